@@ -1,0 +1,29 @@
+// Attributes: `#[path]`, `#[path(tokens)]` (any delimiter), `#[path = value]`,
+// and inner `#![…]`. Contents are kept as token trees.
+#pragma once
+
+#include "syntax/common.hpp"
+#include "syntax/paths.hpp"
+
+namespace mintlend::syntax {
+
+enum class AttrStyle : std::uint8_t { Outer, Inner };
+enum class AttrKind : std::uint8_t { Word, List, NameValue };
+
+struct Attribute {
+  Token pound;
+  std::optional<Token> bang;  // inner attributes
+  GroupToken bracket;         // the `[…]` around the attribute
+  std::optional<Token> unsafe_kw;  // `#[unsafe(no_mangle)]`: path and args sit in `paren`
+  std::optional<GroupToken> unsafe_paren;
+  Path path;
+  AttrKind kind = AttrKind::Word;
+  GroupToken list_delim;  // List: the delimiter of the contents
+  Token eq;               // NameValue: the `=`
+  // List: the tokens between the delimiters. NameValue: the tokens after `=`.
+  TokenStream tokens;
+
+  AttrStyle style() const { return bang ? AttrStyle::Inner : AttrStyle::Outer; }
+};
+
+}  // namespace mintlend::syntax

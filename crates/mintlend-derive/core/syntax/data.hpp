@@ -1,0 +1,71 @@
+// The derive input: a struct, enum or union with its attributes,
+// visibility, name, generics and fields.
+#pragma once
+
+#include "syntax/generics.hpp"
+
+namespace mintlend::syntax {
+
+// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, the old
+// `crate`, or nothing.
+struct Visibility {
+  std::optional<Token> pub_kw;  // or the `crate` keyword of the old form
+  std::optional<GroupToken> paren;
+  std::optional<Token> in_kw;
+  std::optional<Path> path;  // `crate`, `self`, `super` or the path after `in`
+
+  bool is_inherited() const { return !pub_kw; }
+};
+
+struct Field {
+  std::vector<Attribute> attrs;
+  Visibility vis;
+  std::optional<Token> unsafe_kw;  // `unsafe` fields
+  std::optional<Ident> ident;  // named fields only
+  std::optional<Token> colon;
+  Type ty;
+  std::optional<Token> eq;  // default field values `a: u8 = 3`
+  std::optional<Box<Expr>> default_value;
+};
+
+enum class FieldsKind : std::uint8_t { Named, Unnamed, Unit };
+
+struct Fields {
+  FieldsKind kind = FieldsKind::Unit;
+  GroupToken delim;  // braces (named) or parentheses (unnamed)
+  Punctuated<Field> fields;
+};
+
+struct Variant {
+  std::vector<Attribute> attrs;
+  Visibility vis;
+  Ident ident;
+  Fields fields;
+  std::optional<Token> eq;  // discriminant `= expr`
+  std::optional<Box<Expr>> discriminant;
+};
+
+struct DataStruct {
+  Token struct_kw;
+  Fields fields;
+  std::optional<Token> semi;  // unit and tuple structs
+};
+struct DataEnum {
+  Token enum_kw;
+  GroupToken brace;
+  Punctuated<Variant> variants;
+};
+struct DataUnion {
+  Token union_kw;
+  Fields fields;  // always named
+};
+
+struct DeriveInput {
+  std::vector<Attribute> attrs;
+  Visibility vis;
+  Ident ident;
+  Generics generics;
+  std::variant<DataStruct, DataEnum, DataUnion> data;
+};
+
+}  // namespace mintlend::syntax

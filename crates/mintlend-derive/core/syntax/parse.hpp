@@ -1,0 +1,34 @@
+// Parsing entry points. Every parser consumes the whole stream it is given
+// and throws ParseError (message and span) on failure; nesting deeper than
+// kMaxDepth is a ParseError at the token where the limit was reached.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "syntax/data.hpp"
+
+namespace mintlend::syntax {
+
+class ParseError : public std::runtime_error {
+ public:
+  ParseError(std::string message, Span start, Span end)
+      : std::runtime_error(message), message_(std::move(message)), start_(start), end_(end) {}
+  ParseError(std::string message, Span at) : ParseError(std::move(message), at, at) {}
+  const std::string& message() const { return message_; }
+  Span start() const { return start_; }
+  Span end() const { return end_; }
+
+ private:
+  std::string message_;
+  Span start_;
+  Span end_;
+};
+
+DeriveInput parse_derive_input(const TokenStream& input);
+Type parse_type(const TokenStream& input);
+WherePredicate parse_where_predicate(const TokenStream& input);
+TypeParam parse_type_param(const TokenStream& input);
+Path parse_type_path(const TokenStream& input);
+
+}  // namespace mintlend::syntax

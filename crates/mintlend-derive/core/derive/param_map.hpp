@@ -1,0 +1,66 @@
+// The derive's table of the item's type parameters: for each parameter, in
+// declaration order, the fresh companion parameter it is replaced by when it
+// carries `#[may_borrow]`, or nothing when it is kept as is. A vector, not a
+// map: lookups are by text and the order is the declaration order, so every
+// walk over it is deterministic.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "syntax/common.hpp"
+
+namespace mintlend::derive {
+
+struct ParamMapEntry {
+  syntax::Ident param;
+  // The companion identifier that replaces `param` in the borrowed form;
+  // empty for a parameter without `#[may_borrow]`.
+  std::optional<syntax::Ident> fresh;
+};
+
+class ParamMap {
+ public:
+  ParamMap() = default;
+  explicit ParamMap(std::vector<ParamMapEntry> entries) : entries_(std::move(entries)) {}
+
+  // Adds an entry; a later entry for the same name replaces the earlier one's
+  // companion but keeps its position.
+  void insert(ParamMapEntry entry) {
+    for (ParamMapEntry& existing : entries_) {
+      if (existing.param.text == entry.param.text) {
+        existing = std::move(entry);
+        return;
+      }
+    }
+    entries_.push_back(std::move(entry));
+  }
+
+  // The entry for the parameter spelled `name` (exact text, `r#` included).
+  const ParamMapEntry* find(std::string_view name) const {
+    for (const ParamMapEntry& entry : entries_) {
+      if (entry.param.text == name) return &entry;
+    }
+    return nullptr;
+  }
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
+
+  // The companion of `name` when it is a may-borrow parameter.
+  const syntax::Ident* fresh_for(std::string_view name) const {
+    const ParamMapEntry* entry = find(name);
+    return entry != nullptr && entry->fresh ? &*entry->fresh : nullptr;
+  }
+
+  const std::vector<ParamMapEntry>& entries() const { return entries_; }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  std::vector<ParamMapEntry> entries_;
+};
+
+}  // namespace mintlend::derive

@@ -8,7 +8,9 @@
 namespace mintlend::syntax {
 
 enum class AttrStyle : std::uint8_t { Outer, Inner };
-enum class AttrKind : std::uint8_t { Word, List, NameValue };
+// Verbatim: any other tokens after the path (`#[inert <T>]`), which only
+// macro-generated code writes; they are kept as written.
+enum class AttrKind : std::uint8_t { Word, List, NameValue, Verbatim };
 
 struct Attribute {
   Token pound;
@@ -21,6 +23,7 @@ struct Attribute {
   GroupToken list_delim;  // List: the delimiter of the contents
   Token eq;               // NameValue: the `=`
   // List: the tokens between the delimiters. NameValue: the tokens after `=`.
+  // Verbatim: the tokens after the path.
   TokenStream tokens;
 
   AttrStyle style() const { return bang ? AttrStyle::Inner : AttrStyle::Outer; }

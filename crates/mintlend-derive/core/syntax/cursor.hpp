@@ -9,6 +9,7 @@
 
 #include "syntax/common.hpp"
 #include "syntax/parse.hpp"
+#include "tokens/test_hooks.hpp"
 
 namespace mintlend::syntax {
 
@@ -29,6 +30,10 @@ class Cursor {
 
   bool eof() const { return pos_ >= end_; }
   std::size_t position() const { return pos_; }
+  // One past the last token of this level.
+  std::size_t end_position() const { return end_; }
+  // Where errors at the end of this level are reported (the group's span).
+  Span end_span() const { return end_span_; }
   const TokenStream& stream() const { return *stream_; }
 
   // The n-th token tree ahead (0 = current), or nullptr past the end.
@@ -93,6 +98,7 @@ class Cursor {
   class DepthGuard {
    public:
     explicit DepthGuard(const Cursor& c) : budget_(c.budget_) {
+      test_hooks::checkpoint();
       if (++budget_->depth > kMaxDepth) {
         --budget_->depth;
         c.error("nesting too deep for derive(MintLend)");

@@ -69,3 +69,7 @@ struct DeriveInput {
 };
 
 }  // namespace mintlend::syntax
+
+// Array lengths, const arguments and discriminants are expressions: the
+// derive input is complete with them.
+#include "syntax/expressions.hpp"

@@ -30,5 +30,7 @@ Type parse_type(const TokenStream& input);
 WherePredicate parse_where_predicate(const TokenStream& input);
 TypeParam parse_type_param(const TokenStream& input);
 Path parse_type_path(const TokenStream& input);
+GenericParam parse_generic_param(const TokenStream& input);
+Expr parse_expr(const TokenStream& input);
 
 }  // namespace mintlend::syntax

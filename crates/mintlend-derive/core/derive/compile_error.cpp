@@ -1,0 +1,54 @@
+#include "derive/compile_error.hpp"
+
+#include <cstdio>
+
+namespace mintlend::derive {
+
+using tokens::Delimiter;
+using tokens::Spacing;
+
+std::string string_literal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          char escape[12];
+          std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(byte));
+          out += escape;
+        } else {
+          out += c;  // UTF-8 continuation bytes pass through unchanged
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+TokenStream CompileError::to_compile_error() const {
+  TokenStream out;
+  for (const ErrorMessage& message : messages_) {
+    out.push_punct(':', Spacing::Joint, message.start);
+    out.push_punct(':', Spacing::Alone, message.start);
+    out.push_ident("core", message.start);
+    out.push_punct(':', Spacing::Joint, message.start);
+    out.push_punct(':', Spacing::Alone, message.start);
+    out.push_ident("compile_error", message.start);
+    out.push_punct('!', Spacing::Alone, message.start);
+    std::size_t group = out.open_group(Delimiter::Brace, message.end);
+    out.push_literal(string_literal(message.text), message.end);
+    out.close_group(group);
+  }
+  return out;
+}
+
+}  // namespace mintlend::derive

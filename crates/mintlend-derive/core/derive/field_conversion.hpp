@@ -1,0 +1,33 @@
+// The match arms of the field-by-field implementation: each variant bound
+// field by field and rebuilt, every field cloned, copied or converted
+// through its own type's `MintLend`, with the where-clause predicates the
+// conversions need appended to `borrow_bounds`.
+#pragma once
+
+#include <vector>
+
+#include "derive/param_map.hpp"
+#include "structure/structure.hpp"
+#include "syntax/generics.hpp"
+
+namespace mintlend::derive {
+
+using BorrowBounds = std::vector<syntax::WherePredicate>;
+
+// `PATTERN => { BODY }` for every variant, in order, nothing between arms.
+tokens::TokenStream variant_arms(const structure::VariantView& view, const ParamMap& param_map,
+                                 BorrowBounds& borrow_bounds);
+
+// The arm's pattern: every field bound by `ref __binding_N`.
+tokens::TokenStream variant_pattern(const structure::VariantInfo& variant);
+
+// The arm's body: the variant rebuilt, one `convert_field` per field in order.
+tokens::TokenStream variant_construction(const structure::VariantInfo& variant, const ParamMap& param_map,
+                                         BorrowBounds& borrow_bounds);
+
+// The expression for the field at `index` of its variant: `__binding_N.clone()`,
+// `*__binding_N`, or `<TARGET as mintlend::MintLend<'ml, SOURCE>>::mint_lend(__binding_N)`.
+tokens::TokenStream convert_field(const syntax::Field& field, std::size_t index, const ParamMap& param_map,
+                                  BorrowBounds& borrow_bounds);
+
+}  // namespace mintlend::derive

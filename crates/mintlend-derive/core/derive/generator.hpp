@@ -1,0 +1,32 @@
+// The generator: reads the item's generic parameters and helper attributes,
+// then writes the copy-or-clone implementation, the field-by-field one, or
+// one of the two compile errors. Throws DeriveAbort for a union.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "syntax/data.hpp"
+
+namespace mintlend::derive {
+
+inline constexpr std::string_view kMayBorrowListMessage =
+    "#[mintlend(may_borrow)] on the struct takes in a comma separated list of type parameters, like so: "
+    "`#[mintlend(may_borrow(A, B, C, D)]`";
+inline constexpr std::string_view kMultipleLifetimesMessage =
+    "derive(MintLend) cannot have multiple lifetime parameters";
+
+tokens::TokenStream ml_derive_impl(const syntax::DeriveInput& input);
+
+// One entry of an impl parameter list as the implementation declares it:
+// its outer attributes, its name, and only when it has bounds the colon and
+// the bounds; a default is never written.
+void print_impl_param(const syntax::TypeParam& param, tokens::TokenStream& out);
+
+// The entries joined by `,`, no trailing comma.
+tokens::TokenStream impl_param_list(const std::vector<syntax::TypeParam>& params);
+
+// The identifiers joined by `,`, no trailing comma, each with its span.
+tokens::TokenStream ident_list(const std::vector<syntax::Ident>& names);
+
+}  // namespace mintlend::derive

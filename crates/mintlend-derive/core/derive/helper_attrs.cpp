@@ -1,0 +1,97 @@
+#include "derive/helper_attrs.hpp"
+
+#include "syntax/ast.hpp"
+#include "syntax/keywords.hpp"
+
+namespace mintlend::derive {
+
+using tokens::Delimiter;
+using tokens::Token;
+using tokens::TokenStream;
+
+namespace {
+
+bool is_plain_ident(const Token& token) { return token.is_ident() && !syntax::is_keyword(token.text); }
+
+// `ident, ident,` with an optional trailing comma, or nothing. Returns
+// false for anything else.
+bool read_ident_list(const TokenStream& contents, std::vector<syntax::Ident>& names) {
+  std::size_t i = 0;
+  while (i < contents.size()) {
+    const Token& name = contents[i];
+    if (!is_plain_ident(name)) return false;
+    names.push_back(syntax::Ident{name.text, name.span});
+    i = contents.next_sibling(i);
+    if (i == contents.size()) break;
+    if (!contents[i].is_punct(',')) return false;
+    i = contents.next_sibling(i);
+  }
+  return true;
+}
+
+bool is_delimited_group(const Token& token) { return token.is_group() && token.delimiter != Delimiter::None; }
+
+bool is_unqualified_sized(const syntax::TypeParamBound& bound) {
+  const auto* trait = std::get_if<syntax::TraitBound>(&bound.node);
+  if (trait == nullptr || !trait->modifier.is_maybe()) return false;
+  const syntax::Ident* name = trait->path.as_bare_ident();
+  return name != nullptr && *name == "Sized";
+}
+
+}  // namespace
+
+bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word) {
+  for (const syntax::Attribute& attr : attrs) {
+    if (attr.kind != syntax::AttrKind::List) continue;
+    const TokenStream& contents = attr.tokens;
+    if (contents.size() == 1 && is_plain_ident(contents[0]) && contents[0].text == word) return true;
+  }
+  return false;
+}
+
+MayBorrowAttr get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs) {
+  MayBorrowAttr result;
+  for (const syntax::Attribute& attr : attrs) {
+    if (attr.kind != syntax::AttrKind::List) continue;
+    const TokenStream& contents = attr.tokens;
+    // Exactly `may_borrow` and one delimited group: any longer path, generic
+    // arguments or trailing tokens make it some other attribute.
+    if (contents.size() < 2 || !contents[0].is_ident("may_borrow") || !is_delimited_group(contents[1]) ||
+        contents.next_sibling(1) != contents.size()) {
+      continue;
+    }
+    std::vector<syntax::Ident> names;
+    if (!read_ident_list(contents.group_contents(1), names)) {
+      result.error = attr.pound.span;
+      return result;
+    }
+    for (const syntax::Ident& name : names) result.set.insert(name);
+  }
+  return result;
+}
+
+syntax::Ident companion_ident(const syntax::Ident& param) {
+  // Raw names keep `r#` in their text, so `r#T` gives `r#TMLParamC`: a
+  // valid raw identifier, which the host emits as a raw one.
+  return syntax::Ident{param.text + "MLParamC", param.span};
+}
+
+ParamMapEntry param_map_entry(syntax::TypeParam& param, const MayBorrowSet& set) {
+  bool may_borrow = has_attr(param.attrs, "may_borrow") || set.contains(param.ident.text);
+  if (!may_borrow) return ParamMapEntry{param.ident, std::nullopt};
+
+  syntax::Punctuated<syntax::TypeParamBound> taken = std::move(param.bounds);
+  param.bounds = {};
+  // Kept bounds come out in reverse order of writing, joined by new `+`.
+  while (!taken.items.empty()) {
+    syntax::TypeParamBound bound = std::move(taken.items.back());
+    taken.items.pop_back();
+    if (is_unqualified_sized(bound)) continue;
+    if (!param.bounds.items.empty()) param.bounds.separators.push_back(Token::punct('+'));
+    param.bounds.items.push_back(std::move(bound));
+  }
+  if (param.bounds.items.empty()) param.colon.reset();
+  return ParamMapEntry{param.ident, companion_ident(param.ident)};
+}
+
+}  // namespace mintlend::derive

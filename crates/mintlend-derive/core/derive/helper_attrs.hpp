@@ -1,0 +1,60 @@
+// Readers of the `mintlend` helper attribute: the `clone` mark on fields,
+// `may_borrow` on type parameters and `may_borrow(A, B)` lists on the item.
+// Only an attribute's list contents are read, never its name, so
+// `#[other(clone)]` counts like `#[mintlend(clone)]`; every use the derive
+// gives no meaning to is passed over silently.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "derive/param_map.hpp"
+#include "syntax/generics.hpp"
+
+namespace mintlend::derive {
+
+// The names listed in the item's `may_borrow(...)` lists: each name once,
+// in order of first mention.
+class MayBorrowSet {
+ public:
+  void insert(const syntax::Ident& name) {
+    if (!contains(name.text)) names_.push_back(name);
+  }
+  bool contains(std::string_view name) const {
+    for (const syntax::Ident& existing : names_) {
+      if (existing.text == name) return true;
+    }
+    return false;
+  }
+  const std::vector<syntax::Ident>& names() const { return names_; }
+  bool empty() const { return names_.empty(); }
+
+ private:
+  std::vector<syntax::Ident> names_;
+};
+
+// Either the item-level may-borrow set or, for a malformed list, the span
+// of that attribute's `#`.
+struct MayBorrowAttr {
+  MayBorrowSet set;
+  std::optional<tokens::Span> error;
+};
+
+// Whether an attribute in the list is `#[path(word)]` (any delimiter) with
+// exactly that one identifier inside.
+bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word);
+
+// Reads the item's `may_borrow(...)` lists; stops at the first malformed one.
+MayBorrowAttr get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs);
+
+// For a may-borrow parameter: rebuilds its bounds in reverse without
+// `?Sized` (new `+` at the call site between them) and returns its entry
+// with the companion `<name>MLParamC` at the name's span. Any other
+// parameter is left unchanged and gets an entry without companion.
+ParamMapEntry param_map_entry(syntax::TypeParam& param, const MayBorrowSet& set);
+
+// `T` gives `TMLParamC`; a raw `r#T` gives the raw `r#TMLParamC`.
+syntax::Ident companion_ident(const syntax::Ident& param);
+
+}  // namespace mintlend::derive

@@ -1,0 +1,35 @@
+// Whether a field's type mentions a type parameter of the item, and
+// whether it borrows: a lifetime other than `'static`, or a may-borrow
+// parameter.
+#pragma once
+
+#include <utility>
+
+#include "derive/param_map.hpp"
+#include "syntax/visit.hpp"
+
+namespace mintlend::derive {
+
+// Read-only walk that records what it meets; the flags only ever go from
+// false to true.
+class TypeVisitor : public syntax::Visit {
+ public:
+  explicit TypeVisitor(const ParamMap& params) : params_(params) {}
+
+  void visit_lifetime(const syntax::Lifetime& node) override;
+  void visit_type_path(const syntax::TypePath& node) override;
+
+  bool saw_type_param() const { return saw_type_param_; }
+  bool saw_borrow() const { return saw_borrow_; }
+
+ private:
+  const ParamMap& params_;
+  bool saw_type_param_ = false;
+  bool saw_borrow_ = false;
+};
+
+// (saw_type_param, saw_borrow) for `ty`. The walk always goes through the
+// whole type.
+std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const ParamMap& params);
+
+}  // namespace mintlend::derive

@@ -1,0 +1,38 @@
+#include "hosts/c_abi.h"
+
+#include <memory>
+#include <vector>
+
+#include "derive/entry.hpp"
+#include "hosts/bridge.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+}  // namespace
+
+extern "C" int32_t mintlend_derive(const uint8_t* input, size_t input_len, uint32_t span_count,
+                                   mintlend_output* out) noexcept {
+  if (out == nullptr) return MINTLEND_STATUS_INTERNAL_ERROR;
+  *out = mintlend_output{nullptr, 0, nullptr};
+  if (input == nullptr && input_len != 0) return MINTLEND_STATUS_INTERNAL_ERROR;
+
+  mintlend::hosts::Outcome outcome =
+      mintlend::hosts::run_derive({input, input_len}, span_count, &mintlend::derive::ml_derive);
+  try {
+    auto owned = std::make_unique<Bytes>(std::move(outcome.bytes));
+    out->data = owned->data();
+    out->len = owned->size();
+    out->owner = owned.release();
+  } catch (...) {
+    // Out of memory: the status goes back without its buffer.
+  }
+  return static_cast<int32_t>(outcome.status);
+}
+
+extern "C" void mintlend_output_free(mintlend_output* out) noexcept {
+  if (out == nullptr) return;
+  std::unique_ptr<Bytes> owned(static_cast<Bytes*>(out->owner));
+  *out = mintlend_output{nullptr, 0, nullptr};
+}

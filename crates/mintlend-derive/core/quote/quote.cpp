@@ -1,0 +1,165 @@
+#include "quote/quote.hpp"
+
+#include <stdexcept>
+
+namespace mintlend::quote {
+
+namespace {
+
+bool is_ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_ident_continue(char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
+bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// The pairs the derive writes with a joint first punct.
+bool is_joint_pair(char first, char second) {
+  return (first == ':' && second == ':') || (first == '=' && second == '>') || (first == '-' && second == '>') ||
+         (first == '>' && second == '>');
+}
+
+bool is_template_punct(char c) {
+  switch (c) {
+    case '<': case '>': case ':': case ',': case '.': case ';': case '=': case '-': case '&': case '*':
+    case '+': case '!': case '?': case '|': case '^': case '%': case '/': case '@': case '~': case '$':
+      return true;
+    default:
+      return false;
+  }
+}
+
+Delimiter closing_delimiter(char c) {
+  switch (c) {
+    case ')': return Delimiter::Parenthesis;
+    case ']': return Delimiter::Bracket;
+    default: return Delimiter::Brace;
+  }
+}
+
+[[noreturn]] void malformed(std::string_view source, std::size_t at, const char* what) {
+  throw std::logic_error("quote template: " + std::string(what) + " at offset " + std::to_string(at) + " in `" +
+                         std::string(source) + "`");
+}
+
+}  // namespace
+
+Arg::Arg(std::string_view hole, const syntax::Ident& id) : name(hole) { tokens.push(ident_token(id)); }
+
+Arg::Arg(std::string_view hole, const syntax::Lifetime& lifetime) : name(hole) {
+  tokens.push(lifetime.apostrophe);
+  tokens.push(ident_token(lifetime.name));
+}
+
+Template::Template(std::string_view source) {
+  std::vector<Delimiter> open;
+  std::size_t i = 0;
+  while (i < source.size()) {
+    char c = source[i];
+    if (is_space(c)) {
+      ++i;
+    } else if (c == '#') {
+      std::size_t start = ++i;
+      while (i < source.size() && is_ident_continue(source[i])) ++i;
+      if (start == i) malformed(source, start, "empty hole name");
+      std::string name(source.substr(start, i - start));
+      std::size_t index = 0;
+      while (index < holes_.size() && holes_[index] != name) ++index;
+      if (index == holes_.size()) holes_.push_back(name);
+      ops_.push_back(Op{OpKind::Hole, {}, index});
+    } else if (c == '\'') {
+      std::size_t start = ++i;
+      while (i < source.size() && is_ident_continue(source[i])) ++i;
+      if (start == i || !is_ident_start(source[start])) malformed(source, start, "bad lifetime");
+      ops_.push_back(Op{OpKind::Token, Token::punct('\'', Spacing::Joint), 0});
+      ops_.push_back(Op{OpKind::Token, Token::ident(source.substr(start, i - start)), 0});
+    } else if (is_ident_start(c)) {
+      std::size_t start = i;
+      while (i < source.size() && is_ident_continue(source[i])) ++i;
+      ops_.push_back(Op{OpKind::Token, Token::ident(source.substr(start, i - start)), 0});
+    } else if (c == '(' || c == '[' || c == '{') {
+      Delimiter d = c == '(' ? Delimiter::Parenthesis : c == '[' ? Delimiter::Bracket : Delimiter::Brace;
+      Token t;
+      t.kind = tokens::TokenKind::Group;
+      t.delimiter = d;
+      ops_.push_back(Op{OpKind::Open, t, 0});
+      open.push_back(d);
+      ++i;
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (open.empty() || open.back() != closing_delimiter(c)) malformed(source, i, "unbalanced delimiter");
+      open.pop_back();
+      ops_.push_back(Op{OpKind::Close, {}, 0});
+      ++i;
+    } else if (is_template_punct(c)) {
+      bool joint = i + 1 < source.size() && is_joint_pair(c, source[i + 1]);
+      ops_.push_back(Op{OpKind::Token, Token::punct(c, joint ? Spacing::Joint : Spacing::Alone), 0});
+      ++i;
+    } else {
+      malformed(source, i, "unexpected character");
+    }
+  }
+  if (!open.empty()) malformed(source, source.size(), "unclosed delimiter");
+}
+
+TokenStream Template::expand(std::initializer_list<Arg> args) const {
+  TokenStream out;
+  expand_into(out, args);
+  return out;
+}
+
+void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) const {
+  // Resolve each hole to its argument once, before writing anything.
+  std::vector<const TokenStream*> values(holes_.size(), nullptr);
+  for (const Arg& arg : args) {
+    bool used = false;
+    for (std::size_t h = 0; h < holes_.size(); ++h) {
+      if (holes_[h] == arg.name) {
+        values[h] = &arg.tokens;
+        used = true;
+      }
+    }
+    if (!used) throw std::logic_error("quote template: no hole named #" + std::string(arg.name));
+  }
+  for (std::size_t h = 0; h < holes_.size(); ++h) {
+    if (values[h] == nullptr) throw std::logic_error("quote template: no value for #" + holes_[h]);
+  }
+
+  std::vector<std::size_t> groups;
+  for (const Op& op : ops_) {
+    switch (op.kind) {
+      case OpKind::Token:
+        out.push(op.token);
+        break;
+      case OpKind::Open:
+        groups.push_back(out.open_group(op.token.delimiter));
+        break;
+      case OpKind::Close:
+        out.close_group(groups.back());
+        groups.pop_back();
+        break;
+      case OpKind::Hole:
+        out.append(*values[op.hole]);
+        break;
+    }
+  }
+}
+
+void push_lifetime(TokenStream& out, std::string_view name, Span span) {
+  out.push_punct('\'', Spacing::Joint, span);
+  out.push_ident(name, span);
+}
+
+void push_op(TokenStream& out, std::string_view op, Span span) {
+  for (std::size_t k = 0; k < op.size(); ++k) {
+    out.push_punct(op[k], k + 1 < op.size() ? Spacing::Joint : Spacing::Alone, span);
+  }
+}
+
+TokenStream join(const std::vector<TokenStream>& items, char separator, bool trailing) {
+  TokenStream out;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) out.push_punct(separator);
+    out.append(items[k]);
+  }
+  if (trailing && !items.empty()) out.push_punct(separator);
+  return out;
+}
+
+}  // namespace mintlend::quote

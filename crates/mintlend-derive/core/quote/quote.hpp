@@ -1,0 +1,81 @@
+// A small quasi-quoting token builder for generated code.
+//
+// A Template is written as the Rust it produces, with `#name` holes:
+//
+//   static const quote::Template kImpl(
+//       "impl<'ml, #params> mintlend::MintLend<'ml, #name<#args>> for #name<#args> { #body }");
+//   TokenStream out = kImpl.expand({{"params", params}, {"name", name}, ...});
+//
+// Every token the template writes itself carries the call-site span; what a
+// hole receives is copied in with its own spans. Spacing follows the
+// derive's token-writing rules: `::`, `=>`, `->` and `>>` are two puncts,
+// the first joint; a lifetime is a joint `'` and an identifier; every other
+// punct is alone. Templates are parsed once (keep them in function-local
+// statics) and a malformed template is a programming error (std::logic_error).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "syntax/common.hpp"
+
+namespace mintlend::quote {
+
+using tokens::Delimiter;
+using tokens::Spacing;
+using tokens::Span;
+using tokens::Token;
+using tokens::TokenStream;
+
+// One value for a hole: tokens, an identifier (kept with its span) or a
+// lifetime.
+struct Arg {
+  std::string_view name;
+  TokenStream tokens;
+
+  Arg(std::string_view hole, TokenStream value) : name(hole), tokens(std::move(value)) {}
+  Arg(std::string_view hole, const syntax::Ident& ident);
+  Arg(std::string_view hole, const syntax::Lifetime& lifetime);
+};
+
+class Template {
+ public:
+  explicit Template(std::string_view source);
+
+  TokenStream expand(std::initializer_list<Arg> args) const;
+  // Appends the expansion to `out`.
+  void expand_into(TokenStream& out, std::initializer_list<Arg> args) const;
+
+  // The hole names in order of first appearance (for tests).
+  const std::vector<std::string>& holes() const { return holes_; }
+
+ private:
+  enum class OpKind : std::uint8_t { Token, Open, Close, Hole };
+  struct Op {
+    OpKind kind = OpKind::Token;
+    Token token;              // Token; for Open the delimiter is in token.delimiter
+    std::size_t hole = 0;     // Hole: index into holes_
+  };
+  std::vector<Op> ops_;
+  std::vector<std::string> holes_;
+};
+
+// Tokens written at the call site, for pieces too small for a template.
+inline Token ident(std::string_view name) { return Token::ident(name); }
+inline Token punct(char ch, Spacing spacing = Spacing::Alone) { return Token::punct(ch, spacing); }
+// An identifier token carrying the identifier's own span.
+inline Token ident_token(const syntax::Ident& id) { return Token::ident(id.text, id.span); }
+// `'name` at the call site; `name` without the apostrophe.
+void push_lifetime(TokenStream& out, std::string_view name, Span span = Span::call_site());
+// A multi-character operator (`::`, `=>`): all puncts but the last joint.
+void push_op(TokenStream& out, std::string_view op, Span span = Span::call_site());
+
+// The streams joined by `separator` (a single punct at the call site),
+// between entries only; with `trailing`, after every entry.
+TokenStream join(const std::vector<TokenStream>& items, char separator, bool trailing = false);
+
+}  // namespace mintlend::quote

@@ -1,0 +1,129 @@
+#include "structure/structure.hpp"
+
+#include "quote/quote.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/print.hpp"
+
+namespace mintlend::structure {
+
+using tokens::Delimiter;
+using tokens::Spacing;
+
+std::string StructureError::debug_form() const {
+  std::string out = "Error(\"";
+  for (char c : std::string_view(what())) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      default: out += c;
+    }
+  }
+  out += "\")";
+  return out;
+}
+
+std::string binding_name(std::size_t index) { return "__binding_" + std::to_string(index); }
+
+Span field_span(const syntax::Field& field) {
+  if (!field.attrs.empty()) return field.attrs.front().pound.span;
+  if (field.vis.pub_kw) return field.vis.pub_kw->span;
+  if (field.unsafe_kw) return field.unsafe_kw->span;
+  if (field.ident) return field.ident->span;
+  TokenStream ty = syntax::to_tokens(field.ty);
+  return ty.empty() ? Span::call_site() : ty[0].span;
+}
+
+namespace {
+
+FieldKind kind_of(const syntax::Fields& fields) {
+  switch (fields.kind) {
+    case syntax::FieldsKind::Named: return FieldKind::Named;
+    case syntax::FieldsKind::Unnamed: return FieldKind::Positional;
+    case syntax::FieldsKind::Unit: return FieldKind::None;
+  }
+  return FieldKind::None;
+}
+
+VariantInfo make_variant(const syntax::Ident* enum_name, const syntax::Ident& name, const syntax::Fields& fields) {
+  VariantInfo variant;
+  variant.enum_name = enum_name;
+  variant.name = &name;
+  variant.kind = kind_of(fields);
+  variant.bindings.reserve(fields.fields.items.size());
+  for (std::size_t k = 0; k < fields.fields.items.size(); ++k) {
+    const syntax::Field& field = fields.fields.items[k];
+    variant.bindings.push_back(
+        BindingInfo{&field, k, syntax::Ident{binding_name(k), Span::call_site_located_at(field_span(field))}});
+  }
+  return variant;
+}
+
+// Writes `PATH`, then the entries in the variant's delimiters, each entry
+// followed by a comma; `entry` writes one field's part after `NAME:`.
+template <class Entry>
+TokenStream write_variant(const VariantInfo& variant, Entry&& entry) {
+  TokenStream out = variant.path();
+  if (variant.kind == FieldKind::None) return out;
+  std::size_t group = out.open_group(variant.kind == FieldKind::Named ? Delimiter::Brace : Delimiter::Parenthesis);
+  for (const BindingInfo& binding : variant.bindings) {
+    if (variant.kind == FieldKind::Named) {
+      out.push(quote::ident_token(*binding.field->ident));
+      out.push_punct(':');
+    }
+    entry(binding, out);
+    out.push_punct(',');
+  }
+  out.close_group(group);
+  return out;
+}
+
+}  // namespace
+
+TokenStream VariantInfo::path() const {
+  TokenStream out;
+  if (enum_name != nullptr) {
+    out.push(quote::ident_token(*enum_name));
+    quote::push_op(out, "::");
+  }
+  out.push(quote::ident_token(*name));
+  return out;
+}
+
+TokenStream VariantInfo::pattern() const {
+  return write_variant(*this, [](const BindingInfo& binding, TokenStream& out) {
+    out.push_ident("ref");
+    out.push(quote::ident_token(binding.binding));
+  });
+}
+
+TokenStream VariantInfo::construct(const std::function<TokenStream(const BindingInfo&)>& field_value) const {
+  return write_variant(*this, [&](const BindingInfo& binding, TokenStream& out) { out.append(field_value(binding)); });
+}
+
+VariantView VariantView::build(const syntax::DeriveInput& input) {
+  VariantView view;
+  if (const auto* data = std::get_if<syntax::DataStruct>(&input.data)) {
+    view.variants.push_back(make_variant(nullptr, input.ident, data->fields));
+  } else if (const auto* data_enum = std::get_if<syntax::DataEnum>(&input.data)) {
+    view.variants.reserve(data_enum->variants.items.size());
+    for (const syntax::Variant& variant : data_enum->variants.items) {
+      view.variants.push_back(make_variant(&input.ident, variant.ident, variant.fields));
+    }
+  } else {
+    throw StructureError("unexpected unsupported untagged union");
+  }
+  return view;
+}
+
+TokenStream VariantView::each_variant(const std::function<TokenStream(const VariantInfo&)>& body) const {
+  TokenStream out;
+  for (const VariantInfo& variant : variants) {
+    out.append(variant.pattern());
+    quote::push_op(out, "=>");
+    out.push_group(Delimiter::Brace, body(variant));
+  }
+  return out;
+}
+
+}  // namespace mintlend::structure

@@ -1,0 +1,77 @@
+// The variant view of a derive input: a struct is one variant named by the
+// struct, an enum one variant per enum variant (`Enum::Variant`), each with
+// its field kind and its fields, every field bound by reference to
+// `__binding_N` in the arm's pattern. A union has no variant view.
+//
+// The view borrows from the derive input it was built from, which must
+// outlive it.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "syntax/data.hpp"
+
+namespace mintlend::structure {
+
+using tokens::Span;
+using tokens::TokenStream;
+
+// Building the view failed. `debug_form()` is the error as the abort message
+// shows it: `Error("message")`.
+class StructureError : public std::runtime_error {
+ public:
+  explicit StructureError(const std::string& message) : std::runtime_error(message) {}
+  std::string debug_form() const;
+};
+
+enum class FieldKind : std::uint8_t { Named, Positional, None };
+
+struct BindingInfo {
+  const syntax::Field* field = nullptr;
+  std::size_t index = 0;  // position within the variant
+  // `__binding_N` as the pattern writes it: call-site hygiene located at
+  // the field, so that the expression's call-site `__binding_N` resolves
+  // to the same variable.
+  syntax::Ident binding;
+
+  const std::vector<syntax::Attribute>& attrs() const { return field->attrs; }
+  const syntax::Type& type() const { return field->ty; }
+  // `__binding_N` at the call site, as expressions refer to it.
+  syntax::Ident expr_binding() const { return syntax::Ident{binding.text, Span::call_site()}; }
+};
+
+struct VariantInfo {
+  const syntax::Ident* enum_name = nullptr;  // absent for a struct
+  const syntax::Ident* name = nullptr;       // the variant's (or struct's) name
+  FieldKind kind = FieldKind::None;
+  std::vector<BindingInfo> bindings;
+
+  // `Name` or `Enum::Variant`: input identifiers, a call-site `::`.
+  TokenStream path() const;
+  // `PATH { a: ref __binding_0, }`, `PATH(ref __binding_0,)` or `PATH`.
+  TokenStream pattern() const;
+  // `PATH { a: EXPR0, }`, `PATH(EXPR0,)` or `PATH`; `field_value` is called
+  // once per field, in order, after the field's name has been written.
+  TokenStream construct(const std::function<TokenStream(const BindingInfo&)>& field_value) const;
+};
+
+struct VariantView {
+  std::vector<VariantInfo> variants;
+
+  // Throws StructureError for a union.
+  static VariantView build(const syntax::DeriveInput& input);
+
+  // One `PATTERN => { BODY }` per variant, in order, nothing between arms.
+  TokenStream each_variant(const std::function<TokenStream(const VariantInfo&)>& body) const;
+};
+
+// The text `__binding_N`.
+std::string binding_name(std::size_t index);
+
+// The span of a field's first token (attribute, visibility, name or type).
+Span field_span(const syntax::Field& field);
+
+}  // namespace mintlend::structure

@@ -1,0 +1,296 @@
+// The derive input: attributes, visibility, `struct` / `enum` / `union`,
+// the name, generics, the where clause where Rust places it (before a
+// brace body or `;`, after the fields of a tuple struct), fields and
+// variants. Also the public entry points of parse.hpp.
+#include "syntax/data.hpp"
+
+#include "syntax/ast.hpp"
+#include "syntax/keywords.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/parsers.hpp"
+#include "syntax/print_internal.hpp"
+
+namespace mintlend::syntax {
+
+namespace {
+
+[[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
+  if (c.eof()) c.error("unexpected end of input, expected " + what);
+  c.error("expected " + what + ", found " + describe_current(c));
+}
+
+// The contents of `pub(…)` when they make a restriction: `crate`, `self`,
+// `super`, or `in path`. Otherwise (`pub (u8, u16)`) the group is a type.
+bool is_visibility_restriction(const Cursor& c) {
+  Cursor inner = c;
+  inner = inner.enter_group();
+  if (inner.peek_ident("in")) return true;
+  const Token* t = inner.peek();
+  if (!t || !(t->is_ident("crate") || t->is_ident("self") || t->is_ident("super"))) return false;
+  return inner.peek(1) == nullptr;
+}
+
+}  // namespace
+
+Visibility parse_visibility(Cursor& c) {
+  Visibility vis;
+  if (c.peek_ident("pub")) {
+    vis.pub_kw = c.next();
+    if (const Token* g = c.peek(); g && g->is_group(Delimiter::Parenthesis) && is_visibility_restriction(c)) {
+      vis.paren = GroupToken{g->delimiter, g->span};
+      Cursor inner = c.enter_group();
+      if (inner.peek_ident("in")) vis.in_kw = inner.next();
+      vis.path = parse_path(inner, PathStyle::Mod);
+      expect_end(inner);
+    }
+    return vis;
+  }
+  if (c.peek_ident("crate")) {
+    // The old `crate` visibility; `crate::x` is a path.
+    Cursor ahead = c;
+    ahead.next();
+    if (!ahead.peek_op("::")) vis.pub_kw = c.next();
+  }
+  return vis;
+}
+
+namespace {
+
+Field parse_field(Cursor& c, bool named) {
+  auto guard = c.nest();
+  Field field;
+  field.attrs = parse_outer_attributes(c);
+  field.vis = parse_visibility(c);
+  if (named) {
+    if (c.peek_ident("unsafe")) field.unsafe_kw = c.next();
+    field.ident = parse_ident(c);
+    field.colon = expect_punct(c, ':');
+  }
+  field.ty = parse_type(c);
+  if (named && c.peek_punct('=') && !c.peek_op("==")) {
+    field.eq = c.next();
+    field.default_value = Box<Expr>(parse_expr(c));
+  }
+  return field;
+}
+
+Fields parse_fields(Cursor& c, bool named) {
+  auto guard = c.nest();
+  Fields fields;
+  const Token& g = *c.peek();
+  fields.kind = named ? FieldsKind::Named : FieldsKind::Unnamed;
+  fields.delim = GroupToken{g.delimiter, g.span};
+  Cursor inner = c.enter_group();
+  while (!inner.eof()) {
+    fields.fields.items.push_back(parse_field(inner, named));
+    if (inner.eof()) break;
+    if (!inner.peek_punct(',')) fail_expected(inner, named ? "`,` or `}`" : "`,` or `)`");
+    fields.fields.separators.push_back(inner.next());
+  }
+  return fields;
+}
+
+}  // namespace
+
+Fields parse_named_fields(Cursor& c) {
+  if (!c.peek_group(Delimiter::Brace)) fail_expected(c, "`{`");
+  return parse_fields(c, true);
+}
+
+Fields parse_unnamed_fields(Cursor& c) {
+  if (!c.peek_group(Delimiter::Parenthesis)) fail_expected(c, "`(`");
+  return parse_fields(c, false);
+}
+
+Variant parse_variant(Cursor& c) {
+  auto guard = c.nest();
+  Variant v;
+  v.attrs = parse_outer_attributes(c);
+  v.vis = parse_visibility(c);
+  v.ident = parse_ident(c);
+  if (c.peek_group(Delimiter::Brace)) {
+    v.fields = parse_named_fields(c);
+  } else if (c.peek_group(Delimiter::Parenthesis)) {
+    v.fields = parse_unnamed_fields(c);
+  }
+  if (c.peek_punct('=') && !c.peek_op("==")) {
+    v.eq = c.next();
+    v.discriminant = Box<Expr>(parse_expr(c));
+  }
+  return v;
+}
+
+DeriveInput parse_derive_input_node(Cursor& c) {
+  DeriveInput input;
+  input.attrs = parse_outer_attributes(c);
+  input.vis = parse_visibility(c);
+  if (c.peek_ident("struct")) {
+    DataStruct data;
+    data.struct_kw = c.next();
+    input.ident = parse_ident(c);
+    input.generics = parse_generics(c);
+    if (c.peek_ident("where")) {
+      input.generics.where_clause = parse_where_clause(c);
+      if (c.peek_punct(';')) {
+        data.semi = c.next();
+      } else {
+        data.fields = parse_named_fields(c);
+      }
+    } else if (c.peek_punct(';')) {
+      data.semi = c.next();
+    } else if (c.peek_group(Delimiter::Brace)) {
+      data.fields = parse_named_fields(c);
+    } else if (c.peek_group(Delimiter::Parenthesis)) {
+      data.fields = parse_unnamed_fields(c);
+      input.generics.where_clause = parse_where_clause(c);
+      data.semi = expect_punct(c, ';');
+    } else {
+      fail_expected(c, "`where`, `{`, `(` or `;`");
+    }
+    input.data = std::move(data);
+  } else if (c.peek_ident("enum")) {
+    DataEnum data;
+    data.enum_kw = c.next();
+    input.ident = parse_ident(c);
+    input.generics = parse_generics(c);
+    input.generics.where_clause = parse_where_clause(c);
+    const Token* g = c.peek();
+    if (!g || !g->is_group(Delimiter::Brace)) fail_expected(c, "`{`");
+    data.brace = GroupToken{g->delimiter, g->span};
+    Cursor inner = c.enter_group();
+    while (!inner.eof()) {
+      data.variants.items.push_back(parse_variant(inner));
+      if (inner.eof()) break;
+      if (!inner.peek_punct(',')) fail_expected(inner, "`,` or `}`");
+      data.variants.separators.push_back(inner.next());
+    }
+    input.data = std::move(data);
+  } else if (c.peek_ident("union")) {
+    DataUnion data;
+    data.union_kw = c.next();
+    input.ident = parse_ident(c);
+    input.generics = parse_generics(c);
+    input.generics.where_clause = parse_where_clause(c);
+    data.fields = parse_named_fields(c);
+    input.data = std::move(data);
+  } else {
+    fail_expected(c, "`struct`, `enum` or `union`");
+  }
+  return input;
+}
+
+// ---- public entry points -----------------------------------------------------
+
+namespace {
+
+template <class Parse>
+auto parse_whole(const TokenStream& input, Parse&& parse) {
+  DepthBudget budget;
+  Cursor c(input, budget);
+  auto node = parse(c);
+  expect_end(c);
+  return node;
+}
+
+}  // namespace
+
+DeriveInput parse_derive_input(const TokenStream& input) {
+  return parse_whole(input, [](Cursor& c) { return parse_derive_input_node(c); });
+}
+Type parse_type(const TokenStream& input) {
+  return parse_whole(input, [](Cursor& c) { return parse_type(c); });
+}
+WherePredicate parse_where_predicate(const TokenStream& input) {
+  return parse_whole(input, [](Cursor& c) { return parse_where_predicate_node(c); });
+}
+TypeParam parse_type_param(const TokenStream& input) {
+  return parse_whole(input, [](Cursor& c) { return parse_type_param_node(c); });
+}
+Path parse_type_path(const TokenStream& input) {
+  return parse_whole(input, [](Cursor& c) { return parse_path(c, PathStyle::Type); });
+}
+GenericParam parse_generic_param(const TokenStream& input) {
+  return parse_whole(input, [](Cursor& c) { return parse_generic_param(c); });
+}
+Expr parse_expr(const TokenStream& input) {
+  return parse_whole(input, [](Cursor& c) { return parse_expr(c); });
+}
+
+// ---- printing --------------------------------------------------------------
+
+using namespace printing;
+
+void print(const Visibility& node, TokenStream& out) {
+  token(node.pub_kw, out);
+  if (node.paren) {
+    group(*node.paren, out, [&] {
+      token(node.in_kw, out);
+      if (node.path) print(*node.path, out);
+    });
+  }
+}
+
+void print(const Field& node, TokenStream& out) {
+  attributes(node.attrs, out);
+  print(node.vis, out);
+  token(node.unsafe_kw, out);
+  if (node.ident) ident(*node.ident, out);
+  token(node.colon, out);
+  print(node.ty, out);
+  token(node.eq, out);
+  if (node.default_value) print(**node.default_value, out);
+}
+
+void print(const Fields& node, TokenStream& out) {
+  if (node.kind == FieldsKind::Unit) return;
+  group(node.delim, out, [&] { punctuated(node.fields, out); });
+}
+
+void print(const Variant& node, TokenStream& out) {
+  attributes(node.attrs, out);
+  print(node.vis, out);
+  ident(node.ident, out);
+  print(node.fields, out);
+  token(node.eq, out);
+  if (node.discriminant) print(**node.discriminant, out);
+}
+
+void print(const DeriveInput& node, TokenStream& out) {
+  attributes(node.attrs, out);
+  print(node.vis, out);
+  auto where = [&] {
+    if (node.generics.where_clause) print(*node.generics.where_clause, out);
+  };
+  std::visit(
+      [&](const auto& data) {
+        using T = std::decay_t<decltype(data)>;
+        if constexpr (std::is_same_v<T, DataStruct>) {
+          token(data.struct_kw, out);
+          ident(node.ident, out);
+          print(node.generics, out);
+          if (data.fields.kind == FieldsKind::Unnamed) {
+            print(data.fields, out);
+            where();
+          } else {
+            where();
+            print(data.fields, out);
+          }
+          token(data.semi, out);
+        } else if constexpr (std::is_same_v<T, DataEnum>) {
+          token(data.enum_kw, out);
+          ident(node.ident, out);
+          print(node.generics, out);
+          where();
+          group(data.brace, out, [&] { punctuated(data.variants, out); });
+        } else {
+          token(data.union_kw, out);
+          ident(node.ident, out);
+          print(node.generics, out);
+          where();
+          print(data.fields, out);
+        }
+      },
+      node.data);
+}
+
+}  // namespace mintlend::syntax

@@ -1,0 +1,905 @@
+// Expressions: the whole grammar with Rust's precedence and associativity.
+// Binary operators go through precedence climbing; operators arrive as one
+// punct per character (`&&`, `<<=`, `..=` are several joint puncts).
+#include "syntax/expressions.hpp"
+
+#include "syntax/ast.hpp"
+#include "syntax/keywords.hpp"
+#include "syntax/parsers.hpp"
+#include "syntax/print_internal.hpp"
+
+namespace mintlend::syntax {
+
+Expr::Expr() = default;
+Expr::Expr(const Expr& other) = default;
+Expr::Expr(Expr&& other) noexcept = default;
+Expr& Expr::operator=(const Expr& other) = default;
+Expr& Expr::operator=(Expr&& other) noexcept = default;
+Expr::~Expr() = default;
+
+namespace {
+
+[[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
+  if (c.eof()) c.error("unexpected end of input, expected " + what);
+  c.error("expected " + what + ", found " + describe_current(c));
+}
+
+// Lowest to highest binding.
+enum class Prec : int { Any, Assign, Range, Or, And, Compare, BitOr, BitXor, BitAnd, Shift, Arith, Term, Cast };
+
+enum class OpClass : std::uint8_t { Binary, Assign, CompoundAssign, Range, Cast };
+
+struct OpInfo {
+  OpClass cls;
+  BinaryOp kind;
+  Prec prec;
+  std::size_t width;  // puncts it takes
+};
+
+struct OpSpelling {
+  std::string_view text;
+  OpClass cls;
+  BinaryOp kind;
+  Prec prec;
+};
+
+// Longest spellings first, so `<<=` wins over `<<` and `<`.
+constexpr OpSpelling kOps[] = {
+    {"<<=", OpClass::CompoundAssign, BinaryOp::ShlAssign, Prec::Assign},
+    {">>=", OpClass::CompoundAssign, BinaryOp::ShrAssign, Prec::Assign},
+    {"..=", OpClass::Range, BinaryOp::Add, Prec::Range},
+    {"..", OpClass::Range, BinaryOp::Add, Prec::Range},
+    {"&&", OpClass::Binary, BinaryOp::And, Prec::And},
+    {"||", OpClass::Binary, BinaryOp::Or, Prec::Or},
+    {"==", OpClass::Binary, BinaryOp::Eq, Prec::Compare},
+    {"!=", OpClass::Binary, BinaryOp::Ne, Prec::Compare},
+    {"<=", OpClass::Binary, BinaryOp::Le, Prec::Compare},
+    {">=", OpClass::Binary, BinaryOp::Ge, Prec::Compare},
+    {"<<", OpClass::Binary, BinaryOp::Shl, Prec::Shift},
+    {">>", OpClass::Binary, BinaryOp::Shr, Prec::Shift},
+    {"+=", OpClass::CompoundAssign, BinaryOp::AddAssign, Prec::Assign},
+    {"-=", OpClass::CompoundAssign, BinaryOp::SubAssign, Prec::Assign},
+    {"*=", OpClass::CompoundAssign, BinaryOp::MulAssign, Prec::Assign},
+    {"/=", OpClass::CompoundAssign, BinaryOp::DivAssign, Prec::Assign},
+    {"%=", OpClass::CompoundAssign, BinaryOp::RemAssign, Prec::Assign},
+    {"^=", OpClass::CompoundAssign, BinaryOp::BitXorAssign, Prec::Assign},
+    {"&=", OpClass::CompoundAssign, BinaryOp::BitAndAssign, Prec::Assign},
+    {"|=", OpClass::CompoundAssign, BinaryOp::BitOrAssign, Prec::Assign},
+    {"+", OpClass::Binary, BinaryOp::Add, Prec::Arith},
+    {"-", OpClass::Binary, BinaryOp::Sub, Prec::Arith},
+    {"*", OpClass::Binary, BinaryOp::Mul, Prec::Term},
+    {"/", OpClass::Binary, BinaryOp::Div, Prec::Term},
+    {"%", OpClass::Binary, BinaryOp::Rem, Prec::Term},
+    {"^", OpClass::Binary, BinaryOp::BitXor, Prec::BitXor},
+    {"&", OpClass::Binary, BinaryOp::BitAnd, Prec::BitAnd},
+    {"|", OpClass::Binary, BinaryOp::BitOr, Prec::BitOr},
+    {"<", OpClass::Binary, BinaryOp::Lt, Prec::Compare},
+    {">", OpClass::Binary, BinaryOp::Gt, Prec::Compare},
+    {"=", OpClass::Assign, BinaryOp::Add, Prec::Assign},
+};
+
+std::optional<OpInfo> peek_operator(const Cursor& c) {
+  if (c.peek_ident("as")) return OpInfo{OpClass::Cast, BinaryOp::Add, Prec::Cast, 1};
+  const Token* t = c.peek();
+  if (!t || !t->is_punct()) return std::nullopt;
+  // `=>` ends a match arm's pattern or guard, `...` is no expression operator.
+  if (c.peek_op("=>") || c.peek_op("...")) return std::nullopt;
+  for (const OpSpelling& op : kOps) {
+    if (c.peek_op(op.text)) return OpInfo{op.cls, op.kind, op.prec, op.text.size()};
+  }
+  return std::nullopt;
+}
+
+// Whether an expression may start at the cursor (for the optional operand
+// of `..`, `break`, `return`, `yield`).
+bool can_begin_expr(const Cursor& c, bool allow_struct) {
+  const Token* t = c.peek();
+  if (!t) return false;
+  if (t->is_group(Delimiter::Brace)) return allow_struct;
+  if (t->is_group() || t->is_literal()) return true;
+  if (t->is_ident()) return !(t->is_ident("as") || t->is_ident("else") || t->is_ident("in"));
+  if (c.peek_op("=>")) return false;
+  if (c.peek_op("..") || c.peek_op("::")) return true;
+  switch (t->text.empty() ? '\0' : t->text[0]) {
+    case '-': case '!': case '*': case '&': case '|': case '<': case '#': case '\'':
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct Parser {
+  Cursor& c;
+
+  Expr expr(bool allow_struct) { return binary(allow_struct, Prec::Any); }
+
+  // Precedence climbing: an operand, then every operator binding at least
+  // as tightly as `min`.
+  Expr binary(bool allow_struct, Prec min) {
+    auto guard = c.nest();
+    Expr lhs;
+    if (c.peek_op("..")) {
+      lhs = range_from(std::nullopt, allow_struct);
+    } else {
+      lhs = unary(allow_struct);
+    }
+    return binary_rhs(std::move(lhs), allow_struct, min);
+  }
+
+  std::vector<Token> take(std::size_t n) {
+    std::vector<Token> tokens;
+    for (std::size_t i = 0; i < n; ++i) tokens.push_back(c.next());
+    return tokens;
+  }
+
+  Expr range_from(std::optional<Box<Expr>> start, bool allow_struct) {
+    ExprRange range;
+    range.start = std::move(start);
+    range.limits.tokens = take(c.peek_op("..=") ? 3 : 2);
+    if (can_begin_expr(c, allow_struct)) {
+      range.end = Box<Expr>(binary(allow_struct, static_cast<Prec>(static_cast<int>(Prec::Range) + 1)));
+    }
+    return Expr(std::move(range));
+  }
+
+  Expr binary_rhs(Expr lhs, bool allow_struct, Prec min) {
+    for (;;) {
+      std::optional<OpInfo> op = peek_operator(c);
+      if (!op || op->prec < min) return lhs;
+      switch (op->cls) {
+        case OpClass::Cast: {
+          ExprCast cast;
+          cast.expr = std::move(lhs);
+          cast.as_kw = c.next();
+          cast.ty = parse_type_no_bounds(c);
+          lhs = Expr(std::move(cast));
+          break;
+        }
+        case OpClass::Range:
+          lhs = range_from(Box<Expr>(std::move(lhs)), allow_struct);
+          break;
+        case OpClass::Assign: {
+          ExprAssign assign;
+          assign.left = std::move(lhs);
+          assign.eq = c.next();
+          assign.right = binary(allow_struct, Prec::Assign);  // right-associative
+          lhs = Expr(std::move(assign));
+          break;
+        }
+        case OpClass::CompoundAssign: {
+          ExprBinary bin;
+          bin.left = std::move(lhs);
+          bin.op = BinOp{op->kind, take(op->width)};
+          bin.right = binary(allow_struct, Prec::Assign);
+          lhs = Expr(std::move(bin));
+          break;
+        }
+        case OpClass::Binary: {
+          ExprBinary bin;
+          bin.left = std::move(lhs);
+          bin.op = BinOp{op->kind, take(op->width)};
+          bin.right = binary(allow_struct, static_cast<Prec>(static_cast<int>(op->prec) + 1));
+          lhs = Expr(std::move(bin));
+          break;
+        }
+      }
+    }
+  }
+
+  Expr unary(bool allow_struct) {
+    auto guard = c.nest();
+    std::vector<Attribute> attrs = parse_outer_attributes(c);
+    Expr e;
+    if (c.peek_punct('&')) {
+      Token and_token = c.next();
+      if (c.peek_ident("raw") && (c.peek_ident("const", 1) || c.peek_ident("mut", 1))) {
+        ExprRawAddr raw;
+        raw.and_token = and_token;
+        raw.raw_kw = c.next();
+        raw.const_or_mut = c.next();
+        raw.expr = unary(allow_struct);
+        e = Expr(std::move(raw));
+      } else {
+        ExprReference ref;
+        ref.and_token = and_token;
+        if (c.peek_ident("mut")) ref.mut_kw = c.next();
+        ref.expr = unary(allow_struct);
+        e = Expr(std::move(ref));
+      }
+    } else if (c.peek_punct('*') || c.peek_punct('!') || c.peek_punct('-')) {
+      ExprUnary un;
+      un.op = c.next();
+      un.expr = unary(allow_struct);
+      e = Expr(std::move(un));
+    } else {
+      e = postfix(primary(allow_struct), allow_struct);
+    }
+    if (!attrs.empty()) e.attrs.insert(e.attrs.begin(), attrs.begin(), attrs.end());
+    return e;
+  }
+
+  Punctuated<Expr> comma_list(Cursor& inner) {
+    Punctuated<Expr> list;
+    while (!inner.eof()) {
+      list.items.push_back(parse_expr(inner));
+      if (inner.eof()) break;
+      list.separators.push_back(expect_punct(inner, ','));
+    }
+    return list;
+  }
+
+  Expr postfix(Expr e, bool allow_struct) {
+    (void)allow_struct;
+    for (;;) {
+      if (c.peek_punct('?')) {
+        ExprTry t;
+        t.expr = std::move(e);
+        t.question = c.next();
+        e = Expr(std::move(t));
+      } else if (c.peek_punct('.') && !c.peek_op("..")) {
+        Token dot = c.next();
+        const Token* t = c.peek();
+        if (t && t->is_ident("await")) {
+          ExprAwait aw;
+          aw.base = std::move(e);
+          aw.dot = dot;
+          aw.await_kw = c.next();
+          e = Expr(std::move(aw));
+        } else if (t && t->is_ident()) {
+          Ident name = parse_any_ident(c);
+          if (c.peek_op("::") || c.peek_group(Delimiter::Parenthesis)) {
+            ExprMethodCall call;
+            call.receiver = std::move(e);
+            call.dot = dot;
+            call.method = std::move(name);
+            if (c.peek_op("::")) {
+              Punct2 colon2 = expect_punct2(c, "::");
+              call.turbofish = parse_angle_bracketed_args(c, colon2);
+            }
+            const Token* g = c.peek();
+            if (!g || !g->is_group(Delimiter::Parenthesis)) fail_expected(c, "`(`");
+            call.paren = GroupToken{g->delimiter, g->span};
+            Cursor inner = c.enter_group();
+            call.args = comma_list(inner);
+            e = Expr(std::move(call));
+          } else {
+            ExprField field;
+            field.base = std::move(e);
+            field.dot = dot;
+            field.member.node = std::move(name);
+            e = Expr(std::move(field));
+          }
+        } else if (t && t->is_literal()) {
+          ExprField field;
+          field.base = std::move(e);
+          field.dot = dot;
+          field.member.node = c.next();
+          e = Expr(std::move(field));
+        } else {
+          fail_expected(c, "field, method or `await` after `.`");
+        }
+      } else if (const Token* g = c.peek(); g && g->is_group(Delimiter::Parenthesis)) {
+        ExprCall call;
+        call.func = std::move(e);
+        call.paren = GroupToken{g->delimiter, g->span};
+        Cursor inner = c.enter_group();
+        call.args = comma_list(inner);
+        e = Expr(std::move(call));
+      } else if (g && g->is_group(Delimiter::Bracket)) {
+        ExprIndex index;
+        index.expr = std::move(e);
+        index.bracket = GroupToken{g->delimiter, g->span};
+        Cursor inner = c.enter_group();
+        index.index = parse_expr(inner);
+        expect_end(inner);
+        e = Expr(std::move(index));
+      } else {
+        return e;
+      }
+    }
+  }
+
+  Box<Block> block() {
+    if (!c.peek_group(Delimiter::Brace)) fail_expected(c, "`{`");
+    return Box<Block>(parse_block(c));
+  }
+
+  Expr if_expr() {
+    auto guard = c.nest();
+    ExprIf e;
+    e.if_kw = c.next();
+    e.cond = expr(false);
+    e.then_branch = block();
+    if (c.peek_ident("else")) {
+      e.else_kw = c.next();
+      if (c.peek_ident("if")) {
+        e.else_branch = Box<Expr>(if_expr());
+      } else {
+        ExprBlock b;
+        b.block = block();
+        e.else_branch = Box<Expr>(Expr(std::move(b)));
+      }
+    }
+    return Expr(std::move(e));
+  }
+
+  Expr match_expr() {
+    ExprMatch m;
+    m.match_kw = c.next();
+    m.expr = expr(false);
+    const Token* g = c.peek();
+    if (!g || !g->is_group(Delimiter::Brace)) fail_expected(c, "`{`");
+    m.brace = GroupToken{g->delimiter, g->span};
+    Cursor inner = c.enter_group();
+    m.inner_attrs = parse_inner_attributes(inner);
+    while (!inner.eof()) {
+      auto guard = inner.nest();
+      Arm arm;
+      arm.attrs = parse_outer_attributes(inner);
+      arm.pat = parse_pat(inner);
+      if (inner.peek_ident("if")) {
+        Guard gd;
+        gd.if_kw = inner.next();
+        gd.cond = parse_expr(inner);
+        arm.guard = std::move(gd);
+      }
+      arm.fat_arrow = expect_punct2(inner, "=>");
+      arm.body = parse_stmt_expr(inner);
+      if (inner.peek_punct(',')) {
+        arm.comma = inner.next();
+      } else if (!inner.eof() && !expr_is_block_like(*arm.body)) {
+        fail_expected(inner, "`,` or `}`");
+      }
+      m.arms.push_back(std::move(arm));
+    }
+    return Expr(std::move(m));
+  }
+
+  Expr closure(bool allow_struct) {
+    auto guard = c.nest();
+    ExprClosure cl;
+    if (c.peek_ident("for")) cl.lifetimes = parse_bound_lifetimes(c);
+    if (c.peek_ident("const")) cl.const_kw = c.next();
+    if (c.peek_ident("static")) cl.static_kw = c.next();
+    if (c.peek_ident("async")) cl.async_kw = c.next();
+    if (c.peek_ident("move")) cl.move_kw = c.next();
+    cl.or1 = expect_punct(c, '|');
+    if (c.peek_punct('|')) {
+      cl.or2 = c.next();
+    } else {
+      for (;;) {
+        ClosureParam param;
+        param.attrs = parse_outer_attributes(c);
+        param.pat = parse_pat_no_top_alt(c);
+        if (c.peek_punct(':') && !c.peek_op("::")) {
+          param.colon = c.next();
+          param.ty = Box<Type>(parse_type(c));
+        }
+        cl.inputs.items.push_back(std::move(param));
+        if (c.peek_punct('|')) break;
+        cl.inputs.separators.push_back(expect_punct(c, ','));
+        if (c.peek_punct('|')) break;
+      }
+      cl.or2 = c.next();
+    }
+    if (c.peek_op("->")) {
+      cl.output = parse_return_type(c, false);
+      ExprBlock body;
+      body.block = block();
+      cl.body = Expr(std::move(body));
+    } else {
+      cl.body = expr(allow_struct);
+    }
+    return Expr(std::move(cl));
+  }
+
+  // `loop`, `while`, `for` or a block, after an optional label.
+  Expr labeled(std::optional<Label> label) {
+    auto guard = c.nest();
+    if (c.peek_ident("loop")) {
+      ExprLoop e;
+      e.label = std::move(label);
+      e.loop_kw = c.next();
+      e.body = block();
+      return Expr(std::move(e));
+    }
+    if (c.peek_ident("while")) {
+      ExprWhile e;
+      e.label = std::move(label);
+      e.while_kw = c.next();
+      e.cond = expr(false);
+      e.body = block();
+      return Expr(std::move(e));
+    }
+    if (c.peek_ident("for")) {
+      ExprForLoop e;
+      e.label = std::move(label);
+      e.for_kw = c.next();
+      e.pat = parse_pat(c);
+      e.in_kw = expect_keyword(c, "in");
+      e.expr = expr(false);
+      e.body = block();
+      return Expr(std::move(e));
+    }
+    if (c.peek_group(Delimiter::Brace)) {
+      ExprBlock e;
+      e.label = std::move(label);
+      e.block = block();
+      return Expr(std::move(e));
+    }
+    fail_expected(c, "`loop`, `while`, `for` or `{` after a label");
+  }
+
+  Expr path_expr(bool allow_struct) {
+    ExprPath p;
+    parse_qpath(c, PathStyle::Expr, p.qself, p.path);
+    if (!p.qself && c.peek_punct('!') && !c.peek_op("!=")) {
+      return Expr(ExprMacro{parse_macro_after_path(c, std::move(p.path))});
+    }
+    if (allow_struct && c.peek_group(Delimiter::Brace)) return struct_literal(std::move(p));
+    return Expr(std::move(p));
+  }
+
+  Expr struct_literal(ExprPath p) {
+    auto guard = c.nest();
+    ExprStruct s;
+    s.qself = std::move(p.qself);
+    s.path = std::move(p.path);
+    const Token* g = c.peek();
+    s.brace = GroupToken{g->delimiter, g->span};
+    Cursor inner = c.enter_group();
+    while (!inner.eof()) {
+      if (inner.peek_op("..")) {
+        s.dot2 = expect_punct2(inner, "..");
+        if (!inner.eof()) s.rest = Box<Expr>(parse_expr(inner));
+        expect_end(inner);
+        break;
+      }
+      FieldValue fv;
+      fv.attrs = parse_outer_attributes(inner);
+      const Token* t = inner.peek();
+      if (t && t->is_literal()) {
+        fv.member.node = inner.next();
+      } else {
+        fv.member.node = parse_any_ident(inner);
+      }
+      if (inner.peek_punct(':') && !inner.peek_op("::")) {
+        fv.colon = inner.next();
+        fv.expr = parse_expr(inner);
+      } else if (const Ident* name = std::get_if<Ident>(&fv.member.node)) {
+        ExprPath shorthand;
+        PathSegment seg;
+        seg.ident = *name;
+        shorthand.path.segments.items.push_back(std::move(seg));
+        fv.expr = Expr(std::move(shorthand));
+      } else {
+        fail_expected(inner, "`:`");
+      }
+      s.fields.items.push_back(std::move(fv));
+      if (inner.eof()) break;
+      s.fields.separators.push_back(expect_punct(inner, ','));
+    }
+    return Expr(std::move(s));
+  }
+
+  std::optional<Box<Expr>> optional_operand(bool allow_struct) {
+    if (!can_begin_expr(c, allow_struct)) return std::nullopt;
+    return Box<Expr>(expr(allow_struct));
+  }
+
+  Expr primary(bool allow_struct) {
+    auto guard = c.nest();
+    const Token* t = c.peek();
+    if (!t) fail_expected(c, "expression");
+    if (t->is_group(Delimiter::None)) {
+      ExprGroup g;
+      g.group = GroupToken{t->delimiter, t->span};
+      Cursor inner = c.enter_group();
+      g.expr = parse_expr(inner);
+      expect_end(inner);
+      return Expr(std::move(g));
+    }
+    if (t->is_group(Delimiter::Parenthesis)) {
+      GroupToken paren{t->delimiter, t->span};
+      Cursor inner = c.enter_group();
+      if (inner.eof()) return Expr(ExprTuple{paren, {}});
+      Expr first = parse_expr(inner);
+      if (inner.eof()) return Expr(ExprParen{paren, Box<Expr>(std::move(first))});
+      ExprTuple tuple{paren, {}};
+      tuple.elems.items.push_back(std::move(first));
+      tuple.elems.separators.push_back(expect_punct(inner, ','));
+      Punctuated<Expr> rest = comma_list(inner);
+      for (auto& e : rest.items) tuple.elems.items.push_back(std::move(e));
+      for (auto& s : rest.separators) tuple.elems.separators.push_back(std::move(s));
+      return Expr(std::move(tuple));
+    }
+    if (t->is_group(Delimiter::Bracket)) {
+      GroupToken bracket{t->delimiter, t->span};
+      Cursor inner = c.enter_group();
+      if (inner.eof()) return Expr(ExprArray{bracket, {}});
+      Expr first = parse_expr(inner);
+      if (inner.peek_punct(';')) {
+        ExprRepeat rep;
+        rep.bracket = bracket;
+        rep.expr = std::move(first);
+        rep.semi = inner.next();
+        rep.len = parse_expr(inner);
+        expect_end(inner);
+        return Expr(std::move(rep));
+      }
+      ExprArray array{bracket, {}};
+      array.elems.items.push_back(std::move(first));
+      if (!inner.eof()) {
+        array.elems.separators.push_back(expect_punct(inner, ','));
+        Punctuated<Expr> rest = comma_list(inner);
+        for (auto& e : rest.items) array.elems.items.push_back(std::move(e));
+        for (auto& s : rest.separators) array.elems.separators.push_back(std::move(s));
+      }
+      return Expr(std::move(array));
+    }
+    if (t->is_group(Delimiter::Brace)) return labeled(std::nullopt);
+    if (t->is_literal()) return Expr(ExprLit{c.next()});
+    if (t->is_punct('|')) return closure(allow_struct);
+    if (peek_lifetime(c)) {
+      Label label = parse_label(c);
+      return labeled(std::move(label));
+    }
+    if (t->is_punct('<') || c.peek_op("::")) return path_expr(allow_struct);
+    if (t->is_punct('_') || t->is_ident("_")) return Expr(ExprInfer{c.next()});
+    if (!t->is_ident()) fail_expected(c, "expression");
+
+    const std::string& word = t->text;
+    if (word == "true" || word == "false") return Expr(ExprLit{c.next()});
+    if (word == "if") return if_expr();
+    if (word == "match") return match_expr();
+    if (word == "loop" || word == "while") return labeled(std::nullopt);
+    if (word == "for") {
+      if (c.peek_punct('<', 1)) return closure(allow_struct);
+      return labeled(std::nullopt);
+    }
+    if (word == "unsafe") {
+      ExprUnsafe e;
+      e.unsafe_kw = c.next();
+      e.block = block();
+      return Expr(std::move(e));
+    }
+    if (word == "async") {
+      if (c.peek_group(Delimiter::Brace, 1) || (c.peek_ident("move", 1) && c.peek_group(Delimiter::Brace, 2))) {
+        ExprAsync e;
+        e.async_kw = c.next();
+        if (c.peek_ident("move")) e.move_kw = c.next();
+        e.block = block();
+        return Expr(std::move(e));
+      }
+      return closure(allow_struct);
+    }
+    if (word == "const") {
+      if (c.peek_group(Delimiter::Brace, 1)) {
+        ExprConst e;
+        e.const_kw = c.next();
+        e.block = block();
+        return Expr(std::move(e));
+      }
+      return closure(allow_struct);
+    }
+    if (word == "static" || word == "move") return closure(allow_struct);
+    if (word == "try" && c.peek_group(Delimiter::Brace, 1)) {
+      ExprTryBlock e;
+      e.try_kw = c.next();
+      e.block = block();
+      return Expr(std::move(e));
+    }
+    if (word == "let") {
+      ExprLet e;
+      e.let_kw = c.next();
+      e.pat = parse_pat(c);
+      e.eq = expect_punct(c, '=');
+      // The scrutinee stops before `&&` and `||`, which chain `let`s.
+      e.expr = binary(allow_struct, Prec::Compare);
+      return Expr(std::move(e));
+    }
+    if (word == "break") {
+      ExprBreak e;
+      e.break_kw = c.next();
+      if (peek_lifetime(c)) e.label = parse_lifetime(c);
+      e.expr = optional_operand(allow_struct);
+      return Expr(std::move(e));
+    }
+    if (word == "continue") {
+      ExprContinue e;
+      e.continue_kw = c.next();
+      if (peek_lifetime(c)) e.label = parse_lifetime(c);
+      return Expr(std::move(e));
+    }
+    if (word == "return") {
+      ExprReturn e;
+      e.return_kw = c.next();
+      e.expr = optional_operand(allow_struct);
+      return Expr(std::move(e));
+    }
+    if (word == "yield") {
+      ExprYield e;
+      e.yield_kw = c.next();
+      e.expr = optional_operand(allow_struct);
+      return Expr(std::move(e));
+    }
+    if (peek_path_start(c)) return path_expr(allow_struct);
+    fail_expected(c, "expression");
+  }
+
+  bool peek_block_like_start() const {
+    const Token* t = c.peek();
+    if (!t) return false;
+    if (t->is_group(Delimiter::Brace)) return true;
+    if (peek_lifetime(c)) return true;
+    if (!t->is_ident()) return false;
+    const std::string& w = t->text;
+    if (w == "if" || w == "match" || w == "loop" || w == "while") return true;
+    if (w == "for") return !c.peek_punct('<', 1);
+    if (w == "unsafe" || w == "const" || w == "try") return c.peek_group(Delimiter::Brace, 1);
+    return false;
+  }
+
+  Expr stmt_expr() {
+    auto guard = c.nest();
+    std::vector<Attribute> attrs = parse_outer_attributes(c);
+    Expr e;
+    if (peek_block_like_start()) {
+      e = primary(true);
+      if ((c.peek_punct('.') && !c.peek_op("..")) || c.peek_punct('?')) {
+        e = binary_rhs(postfix(std::move(e), true), true, Prec::Any);
+      }
+    } else {
+      e = expr(true);
+    }
+    if (!attrs.empty()) e.attrs.insert(e.attrs.begin(), attrs.begin(), attrs.end());
+    return e;
+  }
+};
+
+}  // namespace
+
+Expr parse_expr(Cursor& c) { return Parser{c}.expr(true); }
+Expr parse_expr_no_struct(Cursor& c) { return Parser{c}.expr(false); }
+Expr parse_stmt_expr(Cursor& c) { return Parser{c}.stmt_expr(); }
+
+Label parse_label(Cursor& c) {
+  Label label;
+  label.name = parse_lifetime(c);
+  label.colon = expect_punct(c, ':');
+  return label;
+}
+
+bool expr_is_block_like(const Expr& e) {
+  return std::visit(
+      [](const auto& node) {
+        using T = std::decay_t<decltype(node)>;
+        if constexpr (std::is_same_v<T, ExprMacro>) {
+          return node.mac.delim.delimiter == Delimiter::Brace;
+        } else {
+          return std::is_same_v<T, ExprBlock> || std::is_same_v<T, ExprIf> || std::is_same_v<T, ExprMatch> ||
+                 std::is_same_v<T, ExprLoop> || std::is_same_v<T, ExprWhile> || std::is_same_v<T, ExprForLoop> ||
+                 std::is_same_v<T, ExprUnsafe> || std::is_same_v<T, ExprConst> || std::is_same_v<T, ExprTryBlock>;
+        }
+      },
+      e.node);
+}
+
+// ---- printing --------------------------------------------------------------
+
+using namespace printing;
+
+void print(const Label& node, TokenStream& out) {
+  print(node.name, out);
+  token(node.colon, out);
+}
+
+void print(const Member& node, TokenStream& out) {
+  if (const auto* id = std::get_if<Ident>(&node.node)) {
+    ident(*id, out);
+  } else {
+    token(std::get<Token>(node.node), out);
+  }
+}
+
+namespace {
+
+void print_label(const std::optional<Label>& label, TokenStream& out) {
+  if (label) print(*label, out);
+}
+
+void print_opt(const std::optional<Box<Expr>>& e, TokenStream& out) {
+  if (e) print(**e, out);
+}
+
+}  // namespace
+
+void print(const Expr& node, TokenStream& out) {
+  attributes(node.attrs, out);
+  std::visit(
+      [&](const auto& e) {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, ExprLit>) {
+          token(e.lit, out);
+        } else if constexpr (std::is_same_v<T, ExprPath>) {
+          print_qpath(e.qself, e.path, out);
+        } else if constexpr (std::is_same_v<T, ExprArray>) {
+          group(e.bracket, out, [&] { punctuated(e.elems, out); });
+        } else if constexpr (std::is_same_v<T, ExprAssign>) {
+          print(*e.left, out);
+          token(e.eq, out);
+          print(*e.right, out);
+        } else if constexpr (std::is_same_v<T, ExprAsync>) {
+          token(e.async_kw, out);
+          token(e.move_kw, out);
+          print(*e.block, out);
+        } else if constexpr (std::is_same_v<T, ExprAwait>) {
+          print(*e.base, out);
+          token(e.dot, out);
+          token(e.await_kw, out);
+        } else if constexpr (std::is_same_v<T, ExprBinary>) {
+          print(*e.left, out);
+          for (const Token& t : e.op.tokens) token(t, out);
+          print(*e.right, out);
+        } else if constexpr (std::is_same_v<T, ExprBlock>) {
+          print_label(e.label, out);
+          print(*e.block, out);
+        } else if constexpr (std::is_same_v<T, ExprBreak>) {
+          token(e.break_kw, out);
+          if (e.label) print(*e.label, out);
+          print_opt(e.expr, out);
+        } else if constexpr (std::is_same_v<T, ExprCall>) {
+          print(*e.func, out);
+          group(e.paren, out, [&] { punctuated(e.args, out); });
+        } else if constexpr (std::is_same_v<T, ExprCast>) {
+          print(*e.expr, out);
+          token(e.as_kw, out);
+          print(*e.ty, out);
+        } else if constexpr (std::is_same_v<T, ExprClosure>) {
+          if (e.lifetimes) print(*e.lifetimes, out);
+          token(e.const_kw, out);
+          token(e.static_kw, out);
+          token(e.async_kw, out);
+          token(e.move_kw, out);
+          token(e.or1, out);
+          punctuated(e.inputs, out, [&](const ClosureParam& p) {
+            attributes(p.attrs, out);
+            print(*p.pat, out);
+            token(p.colon, out);
+            if (p.ty) print(**p.ty, out);
+          });
+          token(e.or2, out);
+          print(e.output, out);
+          print(*e.body, out);
+        } else if constexpr (std::is_same_v<T, ExprConst>) {
+          token(e.const_kw, out);
+          print(*e.block, out);
+        } else if constexpr (std::is_same_v<T, ExprContinue>) {
+          token(e.continue_kw, out);
+          if (e.label) print(*e.label, out);
+        } else if constexpr (std::is_same_v<T, ExprField>) {
+          print(*e.base, out);
+          token(e.dot, out);
+          print(e.member, out);
+        } else if constexpr (std::is_same_v<T, ExprForLoop>) {
+          print_label(e.label, out);
+          token(e.for_kw, out);
+          print(*e.pat, out);
+          token(e.in_kw, out);
+          print(*e.expr, out);
+          print(*e.body, out);
+        } else if constexpr (std::is_same_v<T, ExprGroup>) {
+          group(e.group, out, [&] { print(*e.expr, out); });
+        } else if constexpr (std::is_same_v<T, ExprIf>) {
+          token(e.if_kw, out);
+          print(*e.cond, out);
+          print(*e.then_branch, out);
+          token(e.else_kw, out);
+          print_opt(e.else_branch, out);
+        } else if constexpr (std::is_same_v<T, ExprIndex>) {
+          print(*e.expr, out);
+          group(e.bracket, out, [&] { print(*e.index, out); });
+        } else if constexpr (std::is_same_v<T, ExprInfer>) {
+          token(e.underscore, out);
+        } else if constexpr (std::is_same_v<T, ExprLet>) {
+          token(e.let_kw, out);
+          print(*e.pat, out);
+          token(e.eq, out);
+          print(*e.expr, out);
+        } else if constexpr (std::is_same_v<T, ExprLoop>) {
+          print_label(e.label, out);
+          token(e.loop_kw, out);
+          print(*e.body, out);
+        } else if constexpr (std::is_same_v<T, ExprMacro>) {
+          print(e.mac, out);
+        } else if constexpr (std::is_same_v<T, ExprMatch>) {
+          token(e.match_kw, out);
+          print(*e.expr, out);
+          group(e.brace, out, [&] {
+            attributes(e.inner_attrs, out);
+            for (const Arm& arm : e.arms) {
+              attributes(arm.attrs, out);
+              print(*arm.pat, out);
+              if (arm.guard) {
+                token(arm.guard->if_kw, out);
+                print(*arm.guard->cond, out);
+              }
+              punct2(arm.fat_arrow, out);
+              print(*arm.body, out);
+              token(arm.comma, out);
+            }
+          });
+        } else if constexpr (std::is_same_v<T, ExprMethodCall>) {
+          print(*e.receiver, out);
+          token(e.dot, out);
+          ident(e.method, out);
+          if (e.turbofish) print(*e.turbofish, out);
+          group(e.paren, out, [&] { punctuated(e.args, out); });
+        } else if constexpr (std::is_same_v<T, ExprParen>) {
+          group(e.paren, out, [&] { print(*e.expr, out); });
+        } else if constexpr (std::is_same_v<T, ExprRange>) {
+          print_opt(e.start, out);
+          for (const Token& t : e.limits.tokens) token(t, out);
+          print_opt(e.end, out);
+        } else if constexpr (std::is_same_v<T, ExprRawAddr>) {
+          token(e.and_token, out);
+          token(e.raw_kw, out);
+          token(e.const_or_mut, out);
+          print(*e.expr, out);
+        } else if constexpr (std::is_same_v<T, ExprReference>) {
+          token(e.and_token, out);
+          token(e.mut_kw, out);
+          print(*e.expr, out);
+        } else if constexpr (std::is_same_v<T, ExprRepeat>) {
+          group(e.bracket, out, [&] {
+            print(*e.expr, out);
+            token(e.semi, out);
+            print(*e.len, out);
+          });
+        } else if constexpr (std::is_same_v<T, ExprReturn>) {
+          token(e.return_kw, out);
+          print_opt(e.expr, out);
+        } else if constexpr (std::is_same_v<T, ExprStruct>) {
+          print_qpath(e.qself, e.path, out);
+          group(e.brace, out, [&] {
+            punctuated(e.fields, out, [&](const FieldValue& fv) {
+              attributes(fv.attrs, out);
+              print(fv.member, out);
+              if (fv.colon) {
+                token(*fv.colon, out);
+                print(*fv.expr, out);
+              }
+            });
+            punct2(e.dot2, out);
+            print_opt(e.rest, out);
+          });
+        } else if constexpr (std::is_same_v<T, ExprTry>) {
+          print(*e.expr, out);
+          token(e.question, out);
+        } else if constexpr (std::is_same_v<T, ExprTryBlock>) {
+          token(e.try_kw, out);
+          print(*e.block, out);
+        } else if constexpr (std::is_same_v<T, ExprTuple>) {
+          group(e.paren, out, [&] { punctuated(e.elems, out); });
+        } else if constexpr (std::is_same_v<T, ExprUnary>) {
+          token(e.op, out);
+          print(*e.expr, out);
+        } else if constexpr (std::is_same_v<T, ExprUnsafe>) {
+          token(e.unsafe_kw, out);
+          print(*e.block, out);
+        } else if constexpr (std::is_same_v<T, ExprWhile>) {
+          print_label(e.label, out);
+          token(e.while_kw, out);
+          print(*e.cond, out);
+          print(*e.body, out);
+        } else if constexpr (std::is_same_v<T, ExprYield>) {
+          token(e.yield_kw, out);
+          print_opt(e.expr, out);
+        } else {
+          out.append(e.tokens);
+        }
+      },
+      node.node);
+}
+
+}  // namespace mintlend::syntax

@@ -1,0 +1,19 @@
+// A whole source file: its inner attributes (`#![…]`) and its items.
+#pragma once
+
+#include "syntax/items.hpp"
+
+namespace mintlend::syntax {
+
+struct File {
+  std::vector<Attribute> attrs;  // inner attributes at the top of the file
+  std::vector<Item> items;
+};
+
+// Parses a whole file (a `#!` shebang line is the lexer's business).
+// Throws ParseError on failure.
+File parse_file(const TokenStream& input);
+
+void print(const File& node, TokenStream& out);
+
+}  // namespace mintlend::syntax

@@ -1,0 +1,433 @@
+// Paths: segments, generic arguments (`<…>`, `::<…>`, `(…) -> R`),
+// qualified selves, macro invocations after a path; and the token-level
+// helpers every parser shares.
+#include "syntax/paths.hpp"
+
+#include "syntax/ast.hpp"
+#include "syntax/keywords.hpp"
+#include "syntax/parsers.hpp"
+#include "syntax/print_internal.hpp"
+
+namespace mintlend::syntax {
+
+// ---- token helpers ---------------------------------------------------------
+
+std::string describe_current(const Cursor& c) {
+  const Token* t = c.peek();
+  if (!t) return "end of input";
+  if (t->is_group()) {
+    switch (t->delimiter) {
+      case Delimiter::Parenthesis: return "`(`";
+      case Delimiter::Brace: return "`{`";
+      case Delimiter::Bracket: return "`[`";
+      case Delimiter::None: return "an invisible group";
+    }
+  }
+  return "`" + t->text + "`";
+}
+
+namespace {
+[[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
+  if (c.eof()) c.error("unexpected end of input, expected " + what);
+  c.error("expected " + what + ", found " + describe_current(c));
+}
+}  // namespace
+
+Ident parse_any_ident(Cursor& c) {
+  const Token* t = c.peek();
+  if (!t || !t->is_ident()) fail_expected(c, "identifier");
+  const Token& tok = c.next();
+  return Ident{tok.text, tok.span};
+}
+
+Ident parse_ident(Cursor& c) {
+  const Token* t = c.peek();
+  if (t && t->is_ident() && is_keyword(t->text) && !is_edition_2018_keyword(t->text)) c.error("expected identifier, found keyword `" + t->text + "`");
+  return parse_any_ident(c);
+}
+
+bool peek_lifetime(const Cursor& c, std::size_t n) {
+  const Token* t = c.peek(n);
+  if (!t || !t->is_punct('\'')) return false;
+  const Token* name = c.peek(n + 1);
+  return name && name->is_ident();
+}
+
+Lifetime parse_lifetime(Cursor& c) {
+  if (!peek_lifetime(c)) fail_expected(c, "lifetime");
+  Lifetime lt;
+  lt.apostrophe = c.next();
+  const Token& name = c.next();
+  lt.name = Ident{name.text, name.span};
+  return lt;
+}
+
+Token expect_punct(Cursor& c, char ch) {
+  if (!c.peek_punct(ch)) fail_expected(c, std::string("`") + ch + "`");
+  return c.next();
+}
+
+Token expect_keyword(Cursor& c, std::string_view word) {
+  if (!c.peek_ident(word)) fail_expected(c, "`" + std::string(word) + "`");
+  return c.next();
+}
+
+Punct2 expect_punct2(Cursor& c, std::string_view op) {
+  if (!c.peek_op(op)) fail_expected(c, "`" + std::string(op) + "`");
+  Punct2 p;
+  p.first = c.next();
+  p.second = c.next();
+  return p;
+}
+
+TokenStream take_rest(Cursor& c) {
+  TokenStream out;
+  const TokenStream& s = c.stream();
+  out.tokens.assign(s.tokens.begin() + static_cast<std::ptrdiff_t>(c.position()),
+                    s.tokens.begin() + static_cast<std::ptrdiff_t>(c.end_position()));
+  while (!c.eof()) c.next();
+  return out;
+}
+
+void expect_end(const Cursor& c) {
+  if (!c.eof()) c.error("unexpected token " + describe_current(c));
+}
+
+// ---- paths -----------------------------------------------------------------
+
+bool peek_path_start(const Cursor& c) {
+  const Token* t = c.peek();
+  if (!t) return false;
+  if (t->is_ident()) return !is_keyword(t->text) || is_path_segment_keyword(t->text);
+  if (c.peek_op("::")) return true;
+  return t->is_punct('<');
+}
+
+namespace {
+
+bool peek_turbofish(const Cursor& c) {
+  return c.peek_op("::") && c.peek_punct('<', 2);
+}
+
+// Whether `::` at the cursor continues the path with another segment.
+bool peek_segment_separator(const Cursor& c, PathStyle style) {
+  if (!c.peek_op("::")) return false;
+  const Token* t = c.peek(2);
+  if (!t) return false;
+  if (t->is_ident()) return style == PathStyle::Mod || !is_keyword(t->text) || is_path_segment_keyword(t->text);
+  return false;
+}
+
+ParenthesizedArgs parse_parenthesized_args(Cursor& c) {
+  auto guard = c.nest();
+  ParenthesizedArgs args;
+  const Token& g = *c.peek();
+  args.paren = GroupToken{g.delimiter, g.span};
+  Cursor inner = c.enter_group();
+  while (!inner.eof()) {
+    args.inputs.items.push_back(parse_type(inner));
+    if (inner.eof()) break;
+    args.inputs.separators.push_back(expect_punct(inner, ','));
+  }
+  args.output = parse_return_type(c, false);
+  return args;
+}
+
+PathSegment parse_path_segment(Cursor& c, PathStyle style) {
+  PathSegment seg;
+  const Token* t = c.peek();
+  if (style == PathStyle::Mod) {
+    seg.ident = parse_any_ident(c);
+    return seg;
+  }
+  if (t && t->is_ident() && is_path_segment_keyword(t->text)) {
+    seg.ident = parse_any_ident(c);
+  } else {
+    seg.ident = parse_ident(c);
+  }
+  if (peek_turbofish(c)) {
+    Punct2 colon2 = expect_punct2(c, "::");
+    seg.arguments = parse_angle_bracketed_args(c, colon2);
+  } else if (style == PathStyle::Type && c.peek_punct('<') && !c.peek_op("<=")) {
+    seg.arguments = parse_angle_bracketed_args(c, std::nullopt);
+  } else if (style == PathStyle::Type && c.peek_group(Delimiter::Parenthesis)) {
+    seg.arguments = parse_parenthesized_args(c);
+  }
+  return seg;
+}
+
+}  // namespace
+
+void parse_path_continuation(Cursor& c, PathStyle style, Path& path) {
+  while (peek_segment_separator(c, style)) {
+    path.segments.separators.push_back(expect_punct2(c, "::"));
+    path.segments.items.push_back(parse_path_segment(c, style));
+  }
+}
+
+namespace {
+
+// Appends one segment and every `::segment` after it.
+void parse_path_segments(Cursor& c, PathStyle style, Path& path) {
+  path.segments.items.push_back(parse_path_segment(c, style));
+  parse_path_continuation(c, style, path);
+}
+
+bool is_const_argument_start(const Cursor& c) {
+  const Token* t = c.peek();
+  if (!t) return false;
+  return t->is_literal() || t->is_punct('-') || t->is_group(Delimiter::Brace) || t->is_ident("true") ||
+         t->is_ident("false");
+}
+
+GenericArgument parse_generic_argument(Cursor& c) {
+  auto guard = c.nest();
+  GenericArgument arg;
+  if (peek_lifetime(c)) {
+    arg.node = parse_lifetime(c);
+    return arg;
+  }
+  if (is_const_argument_start(c)) {
+    arg.node = Box<Expr>(parse_const_argument(c));
+    return arg;
+  }
+  const Token* t = c.peek();
+  if (t && t->is_ident() && !is_keyword(t->text)) {
+    // `Name = T`, `Name<…> = T`, `Name: Bound`, or a type that starts with
+    // `Name<…>`: the name and its arguments are read once either way.
+    Cursor ahead = c;
+    Ident ident = parse_any_ident(ahead);
+    if (!ahead.peek_punct('<') || ahead.peek_op("<=")) {
+      bool assoc = (ahead.peek_punct('=') && !ahead.peek_op("==")) || (ahead.peek_punct(':') && !ahead.peek_op("::"));
+      if (!assoc) {
+        arg.node = Box<Type>(parse_type(c));
+        return arg;
+      }
+    }
+    c = ahead;
+    std::optional<Box<AngleBracketedArgs>> generics;
+    if (c.peek_punct('<') && !c.peek_op("<=")) {
+      generics = Box<AngleBracketedArgs>(parse_angle_bracketed_args(c, std::nullopt));
+    }
+    if (c.peek_punct('=') && !c.peek_op("==")) {
+      Token eq = c.next();
+      if (is_const_argument_start(c)) {
+        AssocConst ac{std::move(ident), std::move(generics), eq, Box<Expr>(parse_const_argument(c))};
+        arg.node = std::move(ac);
+      } else {
+        AssocType at{std::move(ident), std::move(generics), eq, Box<Type>(parse_type(c))};
+        arg.node = std::move(at);
+      }
+      return arg;
+    }
+    if (c.peek_punct(':') && !c.peek_op("::")) {
+      Token colon = c.next();
+      Constraint con{std::move(ident), std::move(generics), colon, parse_bounds(c)};
+      arg.node = std::move(con);
+      return arg;
+    }
+    // A type path whose first segment is `Name<…>`.
+    Path path;
+    PathSegment first;
+    first.ident = std::move(ident);
+    if (generics) first.arguments = std::move(**generics);
+    path.segments.items.push_back(std::move(first));
+    parse_path_continuation(c, PathStyle::Type, path);
+    arg.node = Box<Type>(parse_type_after_path(c, std::move(path), true));
+    return arg;
+  }
+  arg.node = Box<Type>(parse_type(c));
+  return arg;
+}
+
+}  // namespace
+
+AngleBracketedArgs parse_angle_bracketed_args(Cursor& c, std::optional<Punct2> colon2) {
+  auto guard = c.nest();
+  AngleBracketedArgs args;
+  args.colon2 = std::move(colon2);
+  args.lt = expect_punct(c, '<');
+  while (!c.peek_punct('>')) {
+    args.args.items.push_back(parse_generic_argument(c));
+    if (c.peek_punct(',')) {
+      args.args.separators.push_back(c.next());
+    } else if (!c.peek_punct('>')) {
+      fail_expected(c, "`,` or `>`");
+    }
+  }
+  args.gt = c.next();
+  return args;
+}
+
+Expr parse_const_argument(Cursor& c) {
+  auto guard = c.nest();
+  const Token* t = c.peek();
+  if (!t) fail_expected(c, "const argument");
+  if (t->is_literal() || t->is_ident("true") || t->is_ident("false")) return Expr(ExprLit{c.next()});
+  if (t->is_punct('-')) {
+    ExprUnary neg;
+    neg.op = c.next();
+    const Token* lit = c.peek();
+    if (!lit || !lit->is_literal()) fail_expected(c, "literal");
+    neg.expr = Expr(ExprLit{c.next()});
+    return Expr(std::move(neg));
+  }
+  if (t->is_group(Delimiter::Brace)) {
+    ExprBlock block;
+    block.block = parse_block(c);
+    return Expr(std::move(block));
+  }
+  ExprPath path;
+  parse_qpath(c, PathStyle::Expr, path.qself, path.path);
+  return Expr(std::move(path));
+}
+
+Path parse_path(Cursor& c, PathStyle style) {
+  auto guard = c.nest();
+  Path path;
+  if (c.peek_op("::")) path.leading_colon = expect_punct2(c, "::");
+  parse_path_segments(c, style, path);
+  return path;
+}
+
+void parse_qpath(Cursor& c, PathStyle style, std::optional<QSelf>& qself, Path& path) {
+  auto guard = c.nest();
+  if (!c.peek_punct('<')) {
+    path = parse_path(c, style);
+    return;
+  }
+  QSelf q;
+  q.lt = c.next();
+  q.ty = parse_type(c);
+  if (c.peek_ident("as")) {
+    q.as_kw = c.next();
+    path = parse_path(c, PathStyle::Type);
+    q.position = path.segments.items.size();
+  }
+  q.gt = expect_punct(c, '>');
+  if (q.position == 0) {
+    path.leading_colon = expect_punct2(c, "::");
+  } else {
+    path.segments.separators.push_back(expect_punct2(c, "::"));
+  }
+  parse_path_segments(c, style, path);
+  qself = std::move(q);
+}
+
+Macro parse_macro_after_path(Cursor& c, Path path) {
+  Macro mac;
+  mac.path = std::move(path);
+  mac.bang = expect_punct(c, '!');
+  const Token* g = c.peek();
+  if (!g || !g->is_group() || g->delimiter == Delimiter::None) fail_expected(c, "`(`, `[` or `{`");
+  mac.delim = GroupToken{g->delimiter, g->span};
+  mac.tokens = c.stream().group_contents(c.position());
+  c.next();
+  return mac;
+}
+
+// ---- printing --------------------------------------------------------------
+
+using namespace printing;
+
+void print(const Lifetime& node, TokenStream& out) {
+  out.push(node.apostrophe);
+  ident(node.name, out);
+}
+
+void print(const Path& node, TokenStream& out) {
+  punct2(node.leading_colon, out);
+  punctuated(node.segments, out);
+}
+
+void print(const PathSegment& node, TokenStream& out) {
+  ident(node.ident, out);
+  if (const auto* angle = std::get_if<AngleBracketedArgs>(&node.arguments)) {
+    print(*angle, out);
+  } else if (const auto* paren = std::get_if<ParenthesizedArgs>(&node.arguments)) {
+    print(*paren, out);
+  }
+}
+
+void print(const AngleBracketedArgs& node, TokenStream& out) {
+  punct2(node.colon2, out);
+  token(node.lt, out);
+  punctuated(node.args, out);
+  token(node.gt, out);
+}
+
+void print(const ParenthesizedArgs& node, TokenStream& out) {
+  group(node.paren, out, [&] { punctuated(node.inputs, out); });
+  print(node.output, out);
+}
+
+void print(const ReturnType& node, TokenStream& out) {
+  if (!node.arrow) return;
+  punct2(*node.arrow, out);
+  if (node.ty) print(**node.ty, out);
+}
+
+void print(const GenericArgument& node, TokenStream& out) {
+  std::visit(
+      [&](const auto& arg) {
+        using T = std::decay_t<decltype(arg)>;
+        if constexpr (std::is_same_v<T, Lifetime>) {
+          print(arg, out);
+        } else if constexpr (std::is_same_v<T, Box<Type>> || std::is_same_v<T, Box<Expr>>) {
+          print(*arg, out);
+        } else if constexpr (std::is_same_v<T, AssocType> || std::is_same_v<T, AssocConst>) {
+          ident(arg.ident, out);
+          if (arg.generics) print(**arg.generics, out);
+          token(arg.eq, out);
+          if constexpr (std::is_same_v<T, AssocType>) {
+            print(*arg.ty, out);
+          } else {
+            print(*arg.value, out);
+          }
+        } else {
+          ident(arg.ident, out);
+          if (arg.generics) print(**arg.generics, out);
+          token(arg.colon, out);
+          punctuated(arg.bounds, out);
+        }
+      },
+      node.node);
+}
+
+void print_qpath(const std::optional<QSelf>& qself, const Path& path, TokenStream& out) {
+  if (!qself) {
+    print(path, out);
+    return;
+  }
+  const QSelf& q = *qself;
+  token(q.lt, out);
+  print(*q.ty, out);
+  const auto& segs = path.segments;
+  std::size_t pos = q.position;
+  if (q.as_kw) {
+    token(*q.as_kw, out);
+    punct2(path.leading_colon, out);
+    for (std::size_t i = 0; i < pos && i < segs.items.size(); ++i) {
+      print(segs.items[i], out);
+      if (i + 1 < pos) punct2(segs.separators[i], out);
+    }
+  }
+  token(q.gt, out);
+  if (pos == 0) {
+    punct2(path.leading_colon, out);
+  } else if (pos - 1 < segs.separators.size()) {
+    punct2(segs.separators[pos - 1], out);
+  }
+  for (std::size_t i = pos; i < segs.items.size(); ++i) {
+    print(segs.items[i], out);
+    if (i < segs.separators.size()) punct2(segs.separators[i], out);
+  }
+}
+
+void print(const Macro& node, TokenStream& out) {
+  print(node.path, out);
+  token(node.bang, out);
+  out.push_group(node.delim.delimiter, node.tokens, node.delim.span);
+}
+
+}  // namespace mintlend::syntax

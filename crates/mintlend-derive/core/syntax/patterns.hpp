@@ -1,0 +1,145 @@
+// Patterns, one struct per kind: `ref mut x @ p`, `_`, `..`, literals,
+// ranges, paths, tuples, tuple structs, structs, slices, `&p`, `box p`,
+// or-patterns, `(p)`, macros, invisible groups and `const { … }`.
+// Outer attributes sit where the grammar allows them: on struct-pattern
+// fields, on the `..` of a struct pattern, and on the parameters that hold
+// a pattern (functions, closures), not on every pattern.
+#pragma once
+
+#include <type_traits>
+#include <variant>
+
+#include "syntax/types.hpp"
+
+namespace mintlend::syntax {
+
+struct Pat;
+struct Block;
+class Cursor;
+
+struct PatIdent {  // `ref mut name @ subpattern`; also `self`, and bare `None`
+  std::optional<Token> ref_kw;
+  std::optional<Token> mut_kw;
+  Ident ident;
+  std::optional<Token> at;
+  std::optional<Box<Pat>> subpat;  // present exactly when `at` is
+};
+struct PatWild {  // `_`
+  Token underscore;
+};
+struct PatRest {  // `..`
+  std::vector<Attribute> attrs;  // only in struct patterns: `#[cfg(x)] ..`
+  Punct2 dots;
+};
+struct PatLit {  // `1`, `-1`, `b'a'`, `"s"`, `true`
+  std::optional<Token> minus;
+  Token lit;  // a literal token, or the identifier `true`/`false`
+};
+struct PatPath {  // `Foo::Bar`, `<T as Tr>::C`, `Self::X`, `crate::A`
+  std::optional<QSelf> qself;
+  Path path;
+};
+// `a..=b`, `a..b`, `a..`, `..=b`, `a...b` (old form). The bounds are
+// literals, paths or const blocks.
+struct PatRange {
+  std::optional<Box<Pat>> start;
+  std::vector<Token> limits;  // `..` (two puncts), `..=` or `...` (three)
+  std::optional<Box<Pat>> end;
+
+  bool is_inclusive() const { return limits.size() == 3; }
+};
+struct PatTuple {  // `()`, `(a,)`, `(a, .., b)`
+  GroupToken paren;
+  Punctuated<Pat> elems;
+};
+struct PatTupleStruct {  // `Some(x)`, `<T>::V(a, ..)`
+  std::optional<QSelf> qself;
+  Path path;
+  GroupToken paren;
+  Punctuated<Pat> elems;
+};
+// A field of a struct pattern: `name: pat`, `0: pat`, or the shorthand
+// `ref mut name` / `box name` (no member and no colon; the pattern holds the name).
+struct FieldPat {
+  std::vector<Attribute> attrs;
+  std::optional<Token> member;  // identifier or unsuffixed integer literal
+  std::optional<Token> colon;
+  Box<Pat> pat;
+
+  bool is_shorthand() const { return !colon; }
+};
+struct PatStruct {  // `S { a, b: 1, .. }`
+  std::optional<QSelf> qself;
+  Path path;
+  GroupToken brace;
+  Punctuated<FieldPat> fields;
+  std::optional<PatRest> rest;  // after the fields (and their trailing comma)
+};
+struct PatSlice {  // `[a, b @ .., c]`
+  GroupToken bracket;
+  Punctuated<Pat> elems;
+};
+struct PatReference {  // `&p`, `&mut p`
+  Token and_token;
+  std::optional<Token> mut_kw;
+  Box<Pat> pat;
+};
+struct PatBox {  // `box p`
+  Token box_kw;
+  Box<Pat> pat;
+};
+struct PatOr {  // `| a | b`
+  std::optional<Token> leading_vert;
+  Punctuated<Pat> cases;  // separators `|`
+};
+struct PatParen {  // `(p)`
+  GroupToken paren;
+  Box<Pat> pat;
+};
+struct PatMacro {  // `m!(…)`
+  Macro mac;
+};
+struct PatGroup {  // a pattern in an invisible group, as macro_rules! passes `$p:pat`
+  GroupToken group;  // delimiter None
+  Box<Pat> pat;
+};
+struct PatConst {  // `const { … }`
+  Token const_kw;
+  Box<Block> block;
+};
+struct PatType {  // `pat: Type`, in `let` and parameters only
+  Box<Pat> pat;
+  Token colon;
+  Box<Type> ty;
+};
+struct PatVerbatim {  // tokens kept without structure
+  TokenStream tokens;
+};
+
+struct Pat {
+  std::variant<PatIdent, PatWild, PatRest, PatLit, PatPath, PatRange, PatTuple, PatTupleStruct, PatStruct,
+               PatSlice, PatReference, PatBox, PatOr, PatParen, PatMacro, PatGroup, PatConst, PatType,
+               PatVerbatim>
+      node;
+
+  // Out of line (patterns.cpp): a const-block pattern holds a Block, so
+  // only that file needs the statement and item headers.
+  Pat();
+  template <class Kind, class = std::enable_if_t<!std::is_same_v<std::decay_t<Kind>, Pat>>>
+  Pat(Kind kind) : node(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+  Pat(const Pat& other);
+  Pat(Pat&& other) noexcept;
+  Pat& operator=(const Pat& other);
+  Pat& operator=(Pat&& other) noexcept;
+  ~Pat();
+};
+
+// A pattern at the cursor, or-patterns (and a leading `|`) included.
+Pat parse_pat(Cursor& cursor);
+// A pattern without a top-level `|`: closure and function parameters, `let`.
+Pat parse_pat_no_top_alt(Cursor& cursor);
+
+void print(const Pat& node, TokenStream& out);
+void print(const FieldPat& node, TokenStream& out);
+
+}  // namespace mintlend::syntax

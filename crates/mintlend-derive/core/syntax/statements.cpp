@@ -1,0 +1,169 @@
+// Parsing and printing of blocks and statements.
+#include "syntax/statements.hpp"
+
+#include "syntax/expressions.hpp"
+#include "syntax/items.hpp"
+#include "syntax/parsers.hpp"
+#include "syntax/print.hpp"
+
+namespace mintlend::syntax {
+
+Stmt::Stmt() = default;
+Stmt::Stmt(const Stmt& other) = default;
+Stmt::Stmt(Stmt&& other) noexcept = default;
+Stmt& Stmt::operator=(const Stmt& other) = default;
+Stmt& Stmt::operator=(Stmt&& other) noexcept = default;
+Stmt::~Stmt() = default;
+
+namespace {
+
+Local parse_local(Cursor& c, std::vector<Attribute> attrs) {
+  Local local;
+  local.attrs = std::move(attrs);
+  local.let_kw = c.next();
+  Pat pat = parse_pat(c);
+  if (c.peek_punct(':') && !c.peek_op("::")) {
+    PatType typed;
+    typed.pat = Box<Pat>(std::move(pat));
+    typed.colon = c.next();
+    typed.ty = Box<Type>(parse_type(c));
+    local.pat = Pat{std::move(typed)};
+  } else {
+    local.pat = std::move(pat);
+  }
+  if (c.peek_punct('=') && !c.peek_op("==") && !c.peek_op("=>")) {
+    LocalInit init;
+    init.eq = c.next();
+    init.expr = Box<Expr>(parse_expr(c));
+    if (c.peek_ident("else")) {
+      init.else_kw = c.next();
+      if (!c.peek_group(Delimiter::Brace)) c.error("expected `{` after `else` in `let`");
+      init.diverge = Box<Block>(parse_block(c));
+    }
+    local.init = std::move(init);
+  }
+  local.semi = expect_punct(c, ';');
+  return local;
+}
+
+// `path! group` in statement position is a macro statement when it ends
+// there (`;`, a brace group, or the end of the block); otherwise it starts
+// an expression such as `vec![1].len()` and the caller parses that.
+std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
+  const Token* t = c.peek();
+  if (!t || !(t->is_ident() || c.peek_op("::"))) return std::nullopt;
+  Cursor attempt = c;
+  try {
+    Path path = parse_path(attempt, PathStyle::Mod);
+    if (!attempt.peek_punct('!') || attempt.peek_op("!=")) return std::nullopt;
+    Cursor after_bang = attempt;
+    after_bang.next();
+    const Token* g = after_bang.peek();
+    if (!g || !g->is_group() || g->is_group(Delimiter::None)) return std::nullopt;
+    Macro mac = parse_macro_after_path(attempt, std::move(path));
+    bool is_brace = mac.delim.delimiter == Delimiter::Brace;
+    if (!is_brace && !attempt.peek_punct(';') && !attempt.eof()) return std::nullopt;
+    StmtMacro stmt;
+    stmt.attrs = std::move(attrs);
+    stmt.mac = std::move(mac);
+    if (attempt.peek_punct(';')) stmt.semi = attempt.next();
+    c = attempt;
+    return stmt;
+  } catch (const ParseError&) {
+    return std::nullopt;
+  }
+}
+
+Stmt parse_stmt(Cursor& c) {
+  auto guard = c.nest();
+  Cursor start = c;
+  std::vector<Attribute> attrs = parse_outer_attributes(c);
+  if (c.peek_ident("let")) return Stmt{parse_local(c, std::move(attrs))};
+  if (peek_item_start(c)) {
+    c = start;
+    return Stmt{StmtItem{Box<Item>(parse_item(c))}};
+  }
+  if (auto mac = try_parse_macro_stmt(c, attrs)) return Stmt{std::move(*mac)};
+  // The expression parser reads the outer attributes itself.
+  c = start;
+  StmtExpr stmt;
+  stmt.expr = Box<Expr>(parse_stmt_expr(c));
+  if (c.peek_punct(';')) {
+    stmt.semi = c.next();
+  } else if (!c.eof() && !expr_is_block_like(*stmt.expr)) {
+    c.error("expected `;` after expression, found " + describe_current(c));
+  }
+  return Stmt{std::move(stmt)};
+}
+
+}  // namespace
+
+void parse_block_contents(Cursor& c, Block& block) {
+  block.inner_attrs = parse_inner_attributes(c);
+  while (!c.eof()) {
+    if (c.peek_punct(';')) {
+      block.stmts.push_back(Stmt{StmtEmpty{c.next()}});
+      continue;
+    }
+    block.stmts.push_back(parse_stmt(c));
+  }
+}
+
+Block parse_block(Cursor& c) {
+  auto guard = c.nest();
+  if (!c.peek_group(Delimiter::Brace)) c.error("expected `{`, found " + describe_current(c));
+  Block block;
+  block.brace = GroupToken{Delimiter::Brace, c.peek()->span};
+  Cursor inner = c.enter_group();
+  parse_block_contents(inner, block);
+  return block;
+}
+
+// ---- printing ----------------------------------------------------------
+
+namespace {
+
+void put_attrs(const std::vector<Attribute>& attrs, TokenStream& out) {
+  for (const Attribute& a : attrs) print(a, out);
+}
+
+struct StmtPrinter {
+  TokenStream& out;
+
+  void operator()(const Local& s) {
+    put_attrs(s.attrs, out);
+    out.push(s.let_kw);
+    print(s.pat, out);
+    if (s.init) {
+      out.push(s.init->eq);
+      print(*s.init->expr, out);
+      if (s.init->else_kw) out.push(*s.init->else_kw);
+      if (s.init->diverge) print(**s.init->diverge, out);
+    }
+    out.push(s.semi);
+  }
+  void operator()(const StmtItem& s) { print(*s.item, out); }
+  void operator()(const StmtExpr& s) {
+    print(*s.expr, out);
+    if (s.semi) out.push(*s.semi);
+  }
+  void operator()(const StmtMacro& s) {
+    put_attrs(s.attrs, out);
+    print(s.mac, out);
+    if (s.semi) out.push(*s.semi);
+  }
+  void operator()(const StmtEmpty& s) { out.push(s.semi); }
+};
+
+}  // namespace
+
+void print(const Stmt& node, TokenStream& out) { std::visit(StmtPrinter{out}, node.node); }
+
+void print(const Block& node, TokenStream& out) {
+  std::size_t h = out.open_group(node.brace.delimiter, node.brace.span);
+  put_attrs(node.inner_attrs, out);
+  for (const Stmt& s : node.stmts) print(s, out);
+  out.close_group(h);
+}
+
+}  // namespace mintlend::syntax

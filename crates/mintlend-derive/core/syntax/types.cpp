@@ -1,0 +1,346 @@
+// Types: every kind of the Rust reference, parsed from one-character
+// puncts (`&&T` is two references, `->` two puncts), and printed back.
+#include "syntax/types.hpp"
+
+#include "syntax/ast.hpp"
+#include "syntax/keywords.hpp"
+#include "syntax/parsers.hpp"
+#include "syntax/print_internal.hpp"
+
+namespace mintlend::syntax {
+
+namespace {
+
+[[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
+  if (c.eof()) c.error("unexpected end of input, expected " + what);
+  c.error("expected " + what + ", found " + describe_current(c));
+}
+
+bool peek_bare_fn_start(const Cursor& c) {
+  return c.peek_ident("fn") || c.peek_ident("unsafe") || c.peek_ident("extern");
+}
+
+bool is_underscore(const Token* t) { return t && (t->is_ident("_") || t->is_punct('_')); }
+
+TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
+  TypeBareFn f;
+  if (lifetimes) f.lifetimes = Box<BoundLifetimes>(std::move(*lifetimes));
+  if (c.peek_ident("unsafe")) f.unsafe_kw = c.next();
+  if (c.peek_ident("extern")) {
+    Abi abi;
+    abi.extern_kw = c.next();
+    if (const Token* t = c.peek(); t && t->is_literal()) abi.name = c.next();
+    f.abi = std::move(abi);
+  }
+  f.fn_kw = expect_keyword(c, "fn");
+  const Token* g = c.peek();
+  if (!g || !g->is_group(Delimiter::Parenthesis)) fail_expected(c, "`(`");
+  f.paren = GroupToken{g->delimiter, g->span};
+  Cursor inner = c.enter_group();
+  while (!inner.eof()) {
+    std::vector<Attribute> attrs = parse_outer_attributes(inner);
+    std::optional<Ident> name;
+    std::optional<Token> colon;
+    const Token* t = inner.peek();
+    const Token* after = inner.peek(1);
+    if (t && t->is_ident() && after && after->is_punct(':') && !(after->is_joint() && inner.peek_punct(':', 2))) {
+      name = parse_any_ident(inner);
+      colon = inner.next();
+    }
+    if (inner.peek_op("...")) {
+      BareVariadic v;
+      v.attrs = std::move(attrs);
+      v.name = std::move(name);
+      v.colon = std::move(colon);
+      for (Token& dot : v.dots) dot = inner.next();
+      if (inner.peek_punct(',')) v.comma = inner.next();
+      expect_end(inner);
+      f.variadic = std::move(v);
+      break;
+    }
+    BareFnArg arg;
+    arg.attrs = std::move(attrs);
+    arg.name = std::move(name);
+    arg.colon = std::move(colon);
+    arg.ty = parse_type(inner);
+    f.inputs.items.push_back(std::move(arg));
+    if (inner.eof()) break;
+    f.inputs.separators.push_back(expect_punct(inner, ','));
+  }
+  f.output = parse_return_type(c, false);
+  return f;
+}
+
+// The rest of a bound list once its first bound is known.
+void parse_more_bounds(Cursor& c, Punctuated<TypeParamBound>& bounds, bool allow_plus) {
+  if (!allow_plus) return;
+  while (c.peek_punct('+')) {
+    bounds.separators.push_back(c.next());
+    Punctuated<TypeParamBound> rest = parse_bounds(c);
+    for (auto& b : rest.items) bounds.items.push_back(std::move(b));
+    for (auto& s : rest.separators) bounds.separators.push_back(std::move(s));
+    if (!rest.trailing()) break;
+  }
+}
+
+Punctuated<TypeParamBound> parse_object_bounds(Cursor& c, bool allow_plus) {
+  Punctuated<TypeParamBound> bounds;
+  bounds.items.push_back(parse_type_param_bound(c));
+  parse_more_bounds(c, bounds, allow_plus);
+  return bounds;
+}
+
+Type parse_type_impl(Cursor& c, bool allow_plus) {
+  auto guard = c.nest();
+  const Token* t = c.peek();
+  if (!t) fail_expected(c, "type");
+  Type ty;
+  if (t->is_group(Delimiter::None)) {
+    TypeGroup g;
+    g.group = GroupToken{t->delimiter, t->span};
+    Cursor inner = c.enter_group();
+    g.elem = parse_type(inner);
+    expect_end(inner);
+    ty.node = std::move(g);
+    return ty;
+  }
+  if (t->is_group(Delimiter::Parenthesis)) {
+    GroupToken paren{t->delimiter, t->span};
+    Cursor inner = c.enter_group();
+    if (inner.eof()) {
+      ty.node = TypeTuple{paren, {}};
+      return ty;
+    }
+    Type first = parse_type(inner);
+    if (inner.eof()) {
+      ty.node = TypeParen{paren, Box<Type>(std::move(first))};
+      return ty;
+    }
+    TypeTuple tuple{paren, {}};
+    tuple.elems.items.push_back(std::move(first));
+    tuple.elems.separators.push_back(expect_punct(inner, ','));
+    while (!inner.eof()) {
+      tuple.elems.items.push_back(parse_type(inner));
+      if (inner.eof()) break;
+      tuple.elems.separators.push_back(expect_punct(inner, ','));
+    }
+    ty.node = std::move(tuple);
+    return ty;
+  }
+  if (t->is_group(Delimiter::Bracket)) {
+    GroupToken bracket{t->delimiter, t->span};
+    Cursor inner = c.enter_group();
+    Type elem = parse_type(inner);
+    if (inner.eof()) {
+      ty.node = TypeSlice{bracket, Box<Type>(std::move(elem))};
+      return ty;
+    }
+    TypeArray array;
+    array.bracket = bracket;
+    array.elem = std::move(elem);
+    array.semi = expect_punct(inner, ';');
+    array.len = parse_expr(inner);
+    expect_end(inner);
+    ty.node = std::move(array);
+    return ty;
+  }
+  if (t->is_punct('&')) {
+    TypeReference ref;
+    ref.and_token = c.next();
+    if (peek_lifetime(c)) ref.lifetime = parse_lifetime(c);
+    if (c.peek_ident("mut")) ref.mut_kw = c.next();
+    ref.elem = parse_type_no_bounds(c);
+    ty.node = std::move(ref);
+    return ty;
+  }
+  if (t->is_punct('*')) {
+    TypePtr ptr;
+    ptr.star = c.next();
+    if (!c.peek_ident("const") && !c.peek_ident("mut")) fail_expected(c, "`const` or `mut`");
+    ptr.const_or_mut = c.next();
+    ptr.elem = parse_type_no_bounds(c);
+    ty.node = std::move(ptr);
+    return ty;
+  }
+  if (t->is_punct('!')) {
+    ty.node = TypeNever{c.next()};
+    return ty;
+  }
+  if (is_underscore(t)) {
+    ty.node = TypeInfer{c.next()};
+    return ty;
+  }
+  if (t->is_punct('<')) {
+    TypePath path;
+    parse_qpath(c, PathStyle::Type, path.qself, path.path);
+    ty.node = std::move(path);
+    return ty;
+  }
+  if (peek_bare_fn_start(c)) {
+    ty.node = parse_bare_fn(c, std::nullopt);
+    return ty;
+  }
+  if (t->is_ident("for")) {
+    // `for<'a> fn(…)` or a bound `for<'a> Tr<'a>` written as a type.
+    BoundLifetimes binder = parse_bound_lifetimes(c);
+    if (peek_bare_fn_start(c)) {
+      ty.node = parse_bare_fn(c, std::move(binder));
+      return ty;
+    }
+    TypeTraitObject object;
+    object.bounds.items.push_back(TypeParamBound{parse_trait_bound(c, std::move(binder))});
+    parse_more_bounds(c, object.bounds, allow_plus);
+    ty.node = std::move(object);
+    return ty;
+  }
+  if (t->is_ident("dyn") && !c.peek_op("::")) {
+    Cursor ahead = c;
+    ahead.next();
+    if (!ahead.peek_op("::")) {
+      TypeTraitObject object;
+      object.dyn_kw = c.next();
+      object.bounds = parse_object_bounds(c, allow_plus);
+      ty.node = std::move(object);
+      return ty;
+    }
+  }
+  if (t->is_ident("impl")) {
+    TypeImplTrait impl;
+    impl.impl_kw = c.next();
+    impl.bounds = parse_object_bounds(c, allow_plus);
+    ty.node = std::move(impl);
+    return ty;
+  }
+  if (t->is_punct('?') || t->is_punct('~') || peek_lifetime(c)) {
+    // A bare bound list in type position (`?Sized + Tr`, `'a + Tr` in old code).
+    TypeTraitObject object;
+    object.bounds = parse_object_bounds(c, allow_plus);
+    ty.node = std::move(object);
+    return ty;
+  }
+  if (peek_path_start(c)) return parse_type_after_path(c, parse_path(c, PathStyle::Type), allow_plus);
+  fail_expected(c, "type");
+}
+
+}  // namespace
+
+Type parse_type_after_path(Cursor& c, Path path, bool allow_plus) {
+  Type ty;
+  {
+    if (c.peek_punct('!') && !c.peek_op("!=")) {
+      ty.node = TypeMacro{parse_macro_after_path(c, std::move(path))};
+      return ty;
+    }
+    if (allow_plus && c.peek_punct('+')) {
+      TypeTraitObject object;
+      TraitBound first;
+      first.path = std::move(path);
+      object.bounds.items.push_back(TypeParamBound{std::move(first)});
+      parse_more_bounds(c, object.bounds, true);
+      ty.node = std::move(object);
+      return ty;
+    }
+    ty.node = TypePath{std::nullopt, std::move(path)};
+    return ty;
+  }
+}
+
+Type parse_type(Cursor& c) { return parse_type_impl(c, true); }
+Type parse_type_no_bounds(Cursor& c) { return parse_type_impl(c, false); }
+
+ReturnType parse_return_type(Cursor& c, bool allow_plus) {
+  ReturnType r;
+  if (!c.peek_op("->")) return r;
+  r.arrow = expect_punct2(c, "->");
+  r.ty = Box<Type>(allow_plus ? parse_type(c) : parse_type_no_bounds(c));
+  return r;
+}
+
+// ---- printing --------------------------------------------------------------
+
+using namespace printing;
+
+namespace {
+
+void print_abi(const Abi& abi, TokenStream& out) {
+  token(abi.extern_kw, out);
+  token(abi.name, out);
+}
+
+void print_bare_fn(const TypeBareFn& f, TokenStream& out) {
+  if (f.lifetimes) print(**f.lifetimes, out);
+  token(f.unsafe_kw, out);
+  if (f.abi) print_abi(*f.abi, out);
+  token(f.fn_kw, out);
+  group(f.paren, out, [&] {
+    punctuated(f.inputs, out, [&](const BareFnArg& arg) {
+      attributes(arg.attrs, out);
+      if (arg.name) ident(*arg.name, out);
+      token(arg.colon, out);
+      print(*arg.ty, out);
+    });
+    if (f.variadic) {
+      const BareVariadic& v = *f.variadic;
+      attributes(v.attrs, out);
+      if (v.name) ident(*v.name, out);
+      token(v.colon, out);
+      for (const Token& dot : v.dots) token(dot, out);
+      token(v.comma, out);
+    }
+  });
+  print(f.output, out);
+}
+
+}  // namespace
+
+void print(const Type& node, TokenStream& out) {
+  std::visit(
+      [&](const auto& ty) {
+        using T = std::decay_t<decltype(ty)>;
+        if constexpr (std::is_same_v<T, TypePath>) {
+          print_qpath(ty.qself, ty.path, out);
+        } else if constexpr (std::is_same_v<T, TypeReference>) {
+          token(ty.and_token, out);
+          if (ty.lifetime) print(*ty.lifetime, out);
+          token(ty.mut_kw, out);
+          print(*ty.elem, out);
+        } else if constexpr (std::is_same_v<T, TypePtr>) {
+          token(ty.star, out);
+          token(ty.const_or_mut, out);
+          print(*ty.elem, out);
+        } else if constexpr (std::is_same_v<T, TypeSlice>) {
+          group(ty.bracket, out, [&] { print(*ty.elem, out); });
+        } else if constexpr (std::is_same_v<T, TypeArray>) {
+          group(ty.bracket, out, [&] {
+            print(*ty.elem, out);
+            token(ty.semi, out);
+            print(*ty.len, out);
+          });
+        } else if constexpr (std::is_same_v<T, TypeTuple>) {
+          group(ty.paren, out, [&] { punctuated(ty.elems, out); });
+        } else if constexpr (std::is_same_v<T, TypeParen>) {
+          group(ty.paren, out, [&] { print(*ty.elem, out); });
+        } else if constexpr (std::is_same_v<T, TypeGroup>) {
+          group(ty.group, out, [&] { print(*ty.elem, out); });
+        } else if constexpr (std::is_same_v<T, TypeTraitObject>) {
+          token(ty.dyn_kw, out);
+          punctuated(ty.bounds, out);
+        } else if constexpr (std::is_same_v<T, TypeImplTrait>) {
+          token(ty.impl_kw, out);
+          punctuated(ty.bounds, out);
+        } else if constexpr (std::is_same_v<T, TypeBareFn>) {
+          print_bare_fn(ty, out);
+        } else if constexpr (std::is_same_v<T, TypeMacro>) {
+          print(ty.mac, out);
+        } else if constexpr (std::is_same_v<T, TypeNever>) {
+          token(ty.bang, out);
+        } else if constexpr (std::is_same_v<T, TypeInfer>) {
+          token(ty.underscore, out);
+        } else {
+          out.append(ty.tokens);
+        }
+      },
+      node.node);
+}
+
+}  // namespace mintlend::syntax

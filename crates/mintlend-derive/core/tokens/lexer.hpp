@@ -1,0 +1,50 @@
+// A lexer of Rust source text (edition 2021) into a token stream, for hosts
+// that have no rustc to hand them tokens: the expand command and the tests.
+// It produces what a derive would receive from rustc for the same text:
+// doc comments become `#[doc = "..."]` attributes, lifetimes are a joint `'`
+// followed by an identifier, and punctuation is one token per character,
+// joint when rustc would glue it to the next one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tokens/token.hpp"
+
+namespace mintlend::tokens {
+
+// A position in the source: line 1-based, column 0-based and counted in
+// Unicode scalar values, as rustc's proc_macro spans report them.
+struct LineColumn {
+  std::uint32_t line = 1;
+  std::uint32_t column = 0;
+
+  friend bool operator==(const LineColumn&, const LineColumn&) = default;
+};
+
+struct LexError {
+  std::string message;
+  LineColumn at;
+};
+
+// The tokens, and the span table their input spans index: the token whose
+// span is Span::input(k) starts at spans[k].
+struct LexedSource {
+  TokenStream tokens;
+  std::vector<LineColumn> spans;
+};
+
+std::variant<LexedSource, LexError> lex(std::string_view source);
+
+// "L:C".
+std::string to_string(LineColumn at);
+
+// The text escaped like Rust's `str::escape_debug`, which is how rustc
+// writes a doc comment's text into its `doc` literal (without the quotes).
+// Invalid UTF-8 is written as U+FFFD.
+std::string escape_debug(std::string_view utf8);
+
+}  // namespace mintlend::tokens

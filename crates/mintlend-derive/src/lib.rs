@@ -1,0 +1,393 @@
+//! `#[derive(MintLend)]`, the derive of the `mintlend` crate.
+//!
+//! Use it through `mintlend` (feature `derive`, on by default), which also
+//! provides the trait the derive implements.
+//!
+//! This crate holds no logic of the derive: the whole engine is the C++
+//! core compiled by the build script. This file converts the compiler's
+//! tokens into the core's flat buffer and back (the format is described in
+//! `core/hosts/bridge.hpp`), and turns the core's failures into panics,
+//! which the compiler reports as errors of the derive.
+
+extern crate proc_macro;
+
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::time::{Duration, Instant};
+
+mod ffi {
+    use std::ffi::c_void;
+
+    pub const STATUS_OK: i32 = 0;
+    pub const STATUS_ABORT: i32 = 1;
+    pub const STATUS_INTERNAL_ERROR: i32 = 2;
+
+    /// `mintlend_output` of `core/hosts/c_abi.h`.
+    #[repr(C)]
+    pub struct Output {
+        pub data: *const u8,
+        pub len: usize,
+        pub owner: *mut c_void,
+    }
+
+    extern "C" {
+        pub fn mintlend_derive(input: *const u8, input_len: usize, span_count: u32, out: *mut Output) -> i32;
+        pub fn mintlend_output_free(out: *mut Output);
+    }
+}
+
+const MAGIC: u32 = 0x314C_544D;
+const HEADER_SIZE: usize = 8;
+const RECORD_HEADER_SIZE: usize = 12;
+const LOCATED_BIT: u32 = 0x8000_0000;
+const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
+
+const KIND_IDENT: u8 = 0;
+const KIND_PUNCT: u8 = 1;
+const KIND_LITERAL: u8 = 2;
+const KIND_GROUP: u8 = 3;
+
+/// Derives `mintlend::MintLend`; see the `mintlend` crate for what the
+/// implementation does and for the `#[mintlend(...)]` helper attribute.
+#[proc_macro_derive(MintLend, attributes(mintlend))]
+pub fn ml_derive(input: TokenStream) -> TokenStream {
+    let timings = std::env::var_os("MINTLEND_TIMINGS").is_some_and(|v| v == "1");
+    let started = Instant::now();
+    let encoded = Encoder::encode(input);
+    let encoded_at = Instant::now();
+
+    let output = CoreOutput::run(&encoded.bytes, encoded.spans.len());
+    let engine_done = Instant::now();
+
+    let result = match output.status {
+        ffi::STATUS_OK => decode(output.bytes(), &encoded.spans).unwrap_or_else(|e| internal_error(&e)),
+        ffi::STATUS_ABORT => {
+            let message = String::from_utf8_lossy(output.bytes()).into_owned();
+            drop(output);
+            panic!("{message}");
+        }
+        ffi::STATUS_INTERNAL_ERROR => {
+            let message = String::from_utf8_lossy(output.bytes()).into_owned();
+            drop(output);
+            internal_error(&message);
+        }
+        other => internal_error(&format!("unknown status {other} from the core")),
+    };
+    if timings {
+        let conversion = (encoded_at - started) + engine_done.elapsed();
+        report_timings(&encoded.item_name, engine_done - encoded_at, conversion);
+    }
+    result
+}
+
+fn internal_error(detail: &str) -> ! {
+    panic!("internal error in derive(MintLend): {detail}");
+}
+
+fn report_timings(item: &str, engine: Duration, conversion: Duration) {
+    eprintln!(
+        "mintlend: derive on `{item}`: engine {:.1} µs, token conversion {:.1} µs",
+        engine.as_secs_f64() * 1e6,
+        conversion.as_secs_f64() * 1e6
+    );
+}
+
+/// The core's answer; its buffer is released on drop.
+struct CoreOutput {
+    status: i32,
+    raw: ffi::Output,
+}
+
+impl CoreOutput {
+    fn run(input: &[u8], span_count: usize) -> CoreOutput {
+        let span_count = u32::try_from(span_count)
+            .ok()
+            .filter(|&n| n < LOCATED_BIT - 1)
+            .unwrap_or_else(|| internal_error("too many spans for the bridge"));
+        let mut raw = ffi::Output { data: std::ptr::null(), len: 0, owner: std::ptr::null_mut() };
+        // SAFETY: `input` is valid for its length for the whole call, and
+        // `raw` is a valid `mintlend_output` that the core fills in.
+        let status = unsafe { ffi::mintlend_derive(input.as_ptr(), input.len(), span_count, &mut raw) };
+        CoreOutput { status, raw }
+    }
+
+    fn bytes(&self) -> &[u8] {
+        if self.raw.data.is_null() || self.raw.len == 0 {
+            &[]
+        } else {
+            // SAFETY: the core hands out a buffer of `len` bytes that stays
+            // valid until `mintlend_output_free`, which only drop calls.
+            unsafe { std::slice::from_raw_parts(self.raw.data, self.raw.len) }
+        }
+    }
+}
+
+impl Drop for CoreOutput {
+    fn drop(&mut self) {
+        // SAFETY: `raw` was filled by `mintlend_derive` and is freed once.
+        unsafe { ffi::mintlend_output_free(&mut self.raw) };
+    }
+}
+
+/// The input tokens as the core's buffer, with the span table that the
+/// buffer's handles index.
+struct Encoder {
+    bytes: Vec<u8>,
+    spans: Vec<Span>,
+    count: usize,
+    item_name: String,
+}
+
+impl Encoder {
+    fn encode(input: TokenStream) -> Encoder {
+        let mut encoder =
+            Encoder { bytes: Vec::with_capacity(4096), spans: Vec::with_capacity(256), count: 0, item_name: String::new() };
+        encoder.bytes.extend_from_slice(&MAGIC.to_ne_bytes());
+        encoder.bytes.extend_from_slice(&0u32.to_ne_bytes());
+
+        // An explicit stack rather than recursion: nesting depth is the
+        // user's. Each level remembers where its group's size goes and the
+        // token count when it opened.
+        let mut stack: Vec<(proc_macro::token_stream::IntoIter, Option<(usize, usize)>)> =
+            vec![(input.into_iter(), None)];
+        let mut previous_keyword = false;
+        loop {
+            let top_level = stack.len() == 1;
+            let Some((iter, _)) = stack.last_mut() else { break };
+            match iter.next() {
+                Some(TokenTree::Group(group)) => {
+                    let size_at = encoder.record(KIND_GROUP, delimiter_code(group.delimiter()), group.span(), &[]);
+                    let opened_at = encoder.count;
+                    stack.push((group.stream().into_iter(), Some((size_at, opened_at))));
+                    previous_keyword = false;
+                }
+                Some(TokenTree::Ident(ident)) => {
+                    let text = ident.to_string();
+                    if top_level && encoder.item_name.is_empty() {
+                        if previous_keyword {
+                            encoder.item_name = text.clone();
+                        }
+                        previous_keyword = matches!(text.as_str(), "struct" | "enum" | "union");
+                    }
+                    encoder.record(KIND_IDENT, 0, ident.span(), text.as_bytes());
+                }
+                Some(TokenTree::Punct(punct)) => {
+                    let spacing = u8::from(punct.spacing() == Spacing::Joint);
+                    let mut text = [0u8; 4];
+                    let text = punct.as_char().encode_utf8(&mut text);
+                    encoder.record(KIND_PUNCT, spacing, punct.span(), text.as_bytes());
+                    previous_keyword = false;
+                }
+                Some(TokenTree::Literal(literal)) => {
+                    encoder.record(KIND_LITERAL, 0, literal.span(), literal.to_string().as_bytes());
+                    previous_keyword = false;
+                }
+                None => {
+                    if let Some((_, Some((size_at, opened_at)))) = stack.pop() {
+                        let size = encoder.count - opened_at;
+                        encoder.patch_u32(size_at, size);
+                    }
+                }
+            }
+        }
+        let count = encoder.count;
+        encoder.patch_u32(4, count);
+        encoder
+    }
+
+    /// Appends one record; returns the offset of its size field.
+    fn record(&mut self, kind: u8, detail: u8, span: Span, text: &[u8]) -> usize {
+        self.spans.push(span);
+        let handle = u32::try_from(self.spans.len()).unwrap_or(u32::MAX);
+        self.bytes.extend_from_slice(&[kind, detail, 0, 0]);
+        self.bytes.extend_from_slice(&handle.to_ne_bytes());
+        let size_at = self.bytes.len();
+        self.bytes.extend_from_slice(&0u32.to_ne_bytes());
+        if kind != KIND_GROUP {
+            self.patch_u32(size_at, text.len());
+            self.bytes.extend_from_slice(text);
+        }
+        self.count += 1;
+        size_at
+    }
+
+    fn patch_u32(&mut self, at: usize, value: usize) {
+        let value = u32::try_from(value).unwrap_or_else(|_| internal_error("input too large for the bridge"));
+        self.bytes[at..at + 4].copy_from_slice(&value.to_ne_bytes());
+    }
+}
+
+fn delimiter_code(delimiter: Delimiter) -> u8 {
+    match delimiter {
+        Delimiter::Parenthesis => 0,
+        Delimiter::Brace => 1,
+        Delimiter::Bracket => 2,
+        Delimiter::None => 3,
+    }
+}
+
+struct Reader<'b> {
+    bytes: &'b [u8],
+    pos: usize,
+}
+
+impl<'b> Reader<'b> {
+    fn remaining(&self) -> usize {
+        self.bytes.len() - self.pos
+    }
+
+    fn take(&mut self, n: usize) -> Result<&'b [u8], String> {
+        if self.remaining() < n {
+            return Err("output buffer ends inside a token record".to_owned());
+        }
+        let out = &self.bytes[self.pos..self.pos + n];
+        self.pos += n;
+        Ok(out)
+    }
+
+    fn u32(&mut self) -> Result<u32, String> {
+        let b = self.take(4)?;
+        Ok(u32::from_ne_bytes([b[0], b[1], b[2], b[3]]))
+    }
+}
+
+/// An open group while decoding: its tokens so far, and what it becomes.
+struct Frame {
+    trees: Vec<TokenTree>,
+    delimiter: Delimiter,
+    span: Span,
+    end: usize,
+}
+
+impl Frame {
+    fn close(self) -> TokenTree {
+        let mut group = Group::new(self.delimiter, self.trees.into_iter().collect());
+        group.set_span(self.span);
+        TokenTree::Group(group)
+    }
+}
+
+/// Rebuilds the core's output tokens. Every field is checked: a broken
+/// buffer or an invalid token is an error, never a compiler crash.
+fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
+    let mut reader = Reader { bytes, pos: 0 };
+    if reader.remaining() < HEADER_SIZE {
+        return Err("output buffer shorter than its header".to_owned());
+    }
+    if reader.u32()? != MAGIC {
+        return Err("output buffer does not start with the bridge's magic number".to_owned());
+    }
+    let count = reader.u32()? as usize;
+    if count > reader.remaining() / RECORD_HEADER_SIZE {
+        return Err("token count larger than the output buffer".to_owned());
+    }
+
+    let mut top: Vec<TokenTree> = Vec::new();
+    let mut open: Vec<Frame> = Vec::new();
+    for index in 0..count {
+        close_finished(&mut open, &mut top, index);
+        let header = reader.take(4)?;
+        let (kind, detail) = (header[0], header[1]);
+        if header[2] != 0 || header[3] != 0 {
+            return Err("reserved bytes of a token record are not zero".to_owned());
+        }
+        let span = resolve_span(reader.u32()?, spans)?;
+        let size = reader.u32()? as usize;
+        if kind == KIND_GROUP {
+            let delimiter = match detail {
+                0 => Delimiter::Parenthesis,
+                1 => Delimiter::Brace,
+                2 => Delimiter::Bracket,
+                3 => Delimiter::None,
+                _ => return Err(format!("group with unknown delimiter {detail}")),
+            };
+            let limit = open.last().map_or(count, |f| f.end);
+            if size > limit - index - 1 {
+                return Err("group reaches past its enclosing group".to_owned());
+            }
+            open.push(Frame { trees: Vec::new(), delimiter, span, end: index + 1 + size });
+            continue;
+        }
+        let text = std::str::from_utf8(reader.take(size)?).map_err(|_| "token text is not valid UTF-8".to_owned())?;
+        let tree = match kind {
+            KIND_IDENT if detail == 0 => TokenTree::Ident(make_ident(text, span)?),
+            KIND_PUNCT if detail <= 1 => {
+                let mut chars = text.chars();
+                let ch = match (chars.next(), chars.next()) {
+                    (Some(ch), None) if PUNCT_CHARS.contains(ch) => ch,
+                    _ => return Err(format!("invalid punctuation `{text}`")),
+                };
+                let spacing = if detail == 1 { Spacing::Joint } else { Spacing::Alone };
+                let mut punct = Punct::new(ch, spacing);
+                punct.set_span(span);
+                TokenTree::Punct(punct)
+            }
+            KIND_LITERAL if detail == 0 => {
+                // Parsing the text keeps every form: suffixes, raw strings,
+                // and negative numbers as one literal.
+                let mut literal = text.parse::<Literal>().map_err(|_| format!("invalid literal `{text}`"))?;
+                literal.set_span(span);
+                TokenTree::Literal(literal)
+            }
+            KIND_IDENT | KIND_PUNCT | KIND_LITERAL => {
+                return Err(format!("unexpected detail byte {detail} on a token of kind {kind}"))
+            }
+            _ => return Err(format!("token of unknown kind {kind}")),
+        };
+        match open.last_mut() {
+            Some(frame) => frame.trees.push(tree),
+            None => top.push(tree),
+        }
+    }
+    close_finished(&mut open, &mut top, count);
+    if !open.is_empty() {
+        return Err("group left open at the end of the output".to_owned());
+    }
+    if reader.remaining() != 0 {
+        return Err("bytes left after the last token".to_owned());
+    }
+    Ok(top.into_iter().collect())
+}
+
+/// Closes the groups whose contents end before token `index`.
+fn close_finished(open: &mut Vec<Frame>, top: &mut Vec<TokenTree>, index: usize) {
+    while open.last().is_some_and(|f| f.end == index) {
+        let tree = open.pop().map(Frame::close);
+        match (open.last_mut(), tree) {
+            (Some(parent), Some(tree)) => parent.trees.push(tree),
+            (None, Some(tree)) => top.push(tree),
+            (_, None) => {}
+        }
+    }
+}
+
+fn resolve_span(raw: u32, spans: &[Span]) -> Result<Span, String> {
+    if raw == 0 {
+        return Ok(Span::call_site());
+    }
+    let index = (raw & !LOCATED_BIT).checked_sub(1).ok_or_else(|| format!("invalid span handle {raw:#x}"))?;
+    let span = *spans.get(index as usize).ok_or_else(|| format!("span handle {raw:#x} outside the span table"))?;
+    Ok(if raw & LOCATED_BIT != 0 { Span::call_site().located_at(span) } else { span })
+}
+
+/// Identifiers are checked before `Ident::new`, which would panic with a
+/// message that does not say where the identifier came from.
+fn make_ident(text: &str, span: Span) -> Result<Ident, String> {
+    if let Some(name) = text.strip_prefix("r#") {
+        if !is_identifier(name) || matches!(name, "_" | "crate" | "self" | "super" | "Self") {
+            return Err(format!("invalid raw identifier `{text}`"));
+        }
+        return Ok(Ident::new_raw(name, span));
+    }
+    if !is_identifier(text) {
+        return Err(format!("invalid identifier `{text}`"));
+    }
+    Ok(Ident::new(text, span))
+}
+
+fn is_identifier(text: &str) -> bool {
+    let mut chars = text.chars();
+    match chars.next() {
+        Some(c) if c == '_' || c.is_alphabetic() => chars.all(|c| c == '_' || c.is_alphanumeric()),
+        _ => false,
+    }
+}

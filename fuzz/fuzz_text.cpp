@@ -1,0 +1,23 @@
+// Arbitrary bytes as Rust source: lexed like the expand command does, then
+// derived. Never a crash, a hang or a sanitizer report; inputs that parse
+// as a derive input also round-trip through the printer, and the C ABI
+// agrees with the direct call.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <variant>
+
+#include "fuzz_support.hpp"
+#include "tokens/lexer.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace mintlend;
+  std::string_view source(reinterpret_cast<const char*>(data), size);
+  auto lexed = tokens::lex(source);
+  auto* ok = std::get_if<tokens::LexedSource>(&lexed);
+  if (ok == nullptr) return 0;
+  std::optional<tokens::TokenStream> output = fuzz::derive_directly(ok->tokens);
+  fuzz::check_round_trip(ok->tokens);
+  fuzz::check_through_bridge(ok->tokens, static_cast<std::uint32_t>(ok->spans.size()), output);
+  return 0;
+}

@@ -1,0 +1,261 @@
+// Whole expansions: item text in, implementation text out, token by token.
+#include <gtest/gtest.h>
+
+#include "derive/entry.hpp"
+#include "test_expand_support.hpp"
+
+namespace mintlend::testing {
+namespace {
+
+struct ExpandCase {
+  const char* name;
+  const char* item;
+  const char* expected;
+};
+
+void PrintTo(const ExpandCase& c, std::ostream* os) { *os << c.name; }
+
+class Expand : public ::testing::TestWithParam<ExpandCase> {};
+
+TEST_P(Expand, GivesTheImplementationTokenForToken) {
+  const ExpandCase& c = GetParam();
+  TokenStream out = derive::ml_derive(lex(c.item));
+  EXPECT_TRUE(same_tokens(out, c.expected)) << c.item;
+}
+
+std::string case_name(const ::testing::TestParamInfo<ExpandCase>& info) { return info.param.name; }
+
+// The copy-or-clone implementation: no lifetime parameter, no may-borrow one.
+INSTANTIATE_TEST_SUITE_P(
+    CopyOrClone, Expand,
+    ::testing::Values(
+        ExpandCase{"PlainStruct", "struct S { a: u8, b: u16 }",
+                   "impl<'ml,> mintlend::MintLend<'ml, S<>> for S<> where "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"CloneFieldClonesTheWhole", "struct S { a: u8, #[mintlend(clone)] b: String }",
+                   "impl<'ml,> mintlend::MintLend<'ml, S<>> for S<> where "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { this.clone() } }"},
+        ExpandCase{"TypeParamsCopy", "pub struct S<T, U> { a: T, b: U }",
+                   "impl<'ml, T, U> mintlend::MintLend<'ml, S<T, U>> for S<T, U> "
+                   "where T: Copy + 'static, U: Copy + 'static "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"TypeParamsClone", "struct S<T, U> { a: T, #[mintlend(clone)] b: U }",
+                   "impl<'ml, T, U> mintlend::MintLend<'ml, S<T, U>> for S<T, U> "
+                   "where T: Clone + 'static, U: Clone + 'static "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { this.clone() } }"},
+        ExpandCase{"CloneMarkInALaterVariant", "enum E { A(u8), B { #[mintlend(clone)] s: String } }",
+                   "impl<'ml,> mintlend::MintLend<'ml, E<>> for E<> where "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { this.clone() } }"},
+        ExpandCase{"DefaultDroppedBoundKept", "struct S<T: Bound = Default> { a: T }",
+                   "impl<'ml, T: Bound> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"ParamAttributesCarried", "struct S<#[allow(unused)] T: ?Sized> { a: u8 }",
+                   "impl<'ml, #[allow(unused)] T: ?Sized> mintlend::MintLend<'ml, S<T>> for S<T> "
+                   "where T: Copy + 'static { fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"EmptyEnum", "enum Never {}",
+                   "impl<'ml,> mintlend::MintLend<'ml, Never<>> for Never<> where "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"WhereClauseAndConstParamAbsent", "struct S<T, const N: usize> where T: Default { a: [T; N] }",
+                   "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"UnknownMayBorrowNameChangesNothing", "#[mintlend(may_borrow(U))] struct S<T> { a: T }",
+                   "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"IgnoredMayBorrowForms",
+                   "#[mintlend(may_borrow)] #[mintlend(may_borrow = \"T\")] #[mintlend(may_borrow(T), clone)] "
+                   "struct S<T> { a: T }",
+                   "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"UnitStruct", "struct Unit;",
+                   "impl<'ml,> mintlend::MintLend<'ml, Unit<>> for Unit<> where "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"}),
+    case_name);
+
+// The field-by-field implementation.
+INSTANTIATE_TEST_SUITE_P(
+    FieldByField, Expand,
+    ::testing::Values(
+        ExpandCase{"Pair", "struct Pair<'a, T> { name: &'a str, value: T, #[mintlend(clone)] tag: String, n: u32 }",
+                   "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, Pair<'ml_inner, T>> for Pair<'ml, T> "
+                   "where T: mintlend::MintLend<'ml, T>, "
+                   "{ fn mint_lend(this: &'ml Pair<'ml_inner, T>) -> Self { match *this { "
+                   "Pair { name: ref __binding_0, value: ref __binding_1, tag: ref __binding_2, n: ref __binding_3, } "
+                   "=> { Pair { name: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), "
+                   "value: <T as mintlend::MintLend<'ml, T>>::mint_lend(__binding_1), "
+                   "tag: __binding_2.clone(), n: *__binding_3, } } } } }"},
+        ExpandCase{"Wrap", "#[mintlend(may_borrow(T))] struct Wrap<'a, T: ?Sized> { v: &'a T }",
+                   "impl<'ml, 'ml_inner, T, TMLParamC> mintlend::MintLend<'ml, Wrap<'ml_inner, TMLParamC>> "
+                   "for Wrap<'ml, T> where &'ml T: mintlend::MintLend<'ml, &'ml_inner TMLParamC>, "
+                   "TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                   "{ fn mint_lend(this: &'ml Wrap<'ml_inner, TMLParamC>) -> Self { match *this { "
+                   "Wrap { v: ref __binding_0, } => { Wrap { v: <&'ml T as mintlend::MintLend<'ml, "
+                   "&'ml_inner TMLParamC>>::mint_lend(__binding_0), } } } } }"},
+        ExpandCase{"Msg",
+                   "enum Msg<'a, T> { Text(&'a str, u32), Item { v: T, #[mintlend(clone)] s: String }, Empty }",
+                   "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, Msg<'ml_inner, T>> for Msg<'ml, T> "
+                   "where T: mintlend::MintLend<'ml, T>, "
+                   "{ fn mint_lend(this: &'ml Msg<'ml_inner, T>) -> Self { match *this { "
+                   "Msg::Text(ref __binding_0, ref __binding_1,) => { Msg::Text(<&'ml str as "
+                   "mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), *__binding_1,) } "
+                   "Msg::Item { v: ref __binding_0, s: ref __binding_1, } => { Msg::Item { v: <T as "
+                   "mintlend::MintLend<'ml, T>>::mint_lend(__binding_0), s: __binding_1.clone(), } } "
+                   "Msg::Empty => { Msg::Empty } } } }"},
+        ExpandCase{"EmptyEnumWithLifetime", "enum E<'a> {}",
+                   "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, E<'ml_inner,>> for E<'ml,> where "
+                   "{ fn mint_lend(this: &'ml E<'ml_inner,>) -> Self { match *this { } } }"},
+        ExpandCase{"LifetimeOnly", "struct S<'a> { s: &'a str, n: &'static str }",
+                   "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, S<'ml_inner,>> for S<'ml,> where "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner,>) -> Self { match *this { "
+                   "S { s: ref __binding_0, n: ref __binding_1, } => { S { s: <&'ml str as "
+                   "mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), n: *__binding_1, } } } } }"},
+        ExpandCase{"MayBorrowWithoutLifetime",
+                   "#[mintlend(may_borrow(T))] struct S<T> { v: T, #[mintlend(clone)] s: String }",
+                   "impl<'ml, 'ml_inner, T, TMLParamC> mintlend::MintLend<'ml, S<TMLParamC>> for S<T> "
+                   "where T: mintlend::MintLend<'ml, TMLParamC>, TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                   "{ fn mint_lend(this: &'ml S<TMLParamC>) -> Self { match *this { "
+                   "S { v: ref __binding_0, s: ref __binding_1, } => { S { v: <T as mintlend::MintLend<'ml, "
+                   "TMLParamC>>::mint_lend(__binding_0), s: __binding_1.clone(), } } } } }"},
+        ExpandCase{"MarkedParamIsMayBorrow", "struct S<'a, #[mintlend(may_borrow)] T: ?Sized + 'a> { v: &'a T }",
+                   "impl<'ml, 'ml_inner, #[mintlend(may_borrow)] T: 'a, TMLParamC> "
+                   "mintlend::MintLend<'ml, S<'ml_inner, TMLParamC>> for S<'ml, T> "
+                   "where &'ml T: mintlend::MintLend<'ml, &'ml_inner TMLParamC>, "
+                   "TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, TMLParamC>) -> Self { match *this { "
+                   "S { v: ref __binding_0, } => { S { v: <&'ml T as mintlend::MintLend<'ml, "
+                   "&'ml_inner TMLParamC>>::mint_lend(__binding_0), } } } } }"},
+        ExpandCase{"KeptBoundsReversed", "#[mintlend(may_borrow(T))] struct S<T: Clone + ?Sized + Debug> { v: u8 }",
+                   "impl<'ml, 'ml_inner, T: Debug + Clone, TMLParamC> mintlend::MintLend<'ml, S<TMLParamC>> "
+                   "for S<T> where TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                   "{ fn mint_lend(this: &'ml S<TMLParamC>) -> Self { match *this { "
+                   "S { v: ref __binding_0, } => { S { v: *__binding_0, } } } } }"},
+        ExpandCase{"SomeOfSeveralMayBorrow",
+                   "#[mintlend(may_borrow(A, C))] struct S<'a, A, B, C> { a: &'a A, b: B, c: C }",
+                   "impl<'ml, 'ml_inner, A, B, C, AMLParamC, CMLParamC> "
+                   "mintlend::MintLend<'ml, S<'ml_inner, AMLParamC, B, CMLParamC>> for S<'ml, A, B, C> "
+                   "where &'ml A: mintlend::MintLend<'ml, &'ml_inner AMLParamC>, "
+                   "B: mintlend::MintLend<'ml, B>, C: mintlend::MintLend<'ml, CMLParamC>, "
+                   "AMLParamC: mintlend::MintLend<'ml_inner, A>, CMLParamC: mintlend::MintLend<'ml_inner, C>, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, AMLParamC, B, CMLParamC>) -> Self { match *this { "
+                   "S { a: ref __binding_0, b: ref __binding_1, c: ref __binding_2, } => { S { "
+                   "a: <&'ml A as mintlend::MintLend<'ml, &'ml_inner AMLParamC>>::mint_lend(__binding_0), "
+                   "b: <B as mintlend::MintLend<'ml, B>>::mint_lend(__binding_1), "
+                   "c: <C as mintlend::MintLend<'ml, CMLParamC>>::mint_lend(__binding_2), } } } } }"},
+        ExpandCase{"LifetimeNameAndBoundsDropped",
+                   "struct S<'long: 'static, T: 'long> where T: Default { r: &'long T }",
+                   "impl<'ml, 'ml_inner, T: 'long> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
+                   "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+                   "S { r: ref __binding_0, } => { S { r: <&'ml T as mintlend::MintLend<'ml, "
+                   "&'ml_inner T>>::mint_lend(__binding_0), } } } } }"},
+        ExpandCase{"ConstParamAbsent", "struct S<'a, T, const N: usize> { a: &'a [T; N] }",
+                   "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
+                   "where &'ml [T; N]: mintlend::MintLend<'ml, &'ml_inner [T; N]>, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+                   "S { a: ref __binding_0, } => { S { a: <&'ml [T; N] as mintlend::MintLend<'ml, "
+                   "&'ml_inner [T; N]>>::mint_lend(__binding_0), } } } } }"},
+        ExpandCase{"UnitAndEmptyShapes", "enum E<'a> { U, B {}, P(), }",
+                   "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, E<'ml_inner,>> for E<'ml,> where "
+                   "{ fn mint_lend(this: &'ml E<'ml_inner,>) -> Self { match *this { "
+                   "E::U => { E::U } E::B {} => { E::B {} } E::P() => { E::P() } } } }"},
+        ExpandCase{"TupleStruct", "pub struct T<'a>(pub &'a [u8], u8);",
+                   "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, T<'ml_inner,>> for T<'ml,> where "
+                   "{ fn mint_lend(this: &'ml T<'ml_inner,>) -> Self { match *this { "
+                   "T(ref __binding_0, ref __binding_1,) => { T(<&'ml [u8] as mintlend::MintLend<'ml, "
+                   "&'ml_inner [u8]>>::mint_lend(__binding_0), *__binding_1,) } } } }"},
+        ExpandCase{"DuplicatePredicatesKept", "struct S<'a, T> { a: Vec<T>, b: Vec<T>, c: Foo<'static, T> }",
+                   "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
+                   "where Vec<T>: mintlend::MintLend<'ml, Vec<T>>, Vec<T>: mintlend::MintLend<'ml, Vec<T>>, "
+                   "Foo<'ml, T>: mintlend::MintLend<'ml, Foo<'ml, T>>, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+                   "S { a: ref __binding_0, b: ref __binding_1, c: ref __binding_2, } => { S { "
+                   "a: <Vec<T> as mintlend::MintLend<'ml, Vec<T>>>::mint_lend(__binding_0), "
+                   "b: <Vec<T> as mintlend::MintLend<'ml, Vec<T>>>::mint_lend(__binding_1), "
+                   "c: <Foo<'ml, T> as mintlend::MintLend<'ml, Foo<'ml_inner, T>>>::mint_lend(__binding_2), "
+                   "} } } } }"},
+        ExpandCase{"RawFieldName", "struct S<'a> { r#type: &'a str }",
+                   "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, S<'ml_inner,>> for S<'ml,> where "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner,>) -> Self { match *this { "
+                   "S { r#type: ref __binding_0, } => { S { r#type: <&'ml str as mintlend::MintLend<'ml, "
+                   "&'ml_inner str>>::mint_lend(__binding_0), } } } } }"},
+        ExpandCase{"RawMayBorrowParam", "#[mintlend(may_borrow(r#T))] struct S<r#T> { v: r#T }",
+                   "impl<'ml, 'ml_inner, r#T, r#TMLParamC> mintlend::MintLend<'ml, S<r#TMLParamC>> for S<r#T> "
+                   "where r#T: mintlend::MintLend<'ml, r#TMLParamC>, r#TMLParamC: mintlend::MintLend<'ml_inner, r#T>, "
+                   "{ fn mint_lend(this: &'ml S<r#TMLParamC>) -> Self { match *this { "
+                   "S { v: ref __binding_0, } => { S { v: <r#T as mintlend::MintLend<'ml, "
+                   "r#TMLParamC>>::mint_lend(__binding_0), } } } } }"},
+        ExpandCase{"CowOfMayBorrow", "#[mintlend(may_borrow(T))] struct S<'a, T> { c: Cow<'a, T> }",
+                   "impl<'ml, 'ml_inner, T, TMLParamC> mintlend::MintLend<'ml, S<'ml_inner, TMLParamC>> "
+                   "for S<'ml, T> where Cow<'ml, T>: mintlend::MintLend<'ml, Cow<'ml_inner, TMLParamC>>, "
+                   "TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, TMLParamC>) -> Self { match *this { "
+                   "S { c: ref __binding_0, } => { S { c: <Cow<'ml, T> as mintlend::MintLend<'ml, "
+                   "Cow<'ml_inner, TMLParamC>>>::mint_lend(__binding_0), } } } } }"}),
+    case_name);
+
+TEST(Expand, ElevenPositionalFieldsThenANewVariantStartsAgain) {
+  TokenStream out = derive::ml_derive(
+      lex("enum E<'a> { Many(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, &'a u8), One(u8) }"));
+  std::string pattern = "E::Many(";
+  std::string body = "E::Many(";
+  for (int k = 0; k < 10; ++k) {
+    pattern += "ref __binding_" + std::to_string(k) + ", ";
+    body += "*__binding_" + std::to_string(k) + ", ";
+  }
+  pattern += "ref __binding_10,)";
+  body += "<&'ml u8 as mintlend::MintLend<'ml, &'ml_inner u8>>::mint_lend(__binding_10),)";
+  std::string expected =
+      "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, E<'ml_inner,>> for E<'ml,> where "
+      "{ fn mint_lend(this: &'ml E<'ml_inner,>) -> Self { match *this { " +
+      pattern + " => { " + body + " } E::One(ref __binding_0,) => { E::One(*__binding_0,) } } } }";
+  EXPECT_TRUE(same_tokens(out, expected));
+}
+
+// A may-borrow parameter that also carries clone-marked fields stays on
+// the field-by-field form; a clone-marked `Vec<T>` adds no predicate.
+TEST(Expand, CloneMarkedFieldAddsNoPredicate) {
+  TokenStream out = derive::ml_derive(lex("struct S<'a, T> { #[mintlend(clone)] v: Vec<T>, r: &'a u8 }"));
+  EXPECT_TRUE(same_tokens(out,
+                          "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> where "
+                          "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+                          "S { v: ref __binding_0, r: ref __binding_1, } => { S { v: __binding_0.clone(), "
+                          "r: <&'ml u8 as mintlend::MintLend<'ml, &'ml_inner u8>>::mint_lend(__binding_1), } } "
+                          "} } }"));
+}
+
+// Listing a parameter on the item and marking it on itself is one entry.
+TEST(Expand, MarkedAndListedGivesOneCompanion) {
+  TokenStream both = derive::ml_derive(
+      lex("#[mintlend(may_borrow(T))] #[mintlend(may_borrow(T, T,))] struct S<#[mintlend(may_borrow)] T> { v: T }"));
+  TokenStream marked = derive::ml_derive(lex("struct S<#[mintlend(may_borrow)] T> { v: T }"));
+  EXPECT_TRUE(same_tokens(both, marked));
+  std::size_t companions = 0;
+  for (const Token& t : both.tokens) companions += t.is_ident("TMLParamC") ? 1 : 0;
+  // Declared once, in the source type twice (trait argument and method
+  // parameter), in the field's predicate and expression, in its own predicate.
+  EXPECT_EQ(companions, 6u);
+}
+
+// The comparison itself: it must see a changed text, a lost or extra
+// token, a wrong nesting, and a fixed punct with the wrong spacing.
+TEST(Expand, ComparisonCatchesDifferences) {
+  TokenStream base;
+  base.push_ident("a");
+  base.push_punct(':', Spacing::Joint);
+  base.push_punct(':');
+  base.push_ident("b");
+  EXPECT_TRUE(same_tokens(base, "a::b"));
+  EXPECT_FALSE(same_tokens(base, "a::c"));
+  EXPECT_FALSE(same_tokens(base, "a::b c"));
+  EXPECT_FALSE(same_tokens(base, "a: :b"));  // the first `:` must be alone there
+  EXPECT_FALSE(same_tokens(base, "a::(b)"));
+
+  TokenStream comma;
+  comma.push_punct(',', Spacing::Joint);
+  comma.push_punct('>');
+  EXPECT_FALSE(same_tokens(comma, ",>"));  // a written `,` is always alone
+  comma[0].span = Span::input(0);           // an input `,` keeps its own spacing
+  EXPECT_TRUE(same_tokens(comma, ",>"));
+}
+
+}  // namespace
+}  // namespace mintlend::testing

@@ -1,0 +1,184 @@
+// Per-field conversion and the arms that rebuild each variant.
+#include "derive/field_conversion.hpp"
+
+#include <gtest/gtest.h>
+
+#include "syntax/ast.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/print.hpp"
+#include "test_expand_support.hpp"
+
+namespace mintlend::testing {
+namespace {
+
+// `T` is may-borrow (companion `TMLParamC`), `U` is not.
+derive::ParamMap t_and_u() {
+  derive::ParamMap map;
+  map.insert({syntax::Ident{"T", Span::input(900)}, syntax::Ident{"TMLParamC", Span::input(900)}});
+  map.insert({syntax::Ident{"U", Span::input(901)}, std::nullopt});
+  return map;
+}
+
+struct FieldCase {
+  const char* field;      // one named field as written in the struct
+  const char* expression;
+  const char* predicate;  // "" for none
+};
+
+class ConvertField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(ConvertField, ChoosesTheFormAndThePredicate) {
+  const FieldCase& c = GetParam();
+  syntax::DeriveInput item = syntax::parse_derive_input(lex(std::string("struct S { ") + c.field + " }"));
+  const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
+  derive::BorrowBounds bounds;
+  TokenStream expression = derive::convert_field(field, 3, t_and_u(), bounds);
+  EXPECT_TRUE(same_tokens(expression, c.expression)) << c.field;
+  if (*c.predicate == '\0') {
+    EXPECT_TRUE(bounds.empty()) << c.field;
+  } else {
+    ASSERT_EQ(bounds.size(), 1u) << c.field;
+    EXPECT_TRUE(same_tokens(syntax::to_tokens(bounds[0]), c.predicate)) << c.field;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldConversion, ConvertField,
+    ::testing::Values(
+        FieldCase{"f: u8", "*__binding_3", ""},
+        FieldCase{"f: &'static str", "*__binding_3", ""},
+        FieldCase{"f: (u32, String)", "*__binding_3", ""},
+        FieldCase{"f: V", "*__binding_3", ""},  // not a parameter of the item
+        FieldCase{"f: U::Assoc", "*__binding_3", ""},
+        FieldCase{"f: m!(T)", "*__binding_3", ""},
+        FieldCase{"f: &'a str", "<&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_3)", ""},
+        FieldCase{"f: Cow<'_, [u8]>",
+                  "<Cow<'ml, [u8]> as mintlend::MintLend<'ml, Cow<'ml_inner, [u8]>>>::mint_lend(__binding_3)", ""},
+        FieldCase{"f: Vec<U>", "<Vec<U> as mintlend::MintLend<'ml, Vec<U>>>::mint_lend(__binding_3)",
+                  "Vec<U>: mintlend::MintLend<'ml, Vec<U>>"},
+        FieldCase{"f: Foo<'static, U>",
+                  "<Foo<'ml, U> as mintlend::MintLend<'ml, Foo<'ml_inner, U>>>::mint_lend(__binding_3)",
+                  "Foo<'ml, U>: mintlend::MintLend<'ml, Foo<'ml, U>>"},
+        FieldCase{"f: &'static U", "<&'ml U as mintlend::MintLend<'ml, &'ml_inner U>>::mint_lend(__binding_3)",
+                  "&'ml U: mintlend::MintLend<'ml, &'ml U>"},
+        FieldCase{"f: Option<&'a U>",
+                  "<Option<&'ml U> as mintlend::MintLend<'ml, Option<&'ml_inner U>>>::mint_lend(__binding_3)",
+                  "Option<&'ml U>: mintlend::MintLend<'ml, Option<&'ml_inner U>>"},
+        FieldCase{"f: T", "<T as mintlend::MintLend<'ml, TMLParamC>>::mint_lend(__binding_3)",
+                  "T: mintlend::MintLend<'ml, TMLParamC>"},
+        FieldCase{"f: Cow<'a, T>",
+                  "<Cow<'ml, T> as mintlend::MintLend<'ml, Cow<'ml_inner, TMLParamC>>>::mint_lend(__binding_3)",
+                  "Cow<'ml, T>: mintlend::MintLend<'ml, Cow<'ml_inner, TMLParamC>>"},
+        FieldCase{"f: <T as Tr>::X",
+                  "<<T as Tr>::X as mintlend::MintLend<'ml, <TMLParamC as Tr>::X>>::mint_lend(__binding_3)",
+                  "<T as Tr>::X: mintlend::MintLend<'ml, <TMLParamC as Tr>::X>"},
+        FieldCase{"#[mintlend(clone)] f: Vec<T>", "__binding_3.clone()", ""},
+        FieldCase{"#[mintlend(clone)] f: &'a str", "__binding_3.clone()", ""},
+        FieldCase{"#[mintlend(clone, x)] f: u8", "*__binding_3", ""}));
+
+// Spans: the expression's binding at the call site, the rewritten types'
+// input tokens with their spans, the replaced lifetimes at the call site.
+TEST(FieldConversion, SpansOfTheConversionForm) {
+  TokenStream input = lex("struct S { f: Cow<'a, str> }");
+  syntax::DeriveInput item = syntax::parse_derive_input(input);
+  const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
+  derive::BorrowBounds bounds;
+  TokenStream out = derive::convert_field(field, 0, derive::ParamMap{}, bounds);
+  // Every token not at the call site is an input token of the field's type
+  // (same text, same span): `Cow < , str >`, once in TARGET, once in SOURCE.
+  std::size_t from_input = 0;
+  for (const Token& t : out.tokens) {
+    if (t.span.is_call_site()) continue;
+    ++from_input;
+    bool found = false;
+    for (const Token& in : input.tokens) found = found || (in.span == t.span && in.text == t.text);
+    EXPECT_TRUE(found) << t.text;
+    EXPECT_FALSE(t.is_ident("ml") || t.is_ident("ml_inner") || t.is_punct('\'')) << t.text;
+  }
+  EXPECT_EQ(from_input, 10u);
+  EXPECT_TRUE(out[find_token(out, "__binding_0")].span.is_call_site());
+}
+
+struct ArmsCase {
+  const char* item;
+  const char* arms;
+  std::vector<const char*> predicates;
+};
+
+class VariantArms : public ::testing::TestWithParam<ArmsCase> {};
+
+TEST_P(VariantArms, OneArmPerVariantAndPredicatesInOrder) {
+  const ArmsCase& c = GetParam();
+  syntax::DeriveInput item = syntax::parse_derive_input(lex(c.item));
+  structure::VariantView view = structure::VariantView::build(item);
+  derive::BorrowBounds bounds;
+  TokenStream arms = derive::variant_arms(view, t_and_u(), bounds);
+  EXPECT_TRUE(same_tokens(arms, c.arms)) << c.item;
+  ASSERT_EQ(bounds.size(), c.predicates.size()) << c.item;
+  for (std::size_t k = 0; k < bounds.size(); ++k) {
+    EXPECT_TRUE(same_tokens(syntax::to_tokens(bounds[k]), c.predicates[k])) << c.item << " #" << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldConversion, VariantArms,
+    ::testing::Values(
+        ArmsCase{"enum Msg<'a, T> { Text(&'a str, u32), Item { v: U, #[mintlend(clone)] s: String }, Empty }",
+                 "Msg::Text(ref __binding_0, ref __binding_1,) => { Msg::Text(<&'ml str as mintlend::MintLend<'ml, "
+                 "&'ml_inner str>>::mint_lend(__binding_0), *__binding_1,) } "
+                 "Msg::Item { v: ref __binding_0, s: ref __binding_1, } => { Msg::Item { v: <U as "
+                 "mintlend::MintLend<'ml, U>>::mint_lend(__binding_0), s: __binding_1.clone(), } } "
+                 "Msg::Empty => { Msg::Empty }",
+                 {"U: mintlend::MintLend<'ml, U>"}},
+        ArmsCase{"struct Unit;", "Unit => { Unit }", {}},
+        ArmsCase{"struct S {}", "S {} => { S {} }", {}},
+        ArmsCase{"struct S();", "S() => { S() }", {}},
+        ArmsCase{"enum E {}", "", {}},
+        ArmsCase{"enum E { A(Vec<U>, T), B { x: Vec<U> } }",
+                 "E::A(ref __binding_0, ref __binding_1,) => { E::A(<Vec<U> as mintlend::MintLend<'ml, "
+                 "Vec<U>>>::mint_lend(__binding_0), <T as mintlend::MintLend<'ml, TMLParamC>>::mint_lend(__binding_1),) } "
+                 "E::B { x: ref __binding_0, } => { E::B { x: <Vec<U> as mintlend::MintLend<'ml, "
+                 "Vec<U>>>::mint_lend(__binding_0), } }",
+                 {"Vec<U>: mintlend::MintLend<'ml, Vec<U>>", "T: mintlend::MintLend<'ml, TMLParamC>",
+                  "Vec<U>: mintlend::MintLend<'ml, Vec<U>>"}},
+        ArmsCase{"enum E { V = 3, W(u8) = 4 }", "E::V => { E::V } E::W(ref __binding_0,) => { E::W(*__binding_0,) }",
+                 {}},
+        ArmsCase{"struct S { #[serde(x)] pub(crate) r#type: u8 }",
+                 "S { r#type: ref __binding_0, } => { S { r#type: *__binding_0, } }", {}}));
+
+// The pattern's bindings carry call-site hygiene located at their field;
+// the expression's are at the call site; names and paths keep input spans.
+TEST(FieldConversion, BindingSpans) {
+  TokenStream input = lex("enum E { V { #[doc = \"d\"] a: u8, pub b: u8, c: u8 }, P(u8) }");
+  syntax::DeriveInput item = syntax::parse_derive_input(input);
+  structure::VariantView view = structure::VariantView::build(item);
+  derive::BorrowBounds bounds;
+  TokenStream arms = derive::variant_arms(view, derive::ParamMap{}, bounds);
+
+  // Field spans are those of each field's first token.
+  const Span field_starts[] = {input[find_token(input, "#")].span, input[find_token(input, "pub")].span,
+                               input[find_token(input, "c")].span, input[find_token(input, "u8", 3)].span};
+  const char* names[] = {"__binding_0", "__binding_1", "__binding_2", "__binding_0"};
+  const std::size_t occurrences[] = {0, 0, 0, 2};
+  for (std::size_t k = 0; k < 4; ++k) {
+    std::size_t in_pattern = find_token(arms, names[k], occurrences[k]);
+    std::size_t in_body = find_token(arms, names[k], occurrences[k] + 1);
+    EXPECT_EQ(arms[in_pattern].span, Span::call_site_located_at(field_starts[k])) << k;
+    EXPECT_TRUE(arms[in_pattern].span.is_located()) << k;
+    EXPECT_TRUE(arms[in_body].span.is_call_site()) << k;
+  }
+  Span enum_name = input[find_token(input, "E")].span;
+  Span field_a = input[find_token(input, "a")].span;
+  for (const Token& t : arms.tokens) {
+    if (t.is_ident("E")) {
+      EXPECT_EQ(t.span, enum_name);
+    } else if (t.is_ident("a")) {
+      EXPECT_EQ(t.span, field_a);
+    } else if (t.is_ident("ref") || t.is_punct(',') || t.is_punct(':') || t.is_punct('=') || t.is_group()) {
+      EXPECT_TRUE(t.span.is_call_site()) << t.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mintlend::testing

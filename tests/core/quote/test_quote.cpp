@@ -1,0 +1,140 @@
+#include "quote/quote.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace mintlend::quote {
+namespace {
+
+// A compact form of a stream: identifiers and literals as written, puncts
+// with `~` when joint, groups as their delimiters around their contents.
+std::string shape(const TokenStream& ts, std::size_t begin, std::size_t end) {
+  std::string out;
+  for (std::size_t i = begin; i < end; i = ts.next_sibling(i)) {
+    if (!out.empty()) out += ' ';
+    const Token& t = ts[i];
+    if (t.is_group()) {
+      const char* open = t.delimiter == Delimiter::Parenthesis ? "(" : t.delimiter == Delimiter::Brace ? "{" : t.delimiter == Delimiter::Bracket ? "[" : "«";
+      const char* close = t.delimiter == Delimiter::Parenthesis ? ")" : t.delimiter == Delimiter::Brace ? "}" : t.delimiter == Delimiter::Bracket ? "]" : "»";
+      std::string inner = shape(ts, i + 1, i + 1 + t.group_size);
+      out += std::string(open) + (inner.empty() ? "" : " " + inner + " ") + close;
+    } else {
+      out += t.text;
+      if (t.is_joint()) out += '~';
+    }
+  }
+  return out;
+}
+std::string shape(const TokenStream& ts) { return shape(ts, 0, ts.size()); }
+
+struct FixedCase {
+  const char* source;
+  const char* expected;
+};
+
+class FixedTokens : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedTokens, SpacingFollowsTheTokenWritingRules) {
+  Template t(GetParam().source);
+  TokenStream out = t.expand({});
+  EXPECT_EQ(shape(out), GetParam().expected);
+  for (const Token& token : out.tokens) EXPECT_TRUE(token.span.is_call_site()) << token.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quote, FixedTokens,
+    ::testing::Values(FixedCase{"mintlend::MintLend", "mintlend :~ : MintLend"},
+                      FixedCase{"A => B", "A =~ > B"},
+                      FixedCase{"fn f() -> Self", "fn f () -~ > Self"},
+                      FixedCase{"X<Y<Z>> for", "X < Y < Z >~ > for"},
+                      FixedCase{">>::mint_lend", ">~ > :~ : mint_lend"},
+                      FixedCase{"&'ml Self", "& '~ ml Self"},
+                      FixedCase{"impl<'ml, 'ml_inner,>", "impl < '~ ml , '~ ml_inner , >"},
+                      FixedCase{"*this", "* this"},
+                      FixedCase{"this.clone()", "this . clone ()"},
+                      FixedCase{"a: b, c += d", "a : b , c + = d"},
+                      FixedCase{"{ [ ( ) ] }", "{ [ () ] }"},
+                      FixedCase{"match *this { }", "match * this {}"},
+                      FixedCase{"", ""}));
+
+TEST(Quote, HolesTakeTheirTokensWithTheirSpans) {
+  Template t("impl<#params> X for #name { fn f() { #body } }");
+  EXPECT_EQ(t.holes(), (std::vector<std::string>{"params", "name", "body"}));
+
+  syntax::Ident name{"Pair", Span::input(4)};
+  TokenStream params;
+  params.push_ident("T", Span::input(7));
+  params.push_punct(',', Spacing::Alone, Span::input(8));
+  params.push_ident("U", Span::input(9));
+  TokenStream body;
+  body.push_punct('*');
+  body.push_ident("x", Span::input(11));
+
+  TokenStream out = t.expand({{"params", params}, {"name", name}, {"body", body}});
+  EXPECT_EQ(shape(out), "impl < T , U > X for Pair { fn f () { * x } }");
+  ASSERT_EQ(out.size(), 16u);
+  EXPECT_EQ(out[2].span, Span::input(7));
+  EXPECT_EQ(out[4].span, Span::input(9));
+  EXPECT_TRUE(out[5].span.is_call_site());  // `>` from the template
+  EXPECT_EQ(out[8].span, Span::input(4));
+  // Group sizes cover the interpolated contents.
+  EXPECT_EQ(out[9].group_size, 6u);
+  EXPECT_EQ(out[13].group_size, 2u);
+}
+
+TEST(Quote, ARepeatedHoleIsFilledEachTime) {
+  Template t("#n<#n>");
+  syntax::Ident n{"S", Span::input(0)};
+  TokenStream out = t.expand({{"n", n}});
+  EXPECT_EQ(shape(out), "S < S >");
+  EXPECT_EQ(out[0].span, Span::input(0));
+  EXPECT_EQ(out[2].span, Span::input(0));
+}
+
+TEST(Quote, AnEmptyHoleLeavesNothing) {
+  Template t("impl<'ml, #params> S<#args>");
+  TokenStream out = t.expand({{"params", TokenStream{}}, {"args", TokenStream{}}});
+  EXPECT_EQ(shape(out), "impl < '~ ml , > S < >");
+}
+
+TEST(Quote, LifetimeArgumentsKeepBothSpans) {
+  syntax::Lifetime lt;
+  lt.apostrophe = Token::punct('\'', Spacing::Joint, Span::input(2));
+  lt.name = syntax::Ident{"a", Span::input(3)};
+  TokenStream out = Template("&#lt u8").expand({{"lt", lt}});
+  EXPECT_EQ(shape(out), "& '~ a u8");
+  EXPECT_EQ(out[1].span, Span::input(2));
+  EXPECT_EQ(out[2].span, Span::input(3));
+}
+
+TEST(Quote, MisuseIsAProgrammingError) {
+  EXPECT_THROW(Template("( ]"), std::logic_error);
+  EXPECT_THROW(Template("{"), std::logic_error);
+  EXPECT_THROW(Template("}"), std::logic_error);
+  EXPECT_THROW(Template("# x"), std::logic_error);
+  EXPECT_THROW(Template("\"str\""), std::logic_error);
+  Template t("#a #b");
+  EXPECT_THROW(t.expand({{"a", TokenStream{}}}), std::logic_error);
+  EXPECT_THROW(t.expand({{"a", TokenStream{}}, {"b", TokenStream{}}, {"c", TokenStream{}}}), std::logic_error);
+}
+
+TEST(Quote, HelpersWriteCallSiteTokens) {
+  TokenStream out;
+  push_op(out, "::");
+  push_lifetime(out, "ml");
+  push_op(out, "=>");
+  EXPECT_EQ(shape(out), ":~ : '~ ml =~ >");
+
+  std::vector<TokenStream> items(3);
+  items[0].push_ident("a");
+  items[1].push_ident("b");
+  items[2].push_ident("c");
+  EXPECT_EQ(shape(join(items, ',')), "a , b , c");
+  EXPECT_EQ(shape(join(items, ',', true)), "a , b , c ,");
+  EXPECT_EQ(shape(join({}, ',', true)), "");
+}
+
+}  // namespace
+}  // namespace mintlend::quote

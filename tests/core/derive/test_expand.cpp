@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "struct S<T> { a: T }",
                    "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"CloneOnItemOrVariantIgnored",
+                   "#[mintlend(clone)] enum E { #[mintlend(clone)] A(#[mintlend(may_borrow)] u8), B }",
+                   "impl<'ml,> mintlend::MintLend<'ml, E<>> for E<> where "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         ExpandCase{"UnitStruct", "struct Unit;",
                    "impl<'ml,> mintlend::MintLend<'ml, Unit<>> for Unit<> where "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"}),

@@ -95,6 +95,7 @@ TEST(Items, EachFormParsesToItsKindAndPrintsBack) {
       {"impl S { pub fn new() -> Self { S } }", kind_of<ItemImpl>()},
       {"unsafe impl<T: Send> Send for Wrapper<T> {}", kind_of<ItemImpl>()},
       {"impl !Sync for NotSync {}", kind_of<ItemImpl>()},
+      {"impl ! {}", kind_of<ItemImpl>()},
       {"impl<F> Fn<(u8,)> for F {}", kind_of<ItemImpl>()},
       {"impl dyn Any + Send { fn is<T>(&self) -> bool { true } }", kind_of<ItemImpl>()},
       {"impl<'a> From<&'a str> for Name<'a> { fn from(s: &'a str) -> Self { Name(s) } }", kind_of<ItemImpl>()},

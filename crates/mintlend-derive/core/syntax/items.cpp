@@ -333,7 +333,8 @@ Item parse_impl(Cursor& c, std::vector<Attribute> attrs, std::optional<Token> de
   // `impl<T>` declares parameters; `impl <T as Tr>::X` (rare) would not.
   if (c.peek_punct('<') && !c.peek_op("<=")) impl.generics = parse_generics(c);
   if (c.peek_ident("const")) impl.const_kw = c.next();
-  if (c.peek_punct('!')) impl.negation = c.next();
+  // `impl !Trait for T` is negative; `impl ! {}` is an impl for the never type.
+  if (c.peek_punct('!') && !c.peek_group(Delimiter::Brace, 1) && !c.peek_ident("where", 1)) impl.negation = c.next();
   Type first = parse_type(c);
   if (c.peek_ident("for")) {
     auto* path = std::get_if<TypePath>(&first.node);

@@ -100,7 +100,6 @@ Pat parse_const_block(Cursor& c) {
 }
 
 Pat parse_range_bound(Cursor& c) {
-  auto guard = c.nest();
   const Token* t = c.peek();
   if (!t) c.error("expected a range bound");
   if (t->is_literal() || t->is_punct('-') || t->is_ident("true") || t->is_ident("false")) {
@@ -311,8 +310,8 @@ Pat parse_pat_no_top_alt(Cursor& c) {
   c.error("expected a pattern");
 }
 
+// The depth guard is parse_pat_no_top_alt's: every nesting passes through it.
 Pat parse_pat(Cursor& c) {
-  auto guard = c.nest();
   std::optional<Token> leading;
   if (c.peek_punct('|') && !c.peek_op("||") && !c.peek_op("|=")) leading = c.next();
   Pat first = parse_pat_no_top_alt(c);

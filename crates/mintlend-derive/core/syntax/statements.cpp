@@ -74,8 +74,9 @@ std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, std::vector<Attribute>&
   }
 }
 
+// No depth guard of its own: every way back into a statement passes
+// through parse_block, which holds one.
 Stmt parse_stmt(Cursor& c) {
-  auto guard = c.nest();
   Cursor start = c;
   std::vector<Attribute> attrs = parse_outer_attributes(c);
   if (c.peek_ident("let")) return Stmt{parse_local(c, std::move(attrs))};

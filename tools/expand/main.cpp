@@ -1,0 +1,286 @@
+// mintlend-expand: runs the derive on Rust source text, without rustc.
+//
+//   mintlend-expand [--spans] [FILE]        one item from FILE (or stdin)
+//   mintlend-expand --batch [--spans]       JSON Lines on stdin, one answer a line
+//   mintlend-expand --all [--spans] FILE    every struct, enum and union in a file
+//
+// Exit status: 0 with output (compile-error output included); 101 when the
+// derive aborts or fails internally; 2 for unreadable input, a lex or parse
+// error of the input text, or a wrong call.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "derive/entry.hpp"
+#include "syntax/file.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/print.hpp"
+#include "syntax/visit.hpp"
+#include "tokens/lexer.hpp"
+#include "tokens/print.hpp"
+
+namespace {
+
+namespace tokens = mintlend::tokens;
+namespace syntax = mintlend::syntax;
+using mintlend::derive::DeriveAbort;
+using mintlend::derive::ml_derive;
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;
+constexpr int kExitAbort = 101;
+
+constexpr std::string_view kUsage =
+    "usage: mintlend-expand [--spans] [FILE]\n"
+    "       mintlend-expand --batch [--spans]\n"
+    "       mintlend-expand --all [--spans] FILE\n"
+    "\n"
+    "Runs #[derive(MintLend)] on Rust source text and prints the generated tokens\n"
+    "the way rustc's proc_macro::TokenStream::to_string() does.\n"
+    "\n"
+    "  FILE      a file holding one struct, enum or union; stdin when absent or `-`\n"
+    "  --spans   print every token with its span: @LINE:COLUMN for input tokens,\n"
+    "            @site for the call site, @site~LINE:COLUMN for call-site hygiene\n"
+    "            located at an input token\n"
+    "  --batch   read JSON Lines {\"id\": ANY, \"src\": \"...\"} from stdin and answer\n"
+    "            each, in order, with {\"id\": ANY, \"ok\": \"<tokens>\"},\n"
+    "            {\"id\": ANY, \"panic\": \"<abort message>\"},\n"
+    "            {\"id\": ANY, \"lex_error\": \"LINE:COLUMN: <message>\"} or\n"
+    "            {\"id\": ANY, \"internal_error\": \"<message>\"}\n"
+    "  --all     run the derive on every struct, enum and union of a whole file,\n"
+    "            nested ones included; each result follows a `// NAME LINE:COLUMN`\n"
+    "            line, an abort shows as `// aborted: <message>` (exit status 101)\n"
+    "  --help    show this text\n"
+    "\n"
+    "Exit status: 0 with output (compile errors are output too), 101 when the\n"
+    "derive aborts (a union) or fails internally, 2 for unreadable input, a lex\n"
+    "or parse error of the input, or a wrong call.\n";
+
+void write_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void write_err(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+int usage_error(std::string_view message) {
+  write_err("mintlend-expand: ");
+  write_err(message);
+  write_err("\n");
+  write_err(kUsage);
+  return kExitUsage;
+}
+
+std::optional<std::string> read_all(const std::string& path) {
+  if (path.empty() || path == "-") {
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
+    if (std::ferror(stdin)) return std::nullopt;
+    return text;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
+}
+
+std::string printed(const tokens::TokenStream& stream, const std::vector<tokens::LineColumn>& spans, bool with_spans) {
+  return with_spans ? tokens::to_span_string(stream, spans) : tokens::to_display_string(stream);
+}
+
+std::string position(const std::vector<tokens::LineColumn>& spans, tokens::Span span) {
+  if (span.is_call_site() || span.input_index() >= spans.size()) return "?:?";
+  return tokens::to_string(spans[span.input_index()]);
+}
+
+std::string source_name(const std::string& path) { return path.empty() || path == "-" ? "<stdin>" : path; }
+
+int expand_one(const std::string& path, bool with_spans) {
+  std::optional<std::string> text = read_all(path);
+  if (!text) {
+    write_err("mintlend-expand: cannot read " + source_name(path) + "\n");
+    return kExitUsage;
+  }
+  auto lexed = tokens::lex(*text);
+  if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
+    write_err(source_name(path) + ":" + tokens::to_string(error->at) + ": " + error->message + "\n");
+    return kExitUsage;
+  }
+  const tokens::LexedSource& source = std::get<tokens::LexedSource>(lexed);
+  try {
+    tokens::TokenStream output = ml_derive(source.tokens);
+    write_out(printed(output, source.spans, with_spans) + "\n");
+    return kExitOk;
+  } catch (const DeriveAbort& abort) {
+    write_err(std::string(abort.what()) + "\n");
+  } catch (const std::exception& e) {
+    write_err(std::string("internal error: ") + e.what() + "\n");
+  } catch (...) {
+    write_err("internal error: unknown exception\n");
+  }
+  return kExitAbort;
+}
+
+// One JSON Lines request answered. Requests that are not JSON objects with
+// a string "src" are a wrong call: the caller's protocol is broken.
+std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_number, bool with_spans, std::string& problem) {
+  nlohmann::json request = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+  if (request.is_discarded() || !request.is_object()) {
+    problem = "stdin line " + std::to_string(line_number) + ": not a JSON object";
+    return std::nullopt;
+  }
+  auto src = request.find("src");
+  if (src == request.end() || !src->is_string()) {
+    problem = "stdin line " + std::to_string(line_number) + ": no string \"src\"";
+    return std::nullopt;
+  }
+  nlohmann::json reply = nlohmann::json::object();
+  auto id = request.find("id");
+  reply["id"] = id == request.end() ? nlohmann::json(nullptr) : *id;
+  auto lexed = tokens::lex(src->get_ref<const std::string&>());
+  if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
+    reply["lex_error"] = tokens::to_string(error->at) + ": " + error->message;
+    return reply;
+  }
+  const tokens::LexedSource& source = std::get<tokens::LexedSource>(lexed);
+  try {
+    reply["ok"] = printed(ml_derive(source.tokens), source.spans, with_spans);
+  } catch (const DeriveAbort& abort) {
+    reply["panic"] = abort.what();
+  } catch (const std::exception& e) {
+    reply["internal_error"] = e.what();
+  } catch (...) {
+    reply["internal_error"] = "unknown exception";
+  }
+  return reply;
+}
+
+int expand_batch(bool with_spans) {
+  std::optional<std::string> text = read_all("");
+  if (!text) {
+    write_err("mintlend-expand: cannot read stdin\n");
+    return kExitUsage;
+  }
+  std::string out;
+  std::size_t line_number = 0;
+  std::size_t start = 0;
+  while (start < text->size()) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    std::string line = text->substr(start, end - start);
+    start = end + 1;
+    ++line_number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::string problem;
+    std::optional<nlohmann::json> reply = answer(line, line_number, with_spans, problem);
+    if (!reply) {
+      write_out(out);
+      write_err("mintlend-expand: " + problem + "\n");
+      return kExitUsage;
+    }
+    out += reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += '\n';
+    if (out.size() > (1u << 20)) {
+      write_out(out);
+      out.clear();
+    }
+  }
+  write_out(out);
+  return kExitOk;
+}
+
+// Every struct, enum and union of a file, nested ones included, in source order.
+class DataItems : public syntax::Visit {
+ public:
+  std::vector<const syntax::DeriveInput*> found;
+  void visit_item_data(const syntax::ItemData& node) override {
+    found.push_back(&node.input);
+    Visit::visit_item_data(node);
+  }
+};
+
+int expand_all(const std::string& path, bool with_spans) {
+  std::optional<std::string> text = read_all(path);
+  if (!text) {
+    write_err("mintlend-expand: cannot read " + source_name(path) + "\n");
+    return kExitUsage;
+  }
+  auto lexed = tokens::lex(*text);
+  if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
+    write_err(source_name(path) + ":" + tokens::to_string(error->at) + ": " + error->message + "\n");
+    return kExitUsage;
+  }
+  const tokens::LexedSource& source = std::get<tokens::LexedSource>(lexed);
+  int status = kExitOk;
+  try {
+    syntax::File file = syntax::parse_file(source.tokens);
+    DataItems items;
+    for (const syntax::Item& item : file.items) items.visit_item(item);
+    for (const syntax::DeriveInput* input : items.found) {
+      write_out("// " + input->ident.text + " " + position(source.spans, input->ident.span) + "\n");
+      try {
+        write_out(printed(ml_derive(syntax::to_tokens(*input)), source.spans, with_spans) + "\n");
+      } catch (const DeriveAbort& abort) {
+        write_out(std::string("// aborted: ") + abort.what() + "\n");
+        status = kExitAbort;
+      } catch (const std::exception& e) {
+        write_err(input->ident.text + ": internal error: " + e.what() + "\n");
+        write_out(std::string("// internal error: ") + e.what() + "\n");
+        status = kExitAbort;
+      }
+    }
+  } catch (const syntax::ParseError& error) {
+    write_err(source_name(path) + ":" + position(source.spans, error.start()) + ": " + error.message() + "\n");
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    write_err(std::string("internal error: ") + e.what() + "\n");
+    return kExitAbort;
+  } catch (...) {
+    write_err("internal error: unknown exception\n");
+    return kExitAbort;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool with_spans = false;
+  bool batch = false;
+  bool all = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      write_out(kUsage);
+      return kExitOk;
+    }
+    if (arg == "--spans") {
+      with_spans = true;
+    } else if (arg == "--batch") {
+      batch = true;
+    } else if (arg == "--all") {
+      all = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage_error("unknown option " + std::string(arg));
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (batch && all) return usage_error("--batch and --all do not go together");
+  if (batch && !files.empty()) return usage_error("--batch reads stdin and takes no FILE");
+  if (files.size() > 1) return usage_error("one FILE at most");
+  if (all && files.empty()) return usage_error("--all needs a FILE");
+  std::string path = files.empty() ? "" : files[0];
+  if (batch) return expand_batch(with_spans);
+  if (all) return expand_all(path, with_spans);
+  return expand_one(path, with_spans);
+}

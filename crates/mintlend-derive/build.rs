@@ -23,9 +23,10 @@ use std::time::{Instant, SystemTime};
 /// library.
 const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "hosts"];
 
-/// Optimised enough that the derive is fast in big crates, without the
-/// compile time of `-O3`.
-const BASE_FLAGS: [&str; 4] = ["-std=c++20", "-fPIC", "-O2", "-DNDEBUG"];
+/// `-O1`: the engine takes microseconds per item either way, while `-O2`
+/// costs about a fifth more compile time, which every clean build of a
+/// user's crate pays. `CXXFLAGS` come after these and can raise it.
+const BASE_FLAGS: [&str; 4] = ["-std=c++20", "-fPIC", "-O1", "-DNDEBUG"];
 
 struct Unit {
     source: PathBuf,
@@ -211,7 +212,6 @@ fn is_up_to_date(object: &Path, depfile: &Path, stamp: &Path, line: &str) -> boo
     let Ok(deps) = fs::read_to_string(depfile) else { return false };
     let deps = deps.replace("\\\n", " ");
     let Some((_, inputs)) = deps.split_once(": ") else { return false };
-    let mut any = false;
     let mut word = String::new();
     let mut chars = inputs.chars().peekable();
     let mut paths = Vec::new();
@@ -232,14 +232,7 @@ fn is_up_to_date(object: &Path, depfile: &Path, stamp: &Path, line: &str) -> boo
     if !word.is_empty() {
         paths.push(word);
     }
-    for path in paths {
-        any = true;
-        match modified(Path::new(&path)) {
-            Some(t) if t <= object_time => {}
-            _ => return false,
-        }
-    }
-    any
+    !paths.is_empty() && paths.iter().all(|p| modified(Path::new(p)).is_some_and(|t| t <= object_time))
 }
 
 fn archive_objects(archive: &Path, units: &[Unit]) {

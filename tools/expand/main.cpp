@@ -2,7 +2,7 @@
 //
 //   mintlend-expand [--spans] [FILE]        one item from FILE (or stdin)
 //   mintlend-expand --batch [--spans]       JSON Lines on stdin, one answer a line
-//   mintlend-expand --all [--spans] FILE    every struct, enum and union in a file
+//   mintlend-expand --all [--spans] FILE    every item of a file that derives MintLend
 //
 // Exit status: 0 with output (compile-error output included); 101 when the
 // derive aborts or fails internally; 2 for unreadable input, a lex or parse
@@ -55,9 +55,10 @@ constexpr std::string_view kUsage =
     "            {\"id\": ANY, \"panic\": \"<abort message>\"},\n"
     "            {\"id\": ANY, \"lex_error\": \"LINE:COLUMN: <message>\"} or\n"
     "            {\"id\": ANY, \"internal_error\": \"<message>\"}\n"
-    "  --all     run the derive on every struct, enum and union of a whole file,\n"
-    "            nested ones included; each result follows a `// NAME LINE:COLUMN`\n"
-    "            line, an abort shows as `// aborted: <message>` (exit status 101)\n"
+    "  --all     run the derive on every item of a whole file that carries\n"
+    "            #[derive(..MintLend..)], nested ones included; each result follows\n"
+    "            a `// NAME LINE:COLUMN` line, an abort shows as\n"
+    "            `// aborted: <message>`; exit status 0 unless the file does not parse\n"
     "  --help    show this text\n"
     "\n"
     "Exit status: 0 with output (compile errors are output too), 101 when the\n"
@@ -197,12 +198,32 @@ int expand_batch(bool with_spans) {
   return kExitOk;
 }
 
-// Every struct, enum and union of a file, nested ones included, in source order.
+// Whether an attribute is `#[derive(...)]` naming MintLend (bare or by a
+// path ending in it, such as `mintlend::MintLend`).
+bool derives_mint_lend(const syntax::Attribute& attr) {
+  const syntax::Ident* name = attr.path.as_bare_ident();
+  if (!name || name->text != "derive" || attr.kind != syntax::AttrKind::List) return false;
+  const tokens::TokenStream& list = attr.tokens;
+  for (std::size_t i = 0; i < list.size(); i = list.next_sibling(i)) {
+    if (!list[i].is_ident("MintLend")) continue;
+    std::size_t next = list.next_sibling(i);
+    if (next >= list.size() || list[next].is_punct(',')) return true;
+  }
+  return false;
+}
+
+// Every struct, enum and union of a file that derives MintLend, nested ones
+// included, in source order.
 class DataItems : public syntax::Visit {
  public:
   std::vector<const syntax::DeriveInput*> found;
   void visit_item_data(const syntax::ItemData& node) override {
-    found.push_back(&node.input);
+    for (const syntax::Attribute& attr : node.input.attrs) {
+      if (derives_mint_lend(attr)) {
+        found.push_back(&node.input);
+        break;
+      }
+    }
     Visit::visit_item_data(node);
   }
 };
@@ -229,8 +250,10 @@ int expand_all(const std::string& path, bool with_spans) {
       try {
         write_out(printed(ml_derive(syntax::to_tokens(*input)), source.spans, with_spans) + "\n");
       } catch (const DeriveAbort& abort) {
+        // What rustc would report as the derive's failure; the file as a
+        // whole was still expanded, so the exit status stays 0.
         write_out(std::string("// aborted: ") + abort.what() + "\n");
-        status = kExitAbort;
+        write_err(input->ident.text + ": derive aborted: " + abort.what() + "\n");
       } catch (const std::exception& e) {
         write_err(input->ident.text + ": internal error: " + e.what() + "\n");
         write_out(std::string("// internal error: ") + e.what() + "\n");

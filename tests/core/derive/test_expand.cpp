@@ -55,8 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"EmptyEnum", "enum Never {}",
                    "impl<'ml,> mintlend::MintLend<'ml, Never<>> for Never<> where "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
-        ExpandCase{"WhereClauseAndConstParamAbsent", "struct S<T, const N: usize> where T: Default { a: [T; N] }",
-                   "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+        ExpandCase{"WhereClauseRepeatedConstParamDeclared",
+                   "struct S<T, const N: usize> where T: Default { a: [T; N] }",
+                   "impl<'ml, T, const N: usize> mintlend::MintLend<'ml, S<T, N>> for S<T, N> "
+                   "where T: Copy + 'static, T: Default "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         ExpandCase{"UnknownMayBorrowNameChangesNothing", "#[mintlend(may_borrow(U))] struct S<T> { a: T }",
                    "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
@@ -119,17 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "{ fn mint_lend(this: &'ml S<TMLParamC>) -> Self { match *this { "
                    "S { v: ref __binding_0, s: ref __binding_1, } => { S { v: <T as mintlend::MintLend<'ml, "
                    "TMLParamC>>::mint_lend(__binding_0), s: __binding_1.clone(), } } } } }"},
+        // The mark is not repeated, `?Sized` is dropped from the may-borrow
+        // parameter, `'a` is `'ml` on the parameter and `'ml_inner` on its companion.
         ExpandCase{"MarkedParamIsMayBorrow", "struct S<'a, #[mintlend(may_borrow)] T: ?Sized + 'a> { v: &'a T }",
-                   "impl<'ml, 'ml_inner, #[mintlend(may_borrow)] T: 'a, TMLParamC> "
+                   "impl<'ml, 'ml_inner, T: 'ml, TMLParamC> "
                    "mintlend::MintLend<'ml, S<'ml_inner, TMLParamC>> for S<'ml, T> "
                    "where &'ml T: mintlend::MintLend<'ml, &'ml_inner TMLParamC>, "
-                   "TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                   "TMLParamC: mintlend::MintLend<'ml_inner, T>, TMLParamC: 'ml_inner, "
                    "{ fn mint_lend(this: &'ml S<'ml_inner, TMLParamC>) -> Self { match *this { "
                    "S { v: ref __binding_0, } => { S { v: <&'ml T as mintlend::MintLend<'ml, "
                    "&'ml_inner TMLParamC>>::mint_lend(__binding_0), } } } } }"},
         ExpandCase{"KeptBoundsReversed", "#[mintlend(may_borrow(T))] struct S<T: Clone + ?Sized + Debug> { v: u8 }",
                    "impl<'ml, 'ml_inner, T: Debug + Clone, TMLParamC> mintlend::MintLend<'ml, S<TMLParamC>> "
-                   "for S<T> where TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                   "for S<T> where TMLParamC: mintlend::MintLend<'ml_inner, T>, T: 'ml, TMLParamC: Clone + Debug, "
                    "{ fn mint_lend(this: &'ml S<TMLParamC>) -> Self { match *this { "
                    "S { v: ref __binding_0, } => { S { v: *__binding_0, } } } } }"},
         ExpandCase{"SomeOfSeveralMayBorrow",
@@ -144,17 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "a: <&'ml A as mintlend::MintLend<'ml, &'ml_inner AMLParamC>>::mint_lend(__binding_0), "
                    "b: <B as mintlend::MintLend<'ml, B>>::mint_lend(__binding_1), "
                    "c: <C as mintlend::MintLend<'ml, CMLParamC>>::mint_lend(__binding_2), } } } } }"},
-        ExpandCase{"LifetimeNameAndBoundsDropped",
+        // Both sides' instances of the lifetime's and the parameter's bounds;
+        // `T: Default` is the same on both sides and written once.
+        ExpandCase{"LifetimeNameRenamedBoundsRestated",
                    "struct S<'long: 'static, T: 'long> where T: Default { r: &'long T }",
-                   "impl<'ml, 'ml_inner, T: 'long> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
-                   "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+                   "impl<'ml, 'ml_inner, T: 'ml> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
+                   "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, 'ml: 'static, 'ml_inner: 'static, "
+                   "T: 'ml_inner, T: Default, "
                    "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
                    "S { r: ref __binding_0, } => { S { r: <&'ml T as mintlend::MintLend<'ml, "
                    "&'ml_inner T>>::mint_lend(__binding_0), } } } } }"},
-        ExpandCase{"ConstParamAbsent", "struct S<'a, T, const N: usize> { a: &'a [T; N] }",
-                   "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
-                   "where &'ml [T; N]: mintlend::MintLend<'ml, &'ml_inner [T; N]>, "
-                   "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+        ExpandCase{"ConstParamDeclaredAndPassed", "struct S<'a, T, const N: usize> { a: &'a [T; N] }",
+                   "impl<'ml, 'ml_inner, T, const N: usize> mintlend::MintLend<'ml, S<'ml_inner, T, N>> "
+                   "for S<'ml, T, N> where &'ml [T; N]: mintlend::MintLend<'ml, &'ml_inner [T; N]>, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, T, N>) -> Self { match *this { "
                    "S { a: ref __binding_0, } => { S { a: <&'ml [T; N] as mintlend::MintLend<'ml, "
                    "&'ml_inner [T; N]>>::mint_lend(__binding_0), } } } } }"},
         ExpandCase{"UnitAndEmptyShapes", "enum E<'a> { U, B {}, P(), }",
@@ -214,12 +221,13 @@ TEST(Expand, ElevenPositionalFieldsThenANewVariantStartsAgain) {
   EXPECT_TRUE(same_tokens(out, expected));
 }
 
-// A may-borrow parameter that also carries clone-marked fields stays on
-// the field-by-field form; a clone-marked `Vec<T>` adds no predicate.
+// A clone-marked `Vec<T>` adds no conversion predicate; `T`, then named by
+// no field predicate, must still outlive `'ml`.
 TEST(Expand, CloneMarkedFieldAddsNoPredicate) {
   TokenStream out = derive::ml_derive(lex("struct S<'a, T> { #[mintlend(clone)] v: Vec<T>, r: &'a u8 }"));
   EXPECT_TRUE(same_tokens(out,
-                          "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> where "
+                          "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
+                          "where T: 'ml, "
                           "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
                           "S { v: ref __binding_0, r: ref __binding_1, } => { S { v: __binding_0.clone(), "
                           "r: <&'ml u8 as mintlend::MintLend<'ml, &'ml_inner u8>>::mint_lend(__binding_1), } } "

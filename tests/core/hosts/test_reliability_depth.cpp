@@ -24,16 +24,22 @@ using tokens::TokenStream;
 
 constexpr int kLevels = 100'000;
 
-// rustc expands on a thread with at least 8 MiB; 1 MiB shows the margin.
-// The sanitizers' instrumented frames are several times larger.
+// rustc expands on a thread with at least 8 MiB. Optimised like the
+// proc-macro, the derive must fit in 1 MiB, which shows the margin;
+// unoptimised and sanitizer builds have frames several times larger and
+// get rustc's 8 MiB.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kStackBytes = 4u << 20;
+#define MINTLEND_TEST_BIG_FRAMES 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr std::size_t kStackBytes = 4u << 20;
-#else
-constexpr std::size_t kStackBytes = 1u << 20;
+#define MINTLEND_TEST_BIG_FRAMES 1
 #endif
+#endif
+#if !defined(__OPTIMIZE__)
+#define MINTLEND_TEST_BIG_FRAMES 1
+#endif
+#ifdef MINTLEND_TEST_BIG_FRAMES
+constexpr std::size_t kStackBytes = 8u << 20;
 #else
 constexpr std::size_t kStackBytes = 1u << 20;
 #endif
@@ -55,6 +61,8 @@ struct Case {
   std::string close;  // repeated kLevels times
   std::string suffix;
   Expect expect;
+  // Rust allows a few levels of this nesting (only one of bound parentheses).
+  bool valid_when_shallow = true;
 };
 
 std::string repeat(const std::string& unit, int times) {
@@ -86,7 +94,7 @@ const std::vector<Case>& cases() {
       {"arrays in a where clause", "struct S where ", "[", "u8", "]", ": Sized;", Expect::LimitError},
       {"array lengths in array lengths", "struct S { a: ", "[u8; [", "1", "][0]]", " }", Expect::LimitError},
       {"assignments (right-associative)", "struct S { a: [u8; ", "a = ", "1", "", "] }", Expect::LimitError},
-      {"parenthesized bounds", "struct S<T: ", "(", "Tr", ")", ">(T);", Expect::LimitError},
+      {"parenthesized bounds", "struct S<T: ", "(", "Tr", ")", ">(T);", Expect::LimitError, /*valid_when_shallow=*/false},
       {"groups in an attribute", "#[a", "(", "x", ")", "] struct S;", Expect::NoError},
       {"groups in a macro type", "struct S { a: m!", "(", "x", ")", " }", Expect::NoError},
       {"nested block comments", "struct S { /*", " /*", " ", "*/ ", "*/ a: u8 }", Expect::NoError},
@@ -190,7 +198,7 @@ TEST(ReliabilityDepth, DeepNestingThroughTheCAbi) {
 // counts levels, not tokens.
 TEST(ReliabilityDepth, ModerateNestingDerivesNormally) {
   for (const Case& c : cases()) {
-    if (c.expect != Expect::LimitError) continue;
+    if (c.expect != Expect::LimitError || !c.valid_when_shallow) continue;
     SCOPED_TRACE(c.name);
     LexedSource lexed = lex_or_fail(source_of(c, 8));
     std::optional<TokenStream> out = derive_directly(lexed.tokens);

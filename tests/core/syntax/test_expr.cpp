@@ -332,13 +332,18 @@ TEST(ExprSyntax, DeepNestingIsAParseErrorNotACrash) {
     auto [message, at] = parse_error_of(text, expr_of);
     EXPECT_EQ(message, "nesting too deep for derive(MintLend)");
   }
-  // Long flat chains are no nesting.
-  std::string chain = "1";
-  for (int i = 0; i < 5000; ++i) chain += " + 1";
-  round_trip(chain, expr_of);
-  std::string calls = "x";
-  for (int i = 0; i < 2000; ++i) calls += ".f()";
-  round_trip(calls, expr_of);
+  // An operator or method chain makes the tree one level deeper per link:
+  // chains of ordinary length parse, a chain of thousands is refused like
+  // any other deep nesting (printing and destroying the tree recurse over it).
+  for (const char* link : {" + 1", ".f()", "?", "[0]", " as u8"}) {
+    SCOPED_TRACE(link);
+    std::string chain = "x";
+    for (int i = 0; i < 100; ++i) chain += link;
+    round_trip(chain, expr_of);
+    std::string long_chain = "x";
+    for (int i = 0; i < 5000; ++i) long_chain += link;
+    EXPECT_EQ(parse_error_of(long_chain, expr_of).first, "nesting too deep for derive(MintLend)");
+  }
 }
 
 }  // namespace

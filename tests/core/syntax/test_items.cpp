@@ -124,6 +124,8 @@ TEST(Items, EachFormParsesToItsKindAndPrintsBack) {
       {"lazy_static! { static ref X: u8 = 1; }", kind_of<ItemMacro>()},
       {"thread_local!(static T: u8 = 1);", kind_of<ItemMacro>()},
       {"cfg_if::cfg_if! { if #[cfg(x)] { fn a() {} } }", kind_of<ItemMacro>()},
+      {"#[rustc_macro] pub macro m($e:expr) { $e }", kind_of<ItemVerbatim>()},
+      {"macro n { () => {} }", kind_of<ItemVerbatim>()},
   };
   for (const ItemCase& c : cases) {
     SCOPED_TRACE(c.text);

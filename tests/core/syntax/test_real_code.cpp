@@ -88,6 +88,7 @@ struct FileJob {
   std::string rel;  // relative to the registry
   fs::path path;
   std::string edition;
+  bool skipped = false;  // listed in the skip list: run, but only to spot stale entries
 };
 
 enum class Outcome { RoundTripped, PrintDiffers, ParseFailed, LexFailed };
@@ -188,9 +189,10 @@ TEST(RealCode, EveryCorpusFileRoundTrips) {
         EXPECT_FALSE(it->second.category.rfind("edition-", 0) == 0 && edition == "2021")
             << rel << " is skipped for its edition but its crate is 2021";
         ++skipped_by_category[it->second.category];
+        jobs.push_back(FileJob{rel, path, edition, true});
         continue;
       }
-      jobs.push_back(FileJob{rel, path, edition});
+      jobs.push_back(FileJob{rel, path, edition, false});
     }
   }
   EXPECT_TRUE(missing_crates.empty()) << missing_crates.size() << " corpus crates are not installed (first: "
@@ -209,11 +211,17 @@ TEST(RealCode, EveryCorpusFileRoundTrips) {
   for (std::thread& t : threads) t.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  std::size_t parsed = 0, round_tripped = 0, bytes = 0;
+  std::size_t parsed = 0, round_tripped = 0, bytes = 0, checked = 0;
   std::vector<std::string> failures;
+  std::vector<std::string> stale_skips;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const FileResult& r = results[i];
     bytes += r.bytes;
+    if (jobs[i].skipped) {
+      if (r.outcome == Outcome::RoundTripped) stale_skips.push_back(jobs[i].rel);
+      continue;
+    }
+    ++checked;
     if (r.outcome == Outcome::RoundTripped || r.outcome == Outcome::PrintDiffers) ++parsed;
     if (r.outcome == Outcome::RoundTripped) {
       ++round_tripped;
@@ -233,9 +241,12 @@ TEST(RealCode, EveryCorpusFileRoundTrips) {
   }
   std::printf("real code: %zu files, %zu parsed, %zu round-tripped, %zu skipped (%s), %.1f MB in %.2f s on %u threads "
               "= %.1f MB/s\n",
-              jobs.size() + skipped, parsed, round_tripped, skipped, skipped_text.str().c_str() + (skipped ? 1 : 0),
+              checked + skipped, parsed, round_tripped, skipped, skipped_text.str().c_str() + (skipped ? 1 : 0),
               static_cast<double>(bytes) / 1e6, seconds, thread_count,
               seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0);
+  for (const std::string& rel : stale_skips) {
+    std::printf("real code: skipped file now round-trips (drop it from the skip list): %s\n", rel.c_str());
+  }
   for (const auto& [rel, skip] : skips) {
     if (!seen_skips.count(rel)) std::printf("real code: skip list names a file not in the corpus: %s\n", rel.c_str());
   }

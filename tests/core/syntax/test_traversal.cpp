@@ -24,9 +24,10 @@ using testing::type_of;
 constexpr const char* kEveryNodeKind = R"rust([&'l0 A0; {
     #![inner('skip)]
     struct S1<'l1: 'l2, T1: Tr1<'l3> + 'l4 = A1, const N1: A2 = 1>(pub(in p1) A3<'l5>) where A4<'l6>: 'l7;
-    enum E1<'l8> where 'l8: 'l9 { V1 { #[a('skip)] f: A5 } = 1, V2(A6) }
-    union U1 { u: A7 }
-    trait Tr3<'l10>: Sup<'l11> where A8: 'l12 {
+    enum E1<'l8> where 'l8: 'l9 { V1 { #[a('skip)] f: A5 } = a::<'l9a>(), V2(A6) }
+    union U1<'l9b> where A7a: 'l9c { u: A7 }
+    struct S2 { f: A7b = a::<'l9d>() }
+    trait Tr3<'l10: 'l10b, T3: 'l10c = B2, const N3: B3 = { a::<'l10d>() }>: Sup<'l11> where A8: 'l12, 'l12b: 'l12c {
         const C: A9;
         type Ty<'l13>: B1<'l14> where A10: 'l15;
         fn m(&'l16 self, x: A11) -> A12;
@@ -56,8 +57,10 @@ constexpr const char* kEveryNodeKind = R"rust([&'l0 A0; {
         (1..=2, (a, b).0);
         std::mem::size_of::<dyn Tr5<'l32> + 'l33>()
     }
-    type Big<'l34> = (*const A44, [A45], (A46), impl Tr6<'l35, X = A47, N = { 1 }, Y: Tr7<'l36>> + use<'l37, T>,
-        for<'l38> unsafe extern "C" fn(a: A48, ...) -> A49, mtype!('skip), !, _, <A50 as Tr8<'l39>>::Out);
+    type Big<'l34> = (*const A44, [A45], (A46),
+        impl Tr6<'l35, { a::<'l43>() }, X<'l40> = A47, N<'l41> = { 1 }, Y<'l42>: Tr7<'l36>> + use<'l37, T>,
+        for<'l38> unsafe extern "C" fn(a: A48, ...) -> A49, mtype!('skip), !, _, <A50 as Tr8<'l39>>::Out,
+        dyn for<'l44> Fn(&'l45 u8));
     1
 }])rust";
 
@@ -123,19 +126,22 @@ constexpr const char* kEveryChildSlot = R"rust([u8; {
 const std::vector<std::string> kTypesInOrder = {
     "&'l0 A0", "A0",
     "A1", "A2", "A3<'l5>", "A4<'l6>",
-    "A5", "A6", "A7",
-    "A8", "A9", "A10", "A11", "A12",
+    "A5", "A6", "A7a", "A7", "A7b",
+    "B2", "B3", "A8", "A9", "A10", "A11", "A12",
     "A13<'l19>", "A14", "A15", "A16", "A17",
     "A18", "A19", "A20", "A21", "A22", "A23",
     "&'l24 A24", "A24", "A26", "A27", "A28", "A29", "A30",
     "A31", "A32", "A33", "A34", "A35", "A36", "A37", "A39", "A40", "A41",
     "dyn Tr5<'l32> + 'l33",
-    "(*const A44, [A45], (A46), impl Tr6<'l35, X = A47, N = { 1 }, Y: Tr7<'l36>> + use<'l37, T>,"
-    " for<'l38> unsafe extern \"C\" fn(a: A48, ...) -> A49, mtype!('skip), !, _, <A50 as Tr8<'l39>>::Out)",
+    "(*const A44, [A45], (A46),"
+    " impl Tr6<'l35, { a::<'l43>() }, X<'l40> = A47, N<'l41> = { 1 }, Y<'l42>: Tr7<'l36>> + use<'l37, T>,"
+    " for<'l38> unsafe extern \"C\" fn(a: A48, ...) -> A49, mtype!('skip), !, _, <A50 as Tr8<'l39>>::Out,"
+    " dyn for<'l44> Fn(&'l45 u8))",
     "*const A44", "A44", "[A45]", "A45", "(A46)", "A46",
-    "impl Tr6<'l35, X = A47, N = { 1 }, Y: Tr7<'l36>> + use<'l37, T>", "A47",
+    "impl Tr6<'l35, { a::<'l43>() }, X<'l40> = A47, N<'l41> = { 1 }, Y<'l42>: Tr7<'l36>> + use<'l37, T>", "A47",
     "for<'l38> unsafe extern \"C\" fn(a: A48, ...) -> A49", "A48", "A49",
     "mtype!('skip)", "!", "_", "<A50 as Tr8<'l39>>::Out", "A50",
+    "dyn for<'l44> Fn(&'l45 u8)", "&'l45 u8", "u8",
 };
 
 // The lifetimes that a traversal must meet: every one written outside
@@ -334,7 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
         Routing{"[u8; { let x: A = f::<B>(C); 1 }]", {"u8", "A", "B"}, {"f::<B>", "C"}},
         Routing{"[u8; <A>::f(B::C)]", {"u8", "A"}, {"::f", "B::C"}},
         Routing{"impl Sized + use<'a, T>", {}, {"Sized"}},
-        Routing{"[u8; { impl Tr<A> for B {} 1 }]", {"u8", "A", "B"}, {"Tr<A>"}}));
+        Routing{"[u8; { impl Tr<A> for B {} 1 }]", {"u8", "A", "B"}, {"Tr<A>"}},
+        // Attribute, macro and visibility paths are paths; their tokens are not entered.
+        Routing{"[u8; { #[p1(A)] let x = m1!(B); pub(in p2) fn f(#[p3] y: u8) { m2!(); } 1 }]", {"u8", "u8"},
+                {"p1", "m1", "p2", "p3", "m2"}},
+        Routing{"fn(#[p1] A, #[p2] ...)", {"A"}, {"p1", "p2"}},
+        Routing{"[u8; { match x { #[p1] m1!() => {} } 1 }]", {"u8"}, {"x", "p1", "m1"}},
+        Routing{"[u8; { #[p1] pub(in p2) struct S<#[p3] 'a, #[p4] T, #[p5] const N: u8> { #[p6] pub(in p7) f: u8 }"
+                " #[p8] enum E { #[p9] V } fn f() { #![p10] let S { #[p11] a, #[p12] .. } = s; } 1 }]",
+                {"u8", "u8", "u8"},
+                {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10", "S", "p11", "p12", "s"}}));
 
 // A rewriting hook can replace what it meets, and the default descent
 // keeps going below what it did not replace.

@@ -47,8 +47,8 @@ struct Wrap<T> {
     value: T,
 }
 
-// rustc refuses helper attributes on generic parameters, so the item-level
-// list is the form that users can write.
+// The item-level list; the mark on the parameter itself is covered with
+// the other generic declarations in generic_items.rs.
 #[derive(MintLend, Debug, PartialEq)]
 #[mintlend(may_borrow(T))]
 struct View<'a, T: ?Sized> {

@@ -1,21 +1,80 @@
 #include "derive/field_by_field.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "derive/field_conversion.hpp"
 #include "derive/generator.hpp"
+#include "derive/item_bounds.hpp"
+#include "derive/rename_params.hpp"
+#include "derive/replace_lifetime.hpp"
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
+#include "syntax/visit.hpp"
 
 namespace mintlend::derive {
 
 using tokens::TokenStream;
 
+namespace {
+
+// The type parameters that a predicate names as types of their own. A
+// projection (`T::Assoc`, `<T as Tr>::X`) does not count: that it outlives
+// `'ml` says nothing about `T`.
+class NamedParams : public syntax::Visit {
+ public:
+  NamedParams(const std::vector<syntax::Ident>& params, std::vector<bool>& named) : params_(params), named_(named) {}
+
+  void visit_type_path(const syntax::TypePath& node) override {
+    if (node.qself) return;
+    const syntax::Path& path = node.path;
+    if (!path.leading_colon && !path.segments.items.empty()) {
+      const syntax::PathSegment& first = path.segments.items.front();
+      for (std::size_t k = 0; k < params_.size(); ++k) {
+        if (first.ident != params_[k]) continue;
+        if (path.segments.items.size() == 1 && !first.has_arguments()) named_[k] = true;
+        return;
+      }
+    }
+    Visit::visit_type_path(node);
+  }
+
+ private:
+  const std::vector<syntax::Ident>& params_;
+  std::vector<bool>& named_;
+};
+
+syntax::WherePredicate parse_generated(const TokenStream& tokens) {
+  try {
+    return syntax::parse_where_predicate(tokens);
+  } catch (const syntax::ParseError& error) {
+    // Made only of the item's identifiers and fixed tokens.
+    throw std::logic_error("derive(MintLend) internal error: generated predicate does not parse: " +
+                           error.message());
+  }
+}
+
+const syntax::LifetimeParam* lifetime_param_of(const syntax::Generics& generics) {
+  for (const syntax::GenericParam& param : generics.params.items) {
+    if (const auto* lifetime = std::get_if<syntax::LifetimeParam>(&param.node)) return lifetime;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   BorrowBounds borrow_bounds;
   const TokenStream arms = variant_arms(inputs.view, inputs.param_map, borrow_bounds);
+
+  // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
+  // predicate that names the parameter implies it, any other parameter
+  // gets the bound spelled out.
+  std::vector<bool> named(inputs.param_names.size(), false);
+  NamedParams named_params(inputs.param_names, named);
+  for (const syntax::WherePredicate& predicate : borrow_bounds) named_params.visit_where_predicate(predicate);
 
   TokenStream outer;
   TokenStream inner;
@@ -29,26 +88,60 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // Each may-borrow parameter: its companion stands in the source type's
   // arguments, is declared after the item's parameters, and must convert
   // into the parameter it stands for.
-  std::vector<syntax::Ident> source_names = inputs.param_names;
+  std::vector<syntax::Ident> source_args = inputs.arg_names;
   static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<'ml_inner, #param>");
   try {
-    for (std::size_t k = 0; k < source_names.size(); ++k) {
-      const syntax::Ident* fresh = inputs.param_map.fresh_for(inputs.param_names[k].text);
+    for (const syntax::Ident& param : inputs.param_names) {
+      const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
       if (fresh == nullptr) continue;
-      source_names[k] = *fresh;
-      borrow_bounds.push_back(syntax::parse_where_predicate(
-          kCompanionBound.expand({{"fresh", *fresh}, {"param", inputs.param_names[k]}})));
-      inputs.impl_params.push_back(syntax::parse_type_param(TokenStream{{quote::ident_token(*fresh)}}));
+      std::replace(source_args.begin(), source_args.end(), param, *fresh);
+      borrow_bounds.push_back(parse_generated(kCompanionBound.expand({{"fresh", *fresh}, {"param", param}})));
+      inputs.impl_params.push_back(
+          syntax::GenericParam{syntax::parse_type_param(TokenStream{{quote::ident_token(*fresh)}})});
     }
   } catch (const syntax::ParseError& error) {
     throw std::logic_error("derive(MintLend) internal error: companion parameter does not parse: " +
                            error.message());
   }
 
-  TokenStream predicates;
-  for (const syntax::WherePredicate& predicate : borrow_bounds) {
-    syntax::print(predicate, predicates);
-    predicates.push_punct(',');
+  // The item's own bounds, once for each side: the implementing type names
+  // the item's lifetime `'ml`, the source type `'ml_inner` and the
+  // companions. The implementing side of a parameter's bounds stays in the
+  // parameter list.
+  const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
+  std::optional<std::string> lifetime_name;
+  if (lifetime != nullptr) lifetime_name = lifetime->lifetime.name.text;
+  RenameParams implementing_side(lifetime_name, custom_lt("'ml"), nullptr);
+  RenameParams source_side(lifetime_name, custom_lt("'ml_inner"), &inputs.param_map);
+  for (syntax::GenericParam& param : inputs.impl_params) {
+    if (auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+      for (syntax::TypeParamBound& bound : type_param->bounds.items) implementing_side.fold_type_param_bound(bound);
+    }
+  }
+
+  WherePredicates predicates;
+  for (syntax::WherePredicate& predicate : borrow_bounds) predicates.push_generated(std::move(predicate));
+  static const quote::Template kOutlives("#param: 'ml");
+  for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
+    if (!named[k]) predicates.push_generated(parse_generated(kOutlives.expand({{"param", inputs.param_names[k]}})));
+  }
+  for (const syntax::GenericParam& param : inputs.impl_params) {
+    if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) predicates.note_declared(*type_param);
+  }
+  if (lifetime != nullptr) {
+    predicates.push_restated(restate_lifetime_bounds(*lifetime, implementing_side));
+    predicates.push_restated(restate_lifetime_bounds(*lifetime, source_side));
+  }
+  for (const syntax::GenericParam& param : inputs.input.generics.params.items) {
+    if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+      predicates.push_restated(restate_param_bounds(*type_param, source_side));
+    }
+  }
+  if (inputs.input.generics.where_clause) {
+    for (const syntax::WherePredicate& predicate : inputs.input.generics.where_clause->predicates.items) {
+      predicates.push_restated(restate_predicate(predicate, implementing_side));
+      predicates.push_restated(restate_predicate(predicate, source_side));
+    }
   }
 
   static const quote::Template kImpl(
@@ -61,10 +154,10 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   return kImpl.expand({{"params", impl_param_list(inputs.impl_params)},
                        {"name", inputs.input.ident},
                        {"inner", inner},
-                       {"source_args", ident_list(source_names)},
+                       {"source_args", ident_list(source_args)},
                        {"outer", outer},
-                       {"args", ident_list(inputs.param_names)},
-                       {"predicates", predicates},
+                       {"args", ident_list(inputs.arg_names)},
+                       {"predicates", predicates.print_terminated()},
                        {"arms", arms}});
 }
 

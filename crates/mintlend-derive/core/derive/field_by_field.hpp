@@ -14,9 +14,12 @@ namespace mintlend::derive {
 struct FieldByFieldInputs {
   const syntax::DeriveInput& input;
   const structure::VariantView& view;
-  std::vector<syntax::TypeParam> impl_params;  // edited by param_map_entry; companions are appended
-  std::vector<syntax::Ident> param_names;
-  std::size_t lifetime_count = 0;  // 0 or 1
+  // Type and const parameters in declaration order, the type parameters
+  // edited by param_map_entry; companions are appended.
+  std::vector<syntax::GenericParam> impl_params;
+  std::vector<syntax::Ident> param_names;  // the type parameters
+  std::vector<syntax::Ident> arg_names;    // type and const parameters, in declaration order
+  std::size_t lifetime_count = 0;          // 0 or 1
   const ParamMap& param_map;
 };
 

@@ -6,6 +6,7 @@
 #include "derive/entry.hpp"
 #include "derive/field_by_field.hpp"
 #include "derive/helper_attrs.hpp"
+#include "derive/item_bounds.hpp"
 #include "quote/quote.hpp"
 #include "structure/structure.hpp"
 #include "syntax/ast.hpp"
@@ -18,8 +19,18 @@ using tokens::Span;
 using tokens::Token;
 using tokens::TokenStream;
 
+namespace {
+
+void print_attrs_but_own(const std::vector<syntax::Attribute>& attrs, TokenStream& out) {
+  for (const syntax::Attribute& attr : attrs) {
+    if (!is_own_helper_attr(attr)) syntax::print(attr, out);
+  }
+}
+
+}  // namespace
+
 void print_impl_param(const syntax::TypeParam& param, TokenStream& out) {
-  for (const syntax::Attribute& attr : param.attrs) syntax::print(attr, out);
+  print_attrs_but_own(param.attrs, out);
   out.push(quote::ident_token(param.ident));
   if (param.bounds.empty()) return;
   out.push(param.colon ? *param.colon : Token::punct(':'));
@@ -29,7 +40,23 @@ void print_impl_param(const syntax::TypeParam& param, TokenStream& out) {
   }
 }
 
-TokenStream impl_param_list(const std::vector<syntax::TypeParam>& params) {
+void print_impl_param(const syntax::ConstParam& param, TokenStream& out) {
+  print_attrs_but_own(param.attrs, out);
+  out.push(param.const_kw);
+  out.push(quote::ident_token(param.ident));
+  out.push(param.colon);
+  syntax::print(*param.ty, out);
+}
+
+void print_impl_param(const syntax::GenericParam& param, TokenStream& out) {
+  if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+    print_impl_param(*type_param, out);
+  } else if (const auto* const_param = std::get_if<syntax::ConstParam>(&param.node)) {
+    print_impl_param(*const_param, out);
+  }
+}
+
+TokenStream impl_param_list(const std::vector<syntax::GenericParam>& params) {
   TokenStream out;
   for (std::size_t k = 0; k < params.size(); ++k) {
     if (k > 0) out.push_punct(',');
@@ -59,21 +86,32 @@ bool any_field_has_clone(const structure::VariantView& view) {
 }
 
 TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure::VariantView& view,
-                               const std::vector<syntax::TypeParam>& impl_params,
-                               const std::vector<syntax::Ident>& param_names) {
+                               const std::vector<syntax::GenericParam>& impl_params,
+                               const std::vector<syntax::Ident>& param_names,
+                               const std::vector<syntax::Ident>& arg_names) {
   const bool clone = any_field_has_clone(view);
 
   static const quote::Template kBound("#name: #trait + 'static");
   const TokenStream trait_name = TokenStream{{Token::ident(clone ? "Clone" : "Copy")}};
-  TokenStream bounds;
-  for (std::size_t k = 0; k < param_names.size(); ++k) {
-    if (k > 0) bounds.push_punct(',');
-    TokenStream bound = kBound.expand({{"name", param_names[k]}, {"trait", trait_name}});
+  WherePredicates predicates;
+  for (const syntax::Ident& name : param_names) {
+    TokenStream bound = kBound.expand({{"name", name}, {"trait", trait_name}});
     try {
-      syntax::print(syntax::parse_where_predicate(bound), bounds);
+      predicates.push_generated(syntax::parse_where_predicate(bound));
     } catch (const syntax::ParseError& error) {
       throw std::logic_error("derive(MintLend) internal error: generated bound does not parse: " +
                              error.message());
+    }
+  }
+  // The implementing type is the item itself, so its where clause is
+  // repeated once, with nothing renamed.
+  for (const syntax::GenericParam& param : impl_params) {
+    if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) predicates.note_declared(*type_param);
+  }
+  if (input.generics.where_clause) {
+    RenameParams as_written(std::nullopt, syntax::Lifetime{}, nullptr);
+    for (const syntax::WherePredicate& predicate : input.generics.where_clause->predicates.items) {
+      predicates.push_restated(restate_predicate(predicate, as_written));
     }
   }
 
@@ -83,29 +121,39 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure
       "impl<'ml, #params> mintlend::MintLend<'ml, #name<#args>> for #name<#args> where #bounds {"
       "  fn mint_lend(this: &'ml Self) -> Self { #body }"
       "}");
-  const TokenStream args = ident_list(param_names);
+  const TokenStream args = ident_list(arg_names);
   return kImpl.expand({{"params", impl_param_list(impl_params)},
                        {"name", input.ident},
                        {"args", args},
-                       {"bounds", bounds},
+                       {"bounds", predicates.print_separated()},
                        {"body", clone ? kCloneBody.expand({}) : kCopyBody.expand({})}});
 }
 
 }  // namespace
 
 TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
-  // The impl parameter list: type parameters without their defaults.
-  std::vector<syntax::TypeParam> impl_params;
+  // The impl parameter list: type and const parameters in declaration
+  // order, without their defaults; the item type's arguments follow the
+  // same order.
+  std::vector<syntax::GenericParam> impl_params;
   std::vector<syntax::Ident> param_names;
+  std::vector<syntax::Ident> arg_names;
   std::size_t lifetime_count = 0;
   for (const syntax::GenericParam& param : input.generics.params.items) {
     if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
       syntax::TypeParam copy = *type_param;
       copy.eq.reset();
       copy.default_type.reset();
-      impl_params.push_back(std::move(copy));
+      impl_params.push_back(syntax::GenericParam{std::move(copy)});
       param_names.push_back(type_param->ident);
-    } else if (std::holds_alternative<syntax::LifetimeParam>(param.node)) {
+      arg_names.push_back(type_param->ident);
+    } else if (const auto* const_param = std::get_if<syntax::ConstParam>(&param.node)) {
+      syntax::ConstParam copy = *const_param;
+      copy.eq.reset();
+      copy.default_value.reset();
+      impl_params.push_back(syntax::GenericParam{std::move(copy)});
+      arg_names.push_back(const_param->ident);
+    } else {
       ++lifetime_count;
     }
   }
@@ -123,19 +171,25 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
   }
 
   ParamMap param_map;
-  for (syntax::TypeParam& param : impl_params) param_map.insert(param_map_entry(param, may_borrow.set));
+  for (syntax::GenericParam& param : impl_params) {
+    if (auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+      param_map.insert(param_map_entry(*type_param, may_borrow.set));
+    }
+  }
   bool has_may_borrow = false;
   for (const ParamMapEntry& entry : param_map) has_may_borrow = has_may_borrow || entry.fresh.has_value();
 
-  if (lifetime_count == 0 && !has_may_borrow) return copy_or_clone_impl(input, view, impl_params, param_names);
+  if (lifetime_count == 0 && !has_may_borrow) {
+    return copy_or_clone_impl(input, view, impl_params, param_names, arg_names);
+  }
 
   if (lifetime_count > 1) {
     Span at = input.generics.lt ? input.generics.lt->span : Span::call_site();
     return CompileError(at, std::string(kMultipleLifetimesMessage)).to_compile_error();
   }
 
-  return field_by_field_impl(
-      FieldByFieldInputs{input, view, std::move(impl_params), std::move(param_names), lifetime_count, param_map});
+  return field_by_field_impl(FieldByFieldInputs{input, view, std::move(impl_params), std::move(param_names),
+                                                std::move(arg_names), lifetime_count, param_map});
 }
 
 }  // namespace mintlend::derive

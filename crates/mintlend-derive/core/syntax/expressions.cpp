@@ -3,6 +3,8 @@
 // punct per character (`&&`, `<<=`, `..=` are several joint puncts).
 #include "syntax/expressions.hpp"
 
+#include <deque>
+
 #include "syntax/ast.hpp"
 #include "syntax/keywords.hpp"
 #include "syntax/parsers.hpp"
@@ -114,16 +116,12 @@ struct Parser {
   Expr expr(bool allow_struct) { return binary(allow_struct, Prec::Any); }
 
   // Precedence climbing: an operand, then every operator binding at least
-  // as tightly as `min`.
+  // as tightly as `min`. Recursion passes through `primary`, `prefix`,
+  // `range_from` or a chain of `binary_rhs`/`postfix`, which hold the
+  // nesting guards.
   Expr binary(bool allow_struct, Prec min) {
-    auto guard = c.nest();
-    Expr lhs;
-    if (c.peek_op("..")) {
-      lhs = range_from(std::nullopt, allow_struct);
-    } else {
-      lhs = unary(allow_struct);
-    }
-    return binary_rhs(std::move(lhs), allow_struct, min);
+    return binary_rhs(c.peek_op("..") ? range_from(std::nullopt, allow_struct) : unary(allow_struct), allow_struct,
+                      min);
   }
 
   std::vector<Token> take(std::size_t n) {
@@ -132,7 +130,8 @@ struct Parser {
     return tokens;
   }
 
-  Expr range_from(std::optional<Box<Expr>> start, bool allow_struct) {
+  [[gnu::noinline]] Expr range_from(std::optional<Box<Expr>> start, bool allow_struct) {
+    auto guard = c.nest();
     ExprRange range;
     range.start = std::move(start);
     range.limits.tokens = take(c.peek_op("..=") ? 3 : 2);
@@ -142,80 +141,96 @@ struct Parser {
     return Expr(std::move(range));
   }
 
+  // The operator loop. Every node it folds in makes the tree one level
+  // deeper, so each holds a nesting guard until the whole chain is built:
+  // the depth of the finished tree stays within the limit, and printing,
+  // traversing or destroying it recurses no deeper than parsing did.
   Expr binary_rhs(Expr lhs, bool allow_struct, Prec min) {
+    std::deque<Cursor::DepthGuard> chain;
     for (;;) {
       std::optional<OpInfo> op = peek_operator(c);
       if (!op || op->prec < min) return lhs;
+      chain.emplace_back(c);
       switch (op->cls) {
-        case OpClass::Cast: {
-          ExprCast cast;
-          cast.expr = std::move(lhs);
-          cast.as_kw = c.next();
-          cast.ty = parse_type_no_bounds(c);
-          lhs = Expr(std::move(cast));
+        case OpClass::Cast:
+          cast(lhs);
           break;
-        }
         case OpClass::Range:
-          lhs = range_from(Box<Expr>(std::move(lhs)), allow_struct);
+          range_after(lhs, allow_struct);
           break;
-        case OpClass::Assign: {
-          ExprAssign assign;
-          assign.left = std::move(lhs);
-          assign.eq = c.next();
-          assign.right = binary(allow_struct, Prec::Assign);  // right-associative
-          lhs = Expr(std::move(assign));
+        case OpClass::Assign:
+          assign(lhs, allow_struct);
           break;
-        }
-        case OpClass::CompoundAssign: {
-          ExprBinary bin;
-          bin.left = std::move(lhs);
-          bin.op = BinOp{op->kind, take(op->width)};
-          bin.right = binary(allow_struct, Prec::Assign);
-          lhs = Expr(std::move(bin));
+        case OpClass::CompoundAssign:
+          binary_op(lhs, *op, allow_struct, Prec::Assign);  // right-associative
           break;
-        }
-        case OpClass::Binary: {
-          ExprBinary bin;
-          bin.left = std::move(lhs);
-          bin.op = BinOp{op->kind, take(op->width)};
-          bin.right = binary(allow_struct, static_cast<Prec>(static_cast<int>(op->prec) + 1));
-          lhs = Expr(std::move(bin));
+        case OpClass::Binary:
+          binary_op(lhs, *op, allow_struct, static_cast<Prec>(static_cast<int>(op->prec) + 1));
           break;
-        }
       }
     }
   }
 
+  // The helpers below replace `lhs` by the node they build around it; they
+  // stay out of line so their nodes do not sit in the loop's frame.
+  [[gnu::noinline]] void cast(Expr& lhs) {
+    ExprCast node;
+    node.expr = std::move(lhs);
+    node.as_kw = c.next();
+    node.ty = parse_type_no_bounds(c);
+    lhs = Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] void range_after(Expr& lhs, bool allow_struct) {
+    lhs = range_from(Box<Expr>(std::move(lhs)), allow_struct);
+  }
+
+  [[gnu::noinline]] void assign(Expr& lhs, bool allow_struct) {
+    ExprAssign node;
+    node.left = std::move(lhs);
+    node.eq = c.next();
+    node.right = binary(allow_struct, Prec::Assign);  // right-associative
+    lhs = Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] void binary_op(Expr& lhs, const OpInfo& op, bool allow_struct, Prec rhs_min) {
+    ExprBinary node;
+    node.left = std::move(lhs);
+    node.op = BinOp{op.kind, take(op.width)};
+    node.right = binary(allow_struct, rhs_min);
+    lhs = Expr(std::move(node));
+  }
+
   Expr unary(bool allow_struct) {
-    auto guard = c.nest();
     std::vector<Attribute> attrs = parse_outer_attributes(c);
-    Expr e;
-    if (c.peek_punct('&')) {
-      Token and_token = c.next();
-      if (c.peek_ident("raw") && (c.peek_ident("const", 1) || c.peek_ident("mut", 1))) {
-        ExprRawAddr raw;
-        raw.and_token = and_token;
-        raw.raw_kw = c.next();
-        raw.const_or_mut = c.next();
-        raw.expr = unary(allow_struct);
-        e = Expr(std::move(raw));
-      } else {
-        ExprReference ref;
-        ref.and_token = and_token;
-        if (c.peek_ident("mut")) ref.mut_kw = c.next();
-        ref.expr = unary(allow_struct);
-        e = Expr(std::move(ref));
-      }
-    } else if (c.peek_punct('*') || c.peek_punct('!') || c.peek_punct('-')) {
-      ExprUnary un;
-      un.op = c.next();
-      un.expr = unary(allow_struct);
-      e = Expr(std::move(un));
-    } else {
-      e = postfix(primary(allow_struct), allow_struct);
-    }
+    bool is_prefix = c.peek_punct('&') || c.peek_punct('*') || c.peek_punct('!') || c.peek_punct('-');
+    Expr e = is_prefix ? prefix(allow_struct) : postfix_primary(allow_struct);
     if (!attrs.empty()) e.attrs.insert(e.attrs.begin(), attrs.begin(), attrs.end());
     return e;
+  }
+
+  [[gnu::noinline]] Expr prefix(bool allow_struct) {
+    auto guard = c.nest();
+    if (!c.peek_punct('&')) {
+      ExprUnary node;
+      node.op = c.next();
+      node.expr = unary(allow_struct);
+      return Expr(std::move(node));
+    }
+    Token and_token = c.next();
+    if (c.peek_ident("raw") && (c.peek_ident("const", 1) || c.peek_ident("mut", 1))) {
+      ExprRawAddr node;
+      node.and_token = std::move(and_token);
+      node.raw_kw = c.next();
+      node.const_or_mut = c.next();
+      node.expr = unary(allow_struct);
+      return Expr(std::move(node));
+    }
+    ExprReference node;
+    node.and_token = std::move(and_token);
+    if (c.peek_ident("mut")) node.mut_kw = c.next();
+    node.expr = unary(allow_struct);
+    return Expr(std::move(node));
   }
 
   Punctuated<Expr> comma_list(Cursor& inner) {
@@ -228,75 +243,112 @@ struct Parser {
     return list;
   }
 
-  Expr postfix(Expr e, bool allow_struct) {
-    (void)allow_struct;
+  // Postfix operators, in a loop; like the binary operators each level of
+  // the chain holds a guard.
+  Expr postfix_primary(bool allow_struct) {
+    Expr e = primary(allow_struct);
+    postfix(e);
+    return e;
+  }
+
+  void postfix(Expr& e) {
+    std::deque<Cursor::DepthGuard> chain;
     for (;;) {
-      if (c.peek_punct('?')) {
-        ExprTry t;
-        t.expr = std::move(e);
-        t.question = c.next();
-        e = Expr(std::move(t));
-      } else if (c.peek_punct('.') && !c.peek_op("..")) {
-        Token dot = c.next();
-        const Token* t = c.peek();
-        if (t && t->is_ident("await")) {
-          ExprAwait aw;
-          aw.base = std::move(e);
-          aw.dot = dot;
-          aw.await_kw = c.next();
-          e = Expr(std::move(aw));
-        } else if (t && t->is_ident()) {
-          Ident name = parse_any_ident(c);
-          if (c.peek_op("::") || c.peek_group(Delimiter::Parenthesis)) {
-            ExprMethodCall call;
-            call.receiver = std::move(e);
-            call.dot = dot;
-            call.method = std::move(name);
-            if (c.peek_op("::")) {
-              Punct2 colon2 = expect_punct2(c, "::");
-              call.turbofish = parse_angle_bracketed_args(c, colon2);
-            }
-            const Token* g = c.peek();
-            if (!g || !g->is_group(Delimiter::Parenthesis)) fail_expected(c, "`(`");
-            call.paren = GroupToken{g->delimiter, g->span};
-            Cursor inner = c.enter_group();
-            call.args = comma_list(inner);
-            e = Expr(std::move(call));
-          } else {
-            ExprField field;
-            field.base = std::move(e);
-            field.dot = dot;
-            field.member.node = std::move(name);
-            e = Expr(std::move(field));
-          }
-        } else if (t && t->is_literal()) {
-          ExprField field;
-          field.base = std::move(e);
-          field.dot = dot;
-          field.member.node = c.next();
-          e = Expr(std::move(field));
-        } else {
-          fail_expected(c, "field, method or `await` after `.`");
-        }
-      } else if (const Token* g = c.peek(); g && g->is_group(Delimiter::Parenthesis)) {
-        ExprCall call;
-        call.func = std::move(e);
-        call.paren = GroupToken{g->delimiter, g->span};
-        Cursor inner = c.enter_group();
-        call.args = comma_list(inner);
-        e = Expr(std::move(call));
-      } else if (g && g->is_group(Delimiter::Bracket)) {
-        ExprIndex index;
-        index.expr = std::move(e);
-        index.bracket = GroupToken{g->delimiter, g->span};
-        Cursor inner = c.enter_group();
-        index.index = parse_expr(inner);
-        expect_end(inner);
-        e = Expr(std::move(index));
+      const Token* t = c.peek();
+      if (!t) return;
+      if (t->is_punct('?')) {
+        chain.emplace_back(c);
+        try_op(e);
+      } else if (t->is_punct('.') && !c.peek_op("..")) {
+        chain.emplace_back(c);
+        dot(e);
+      } else if (t->is_group(Delimiter::Parenthesis)) {
+        chain.emplace_back(c);
+        call(e);
+      } else if (t->is_group(Delimiter::Bracket)) {
+        chain.emplace_back(c);
+        index(e);
       } else {
-        return e;
+        return;
       }
     }
+  }
+
+  [[gnu::noinline]] void try_op(Expr& e) {
+    ExprTry node;
+    node.expr = std::move(e);
+    node.question = c.next();
+    e = Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] void dot(Expr& e) {
+    Token dot_token = c.next();
+    const Token* t = c.peek();
+    if (t && t->is_ident("await")) {
+      ExprAwait node;
+      node.base = std::move(e);
+      node.dot = std::move(dot_token);
+      node.await_kw = c.next();
+      e = Expr(std::move(node));
+      return;
+    }
+    if (t && t->is_literal()) {
+      ExprField node;
+      node.base = std::move(e);
+      node.dot = std::move(dot_token);
+      node.member.node = c.next();
+      e = Expr(std::move(node));
+      return;
+    }
+    if (!t || !t->is_ident()) fail_expected(c, "field, method or `await` after `.`");
+    Ident name = parse_any_ident(c);
+    if (c.peek_op("::") || c.peek_group(Delimiter::Parenthesis)) {
+      method_call(e, std::move(dot_token), std::move(name));
+      return;
+    }
+    ExprField node;
+    node.base = std::move(e);
+    node.dot = std::move(dot_token);
+    node.member.node = std::move(name);
+    e = Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] void method_call(Expr& receiver, Token dot_token, Ident name) {
+    ExprMethodCall node;
+    node.receiver = std::move(receiver);
+    node.dot = std::move(dot_token);
+    node.method = std::move(name);
+    if (c.peek_op("::")) {
+      Punct2 colon2 = expect_punct2(c, "::");
+      node.turbofish = parse_angle_bracketed_args(c, colon2);
+    }
+    const Token* g = c.peek();
+    if (!g || !g->is_group(Delimiter::Parenthesis)) fail_expected(c, "`(`");
+    node.paren = GroupToken{g->delimiter, g->span};
+    Cursor inner = c.enter_group();
+    node.args = comma_list(inner);
+    receiver = Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] void call(Expr& func) {
+    ExprCall node;
+    node.func = std::move(func);
+    const Token& g = *c.peek();
+    node.paren = GroupToken{g.delimiter, g.span};
+    Cursor inner = c.enter_group();
+    node.args = comma_list(inner);
+    func = Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] void index(Expr& base) {
+    ExprIndex node;
+    node.expr = std::move(base);
+    const Token& g = *c.peek();
+    node.bracket = GroupToken{g.delimiter, g.span};
+    Cursor inner = c.enter_group();
+    node.index = parse_expr(inner);
+    expect_end(inner);
+    base = Expr(std::move(node));
   }
 
   Box<Block> block() {
@@ -304,7 +356,7 @@ struct Parser {
     return Box<Block>(parse_block(c));
   }
 
-  Expr if_expr() {
+  [[gnu::noinline]] Expr if_expr() {
     auto guard = c.nest();
     ExprIf e;
     e.if_kw = c.next();
@@ -323,7 +375,7 @@ struct Parser {
     return Expr(std::move(e));
   }
 
-  Expr match_expr() {
+  [[gnu::noinline]] Expr match_expr() {
     ExprMatch m;
     m.match_kw = c.next();
     m.expr = expr(false);
@@ -333,7 +385,6 @@ struct Parser {
     Cursor inner = c.enter_group();
     m.inner_attrs = parse_inner_attributes(inner);
     while (!inner.eof()) {
-      auto guard = inner.nest();
       Arm arm;
       arm.attrs = parse_outer_attributes(inner);
       arm.pat = parse_pat(inner);
@@ -355,8 +406,7 @@ struct Parser {
     return Expr(std::move(m));
   }
 
-  Expr closure(bool allow_struct) {
-    auto guard = c.nest();
+  [[gnu::noinline]] Expr closure(bool allow_struct) {
     ExprClosure cl;
     if (c.peek_ident("for")) cl.lifetimes = parse_bound_lifetimes(c);
     if (c.peek_ident("const")) cl.const_kw = c.next();
@@ -394,8 +444,7 @@ struct Parser {
   }
 
   // `loop`, `while`, `for` or a block, after an optional label.
-  Expr labeled(std::optional<Label> label) {
-    auto guard = c.nest();
+  [[gnu::noinline]] Expr labeled(std::optional<Label> label) {
     if (c.peek_ident("loop")) {
       ExprLoop e;
       e.label = std::move(label);
@@ -440,8 +489,7 @@ struct Parser {
     return Expr(std::move(p));
   }
 
-  Expr struct_literal(ExprPath p) {
-    auto guard = c.nest();
+  [[gnu::noinline]] Expr struct_literal(ExprPath p) {
     ExprStruct s;
     s.qself = std::move(p.qself);
     s.path = std::move(p.path);
@@ -487,63 +535,140 @@ struct Parser {
     return Box<Expr>(expr(allow_struct));
   }
 
+  [[gnu::noinline]] Expr invisible_group() {
+    const Token& t = *c.peek();
+    ExprGroup node;
+    node.group = GroupToken{t.delimiter, t.span};
+    Cursor inner = c.enter_group();
+    node.expr = parse_expr(inner);
+    expect_end(inner);
+    return Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] Expr paren_or_tuple() {
+    const Token& t = *c.peek();
+    GroupToken paren{t.delimiter, t.span};
+    Cursor inner = c.enter_group();
+    if (inner.eof()) return Expr(ExprTuple{paren, {}});
+    Expr first = parse_expr(inner);
+    if (inner.eof()) return Expr(ExprParen{paren, Box<Expr>(std::move(first))});
+    ExprTuple tuple{paren, {}};
+    tuple.elems.items.push_back(std::move(first));
+    tuple.elems.separators.push_back(expect_punct(inner, ','));
+    append(tuple.elems, comma_list(inner));
+    return Expr(std::move(tuple));
+  }
+
+  static void append(Punctuated<Expr>& to, Punctuated<Expr> rest) {
+    for (auto& e : rest.items) to.items.push_back(std::move(e));
+    for (auto& s : rest.separators) to.separators.push_back(std::move(s));
+  }
+
+  [[gnu::noinline]] Expr array_or_repeat() {
+    const Token& t = *c.peek();
+    GroupToken bracket{t.delimiter, t.span};
+    Cursor inner = c.enter_group();
+    if (inner.eof()) return Expr(ExprArray{bracket, {}});
+    Expr first = parse_expr(inner);
+    if (inner.peek_punct(';')) {
+      ExprRepeat node;
+      node.bracket = bracket;
+      node.expr = std::move(first);
+      node.semi = inner.next();
+      node.len = parse_expr(inner);
+      expect_end(inner);
+      return Expr(std::move(node));
+    }
+    ExprArray array{bracket, {}};
+    array.elems.items.push_back(std::move(first));
+    if (!inner.eof()) {
+      array.elems.separators.push_back(expect_punct(inner, ','));
+      append(array.elems, comma_list(inner));
+    }
+    return Expr(std::move(array));
+  }
+
+  [[gnu::noinline]] Expr unsafe_block() {
+    ExprUnsafe node;
+    node.unsafe_kw = c.next();
+    node.block = block();
+    return Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] Expr async_block() {
+    ExprAsync node;
+    node.async_kw = c.next();
+    if (c.peek_ident("move")) node.move_kw = c.next();
+    node.block = block();
+    return Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] Expr const_block() {
+    ExprConst node;
+    node.const_kw = c.next();
+    node.block = block();
+    return Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] Expr try_block() {
+    ExprTryBlock node;
+    node.try_kw = c.next();
+    node.block = block();
+    return Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] Expr let_expr(bool allow_struct) {
+    ExprLet node;
+    node.let_kw = c.next();
+    node.pat = parse_pat(c);
+    node.eq = expect_punct(c, '=');
+    // The scrutinee stops before `&&` and `||`, which chain `let`s.
+    node.expr = binary(allow_struct, Prec::Compare);
+    return Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] Expr break_expr(bool allow_struct) {
+    ExprBreak node;
+    node.break_kw = c.next();
+    if (peek_lifetime(c)) node.label = parse_lifetime(c);
+    node.expr = optional_operand(allow_struct);
+    return Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] Expr continue_expr() {
+    ExprContinue node;
+    node.continue_kw = c.next();
+    if (peek_lifetime(c)) node.label = parse_lifetime(c);
+    return Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] Expr return_expr(bool allow_struct) {
+    ExprReturn node;
+    node.return_kw = c.next();
+    node.expr = optional_operand(allow_struct);
+    return Expr(std::move(node));
+  }
+
+  [[gnu::noinline]] Expr yield_expr(bool allow_struct) {
+    ExprYield node;
+    node.yield_kw = c.next();
+    node.expr = optional_operand(allow_struct);
+    return Expr(std::move(node));
+  }
+
+  // An operand. Each kind is read by a function of its own, kept out of
+  // line, so that the frames on every level of recursion stay small.
   Expr primary(bool allow_struct) {
     auto guard = c.nest();
     const Token* t = c.peek();
     if (!t) fail_expected(c, "expression");
-    if (t->is_group(Delimiter::None)) {
-      ExprGroup g;
-      g.group = GroupToken{t->delimiter, t->span};
-      Cursor inner = c.enter_group();
-      g.expr = parse_expr(inner);
-      expect_end(inner);
-      return Expr(std::move(g));
-    }
-    if (t->is_group(Delimiter::Parenthesis)) {
-      GroupToken paren{t->delimiter, t->span};
-      Cursor inner = c.enter_group();
-      if (inner.eof()) return Expr(ExprTuple{paren, {}});
-      Expr first = parse_expr(inner);
-      if (inner.eof()) return Expr(ExprParen{paren, Box<Expr>(std::move(first))});
-      ExprTuple tuple{paren, {}};
-      tuple.elems.items.push_back(std::move(first));
-      tuple.elems.separators.push_back(expect_punct(inner, ','));
-      Punctuated<Expr> rest = comma_list(inner);
-      for (auto& e : rest.items) tuple.elems.items.push_back(std::move(e));
-      for (auto& s : rest.separators) tuple.elems.separators.push_back(std::move(s));
-      return Expr(std::move(tuple));
-    }
-    if (t->is_group(Delimiter::Bracket)) {
-      GroupToken bracket{t->delimiter, t->span};
-      Cursor inner = c.enter_group();
-      if (inner.eof()) return Expr(ExprArray{bracket, {}});
-      Expr first = parse_expr(inner);
-      if (inner.peek_punct(';')) {
-        ExprRepeat rep;
-        rep.bracket = bracket;
-        rep.expr = std::move(first);
-        rep.semi = inner.next();
-        rep.len = parse_expr(inner);
-        expect_end(inner);
-        return Expr(std::move(rep));
-      }
-      ExprArray array{bracket, {}};
-      array.elems.items.push_back(std::move(first));
-      if (!inner.eof()) {
-        array.elems.separators.push_back(expect_punct(inner, ','));
-        Punctuated<Expr> rest = comma_list(inner);
-        for (auto& e : rest.items) array.elems.items.push_back(std::move(e));
-        for (auto& s : rest.separators) array.elems.separators.push_back(std::move(s));
-      }
-      return Expr(std::move(array));
-    }
+    if (t->is_group(Delimiter::None)) return invisible_group();
+    if (t->is_group(Delimiter::Parenthesis)) return paren_or_tuple();
+    if (t->is_group(Delimiter::Bracket)) return array_or_repeat();
     if (t->is_group(Delimiter::Brace)) return labeled(std::nullopt);
     if (t->is_literal()) return Expr(ExprLit{c.next()});
     if (t->is_punct('|')) return closure(allow_struct);
-    if (peek_lifetime(c)) {
-      Label label = parse_label(c);
-      return labeled(std::move(label));
-    }
+    if (peek_lifetime(c)) return labeled(parse_label(c));
     if (t->is_punct('<') || c.peek_op("::")) return path_expr(allow_struct);
     if (t->is_punct('_') || t->is_ident("_")) return Expr(ExprInfer{c.next()});
     if (!t->is_ident()) fail_expected(c, "expression");
@@ -553,76 +678,21 @@ struct Parser {
     if (word == "if") return if_expr();
     if (word == "match") return match_expr();
     if (word == "loop" || word == "while") return labeled(std::nullopt);
-    if (word == "for") {
-      if (c.peek_punct('<', 1)) return closure(allow_struct);
-      return labeled(std::nullopt);
-    }
-    if (word == "unsafe") {
-      ExprUnsafe e;
-      e.unsafe_kw = c.next();
-      e.block = block();
-      return Expr(std::move(e));
-    }
+    if (word == "for") return c.peek_punct('<', 1) ? closure(allow_struct) : labeled(std::nullopt);
+    if (word == "unsafe") return unsafe_block();
     if (word == "async") {
-      if (c.peek_group(Delimiter::Brace, 1) || (c.peek_ident("move", 1) && c.peek_group(Delimiter::Brace, 2))) {
-        ExprAsync e;
-        e.async_kw = c.next();
-        if (c.peek_ident("move")) e.move_kw = c.next();
-        e.block = block();
-        return Expr(std::move(e));
-      }
-      return closure(allow_struct);
+      bool block_follows =
+          c.peek_group(Delimiter::Brace, 1) || (c.peek_ident("move", 1) && c.peek_group(Delimiter::Brace, 2));
+      return block_follows ? async_block() : closure(allow_struct);
     }
-    if (word == "const") {
-      if (c.peek_group(Delimiter::Brace, 1)) {
-        ExprConst e;
-        e.const_kw = c.next();
-        e.block = block();
-        return Expr(std::move(e));
-      }
-      return closure(allow_struct);
-    }
+    if (word == "const") return c.peek_group(Delimiter::Brace, 1) ? const_block() : closure(allow_struct);
     if (word == "static" || word == "move") return closure(allow_struct);
-    if (word == "try" && c.peek_group(Delimiter::Brace, 1)) {
-      ExprTryBlock e;
-      e.try_kw = c.next();
-      e.block = block();
-      return Expr(std::move(e));
-    }
-    if (word == "let") {
-      ExprLet e;
-      e.let_kw = c.next();
-      e.pat = parse_pat(c);
-      e.eq = expect_punct(c, '=');
-      // The scrutinee stops before `&&` and `||`, which chain `let`s.
-      e.expr = binary(allow_struct, Prec::Compare);
-      return Expr(std::move(e));
-    }
-    if (word == "break") {
-      ExprBreak e;
-      e.break_kw = c.next();
-      if (peek_lifetime(c)) e.label = parse_lifetime(c);
-      e.expr = optional_operand(allow_struct);
-      return Expr(std::move(e));
-    }
-    if (word == "continue") {
-      ExprContinue e;
-      e.continue_kw = c.next();
-      if (peek_lifetime(c)) e.label = parse_lifetime(c);
-      return Expr(std::move(e));
-    }
-    if (word == "return") {
-      ExprReturn e;
-      e.return_kw = c.next();
-      e.expr = optional_operand(allow_struct);
-      return Expr(std::move(e));
-    }
-    if (word == "yield") {
-      ExprYield e;
-      e.yield_kw = c.next();
-      e.expr = optional_operand(allow_struct);
-      return Expr(std::move(e));
-    }
+    if (word == "try" && c.peek_group(Delimiter::Brace, 1)) return try_block();
+    if (word == "let") return let_expr(allow_struct);
+    if (word == "break") return break_expr(allow_struct);
+    if (word == "continue") return continue_expr();
+    if (word == "return") return return_expr(allow_struct);
+    if (word == "yield") return yield_expr(allow_struct);
     if (peek_path_start(c)) return path_expr(allow_struct);
     fail_expected(c, "expression");
   }
@@ -641,13 +711,13 @@ struct Parser {
   }
 
   Expr stmt_expr() {
-    auto guard = c.nest();
     std::vector<Attribute> attrs = parse_outer_attributes(c);
     Expr e;
     if (peek_block_like_start()) {
       e = primary(true);
       if ((c.peek_punct('.') && !c.peek_op("..")) || c.peek_punct('?')) {
-        e = binary_rhs(postfix(std::move(e), true), true, Prec::Any);
+        postfix(e);
+        e = binary_rhs(std::move(e), true, Prec::Any);
       }
     } else {
       e = expr(true);

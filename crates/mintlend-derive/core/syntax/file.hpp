@@ -2,6 +2,7 @@
 #pragma once
 
 #include "syntax/items.hpp"
+#include "syntax/parse.hpp"
 
 namespace mintlend::syntax {
 

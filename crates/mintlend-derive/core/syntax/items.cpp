@@ -79,6 +79,7 @@ bool starts_item_at(const Cursor& c, std::size_t n) {
     return c.peek_punct('!', n + 1) && peek_at(c, n + 2) && peek_at(c, n + 2)->is_ident();
   }
   if (w == "safe") return ident_at(c, n + 1, "static") || ident_at(c, n + 1, "fn");
+  if (w == "macro") return peek_at(c, n + 1) && peek_at(c, n + 1)->is_ident();
   return false;
 }
 
@@ -343,7 +344,8 @@ Item parse_impl(Cursor& c, std::vector<Attribute> attrs, std::optional<Token> de
     impl.for_kw = c.next();
     impl.self_ty = Box<Type>(parse_type(c));
   } else {
-    if (impl.negation) c.error("expected `for` after a negative trait");
+    // `impl !Type {}` parses in rustc (and is refused later): the `!` stays
+    // in `negation`, before the self type.
     impl.self_ty = Box<Type>(std::move(first));
   }
   set_where_clause(c, impl.generics);
@@ -510,22 +512,8 @@ Item parse_item(Cursor& c) {
 
   if (t->is_ident("struct") || t->is_ident("enum") ||
       (t->is_ident("union") && c.peek(1) && c.peek(1)->is_ident() && !is_keyword(c.peek(1)->text))) {
-    // The derive-input parser wants its input to end with the item, so
-    // the item's tokens go to it alone: a struct ends at its first `;` or
-    // brace group, an enum or union at its brace group.
-    bool is_struct = t->is_ident("struct");
-    Cursor scan = c;
-    scan.next();
-    while (!scan.eof()) {
-      const Token& tree = scan.next();
-      if (tree.is_group(Delimiter::Brace) || (is_struct && tree.is_punct(';'))) break;
-    }
-    TokenStream item_tokens;
-    item_tokens.tokens.assign(c.stream().tokens.begin() + static_cast<std::ptrdiff_t>(start.position()),
-                              c.stream().tokens.begin() + static_cast<std::ptrdiff_t>(scan.position()));
-    ItemData data{parse_derive_input(item_tokens)};
-    c = scan;
-    return Item{std::move(data)};
+    c = start;
+    return Item{ItemData{parse_derive_input_node(c)}};
   }
   if (fn_qualifiers_then_fn(c, 0) >= 0) return parse_fn(c, std::move(attrs), std::move(vis), std::move(default_kw));
   if (t->is_ident("const")) return parse_const(c, std::move(attrs), std::move(vis), std::move(default_kw));
@@ -557,6 +545,19 @@ Item parse_item(Cursor& c) {
       if (!vis.is_inherited()) c.error("an extern block takes no visibility");
       return parse_foreign_mod(c, std::move(attrs));
     }
+  }
+  if (t->is_ident("macro") && c.peek(1) && c.peek(1)->is_ident()) {
+    // `macro name(…) { … }` / `macro name { … }`, the unstable macros 2.0:
+    // no node of its own, kept as written (attributes and visibility included).
+    c.next();
+    c.next();
+    if (c.peek_group(Delimiter::Parenthesis)) c.next();
+    if (!c.peek_group(Delimiter::Brace)) c.error("expected `{` in a `macro` item, found " + describe_current(c));
+    c.next();
+    ItemVerbatim verbatim;
+    verbatim.tokens.tokens.assign(c.stream().tokens.begin() + static_cast<std::ptrdiff_t>(start.position()),
+                                  c.stream().tokens.begin() + static_cast<std::ptrdiff_t>(c.position()));
+    return Item{std::move(verbatim)};
   }
   if (vis.is_inherited() && !default_kw && peek_macro_item(c)) {
     c = after_attrs;

@@ -1,6 +1,8 @@
 // Small helpers shared by the printers of every category.
 #pragma once
 
+#include <type_traits>
+
 #include "syntax/print.hpp"
 
 namespace mintlend::syntax::printing {

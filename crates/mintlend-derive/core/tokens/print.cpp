@@ -24,8 +24,12 @@ namespace {
 //   non-punct (`x.y`, `x.0`); `$` then an identifier (`$x`); a non-punct then
 //   `,` `;` or `.` (`x,`); an identifier that is not a reserved word, or is
 //   `fn`, `Self`, `pub` or raw, then a parenthesis group (`f(x)`, `pub(crate)`,
-//   but `if (x)`); such an identifier, `fn` `Self` and `pub` excluded, then `!`
-//   (`m!`); `#` then a bracket group (`#[a]`, but `#! [a]`).
+//   but `if (x)`); an identifier that is not reserved, or is raw, then `!`
+//   (`m!`, but `fn !`); `#` then a bracket group (`#[a]`, but `#! [a]`).
+// - "Reserved" depends on the edition of the identifier's span; for tokens
+//   made at the call site that is the proc-macro crate's edition. We follow
+//   edition 2021, where `gen` is not reserved (`gen(x)`; a 2024 crate would
+//   print `gen (x)`).
 // - Brace groups print as `{ contents }`, or `{}` when empty; parentheses and
 //   brackets with no inner padding; an invisible group prints its contents only
 //   and counts as one non-punct tree (an empty one still takes both spaces).

@@ -46,8 +46,9 @@ const KIND_PUNCT: u8 = 1;
 const KIND_LITERAL: u8 = 2;
 const KIND_GROUP: u8 = 3;
 
-/// Derives `mintlend::MintLend`; see the `mintlend` crate for what the
-/// implementation does and for the `#[mintlend(...)]` helper attribute.
+/// The derive's engine is C++20 code that the build script of
+/// `mintlend-derive` compiles with the system's C++ compiler (`CXX`, by
+/// default `c++`): building it needs a C++20 compiler, nothing else.
 #[proc_macro_derive(MintLend, attributes(mintlend))]
 pub fn ml_derive(input: TokenStream) -> TokenStream {
     let timings = std::env::var_os("MINTLEND_TIMINGS").is_some_and(|v| v == "1");

@@ -2,11 +2,40 @@
 //!
 //! [`MintLend<'ml, C>`](MintLend) is implemented by a type that can be made
 //! from a `&'ml C`, borrowing from it for `'ml` where it can and copying or
-//! cloning the rest. `#[derive(MintLend)]` (feature `derive`, on by default)
-//! writes the implementation for a struct or an enum:
+//! cloning the rest. [`#[derive(MintLend)]`](derive@MintLend) (feature
+//! `derive`, on by default) writes the implementation for a struct or an
+//! enum, and this crate implements the trait for the standard types a view
+//! is made of: references, `str` and slices, `Cow`, `Option`, tuples,
+//! arrays, the primitives and the owned containers of `alloc`.
 //!
-//! - a type without a lifetime parameter converts from itself, by copy, or
-//!   by clone when a field carries `#[mintlend(clone)]`;
+//! # In thirty seconds
+//!
+//! ```
+//! use std::borrow::Cow;
+//! use mintlend::MintLend;
+//!
+//! #[derive(MintLend, Debug)]
+//! struct Record<'a> {
+//!     name: Cow<'a, str>,
+//!     tags: &'a [u8],
+//!     id: u32,
+//! }
+//!
+//! let tags = vec![1, 2, 3];
+//! let source = Record { name: Cow::Owned("sensor-7".to_owned()), tags: &tags, id: 7 };
+//!
+//! // A new `Record` that borrows its text from `source` instead of copying it.
+//! let lent = Record::mint_lend(&source);
+//! assert!(matches!(lent.name, Cow::Borrowed(s) if core::ptr::eq(s, &*source.name)));
+//! assert!(core::ptr::eq(lent.tags, source.tags));
+//! assert_eq!(lent.id, 7);
+//! ```
+//!
+//! The derive writes one of two forms of implementation:
+//!
+//! - a type without a lifetime parameter (and without may-borrow type
+//!   parameters) converts from itself, by copy, or by clone when a field
+//!   carries `#[mintlend(clone)]`;
 //! - a type with one lifetime parameter converts from itself at a longer
 //!   lifetime: every field is rebuilt through its own type's `MintLend`
 //!   implementation, so a `&'a str` field of the result points into the
@@ -15,43 +44,363 @@
 //!
 //! Type parameters whose values may themselves borrow are marked
 //! `#[mintlend(may_borrow)]` on the parameter, or listed on the type with
-//! `#[mintlend(may_borrow(A, B))]`.
+//! `#[mintlend(may_borrow(A, B))]`. The [derive's
+//! documentation](derive@MintLend) describes both forms, the helper
+//! attributes and the errors.
 //!
-//! ```
-//! use mintlend::MintLend;
+//! # The implementations of this crate
 //!
-//! #[derive(MintLend, Clone, Copy, Debug, PartialEq)]
-//! struct Point {
-//!     x: i32,
-//!     y: i32,
-//! }
+//! | Type | Minted from | What it borrows, what it copies |
+//! |---|---|---|
+//! | integers, floats, `bool`, `char`, `()`, `NonZero*`, `Duration`, `Ordering`, `Infallible`, raw pointers | itself | copies |
+//! | `PhantomData<T>`, `Wrapping<T>`, `Reverse<T>` | the same wrapper of `C` | whatever `T` from `C` does |
+//! | `&'ml T` | `&'a T`, `T`, `Box<T>`, `Rc<T>`, `Arc<T>`, `Cow<'a, T>` | borrows the referenced value |
+//! | `&'ml str` | `String` | borrows the text |
+//! | `&'ml [T]` | `Vec<T>` | borrows the elements |
+//! | `Cow<'ml, B>` | `Cow<'a, B>`, `B` | borrows: always `Cow::Borrowed` |
+//! | `Cow<'ml, str>` / `Cow<'ml, [T]>` | `String` / `Vec<T>` | borrows: `Cow::Borrowed` |
+//! | `Option<T>`, `Result<T, E>`, tuples up to 12, `[T; N]` | the same shape of `C` | element by element |
+//! | `Vec<T>`, `Box<T>`, `Box<[T]>` | `Vec<C>`, `Box<C>`, `Box<[C]>` | new container, element by element |
+//! | `String`, `Box<str>`, `Rc<T>`, `Arc<T>` | itself | clones (for `Rc`/`Arc`, shares the allocation) |
+//! | `String`, `Box<str>`, `Vec<T>`, `Box<T>`, `Box<[T]>` | `&'a str`, `Cow<'a, str>`, `&'a [C]`, `Cow<'a, [C]>`, `&'a C` | copies into a new allocation (the way back, for may-borrow parameters) |
 //!
-//! let p = Point { x: 1, y: 2 };
-//! assert_eq!(Point::mint_lend(&p), p);
+//! The containers convert element by element rather than by clone, so that
+//! `Vec<&'ml str>` is minted from `Vec<&'a str>` and `Option<Record<'ml>>`
+//! from `Option<Record<'a>>`; to borrow a whole container instead, mint a
+//! reference or a slice from it.
 //!
-//! // The standard implementations borrow where they can.
-//! let owned = String::from("borrowed, not copied");
-//! let view: &str = MintLend::mint_lend(&owned);
-//! assert!(core::ptr::eq(view, owned.as_str()));
-//! ```
+//! # What a may-borrow parameter can stand for
 //!
-//! The crate is `no_std`; the implementations for `String`, `Vec`, `Box`
-//! and `Cow` need the `alloc` feature (on by default).
+//! For a may-borrow parameter `T`, the derived implementation mints the
+//! type with `T` from the type with another parameter `C` in its place
+//! (`Wrap<&'ml str>` from `Wrap<String>`), and requires, besides what the
+//! fields need, both
+//!
+//! - `T: MintLend<'ml, C>`: the result's parameter is minted from the
+//!   source's, and
+//! - `C: MintLend<'_, T>`: the way back, from the result's parameter to the
+//!   source's (at a lifetime the compiler chooses).
+//!
+//! So `T` and `C` must convert **both ways**. With the implementations of
+//! this crate, these pairs do:
+//!
+//! | `T` (result) | `C` (source) |
+//! |---|---|
+//! | any type minted from itself (`u8`, `String`, `Vec<u8>`, a type deriving `MintLend` without lifetime) | the same type |
+//! | `&'ml X` | `&'a X` |
+//! | `Cow<'ml, B>` | `Cow<'a, B>` |
+//! | `S<'ml>` (a type deriving `MintLend` with a lifetime) | `S<'a>` |
+//! | `&'ml str`, `Cow<'ml, str>` | `String` (the way back copies the text) |
+//! | `&'ml str` | `Box<str>` |
+//! | `&'ml [X]`, `Cow<'ml, [X]>` | `Vec<X>`, for `X` minted from itself |
+//! | `&'ml X` | `Box<X>`, for `X` minted from itself |
+//! | `Option<T>`, `Vec<T>`, tuples, arrays of the above | the same shape of the `C`s |
+//!
+//! When both sides carry a lifetime (`&'ml X` from `&'a X`), the way back
+//! needs `'ml` to outlive `'a`; the compiler meets that by shortening the
+//! source's lifetime to the borrow's, which works whenever the source type
+//! is covariant in its lifetime (as plain structs of references and `Cow`s
+//! are). The pairs that cannot work are those with no way back: `&'ml X`
+//! from `X` for an arbitrary `X`, `Cow<'ml, B>` from `B`. Mint those
+//! through a field of type `&'a T` or `Cow<'a, T>` with a plain type
+//! parameter instead. A may-borrow parameter also loses a `?Sized` bound:
+//! the source's parameter is always sized.
+//!
+//! # Features
+//!
+//! The crate is `no_std`. `alloc` (on by default) adds the implementations
+//! for `String`, `Vec`, `Box`, `Cow`, `Rc` and `Arc`; `derive` (on by
+//! default) re-exports `#[derive(MintLend)]`.
 
 #![no_std]
-#![warn(missing_docs)]
+#![deny(missing_docs)]
 
 #[cfg(feature = "alloc")]
 extern crate alloc;
 
 #[cfg(feature = "alloc")]
-use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, string::String, vec::Vec};
+use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, rc::Rc, string::String, vec::Vec};
+#[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
+use alloc::sync::Arc;
+use core::cmp::Reverse;
 use core::marker::PhantomData;
+use core::num::Wrapping;
 
 /// Derives [`MintLend`](trait@MintLend) for a struct or an enum.
 ///
-/// See the [crate documentation](crate) for the two forms of the
-/// implementation and the `#[mintlend(...)]` helper attribute.
+/// The derived implementation rebuilds a value from a borrowed source,
+/// field by field or as a whole, borrowing what the type lets it borrow.
+/// The generated code names the trait `mintlend::MintLend`, so the crate
+/// must be a dependency under its own name.
+///
+/// # The two forms
+///
+/// **Without a lifetime parameter** (and without may-borrow type
+/// parameters), the type converts from itself by copy:
+///
+/// ```
+/// use mintlend::MintLend;
+///
+/// #[derive(MintLend, Clone, Copy, Debug, PartialEq)]
+/// enum Shape {
+///     Dot,
+///     Circle { radius: f64 },
+/// }
+///
+/// let shape = Shape::Circle { radius: 1.5 };
+/// assert_eq!(Shape::mint_lend(&shape), shape);
+/// ```
+///
+/// which generates, in substance,
+///
+/// ```text
+/// impl<'ml, T> mintlend::MintLend<'ml, Name<T>> for Name<T>
+/// where
+///     T: Copy + 'static,
+/// {
+///     fn mint_lend(this: &'ml Self) -> Self { *this }
+/// }
+/// ```
+///
+/// The type must therefore be `Copy` — or `Clone`, when any field carries
+/// `#[mintlend(clone)]`: then the body is `this.clone()` and the parameters
+/// are bounded by `Clone + 'static`. Type parameters are `'static` in this
+/// form: a value that borrows needs the second form.
+///
+/// **With one lifetime parameter**, the type converts from itself at a
+/// longer lifetime, `Name<'ml, ..>` from `&'ml Name<'ml_inner, ..>`, field by
+/// field:
+///
+/// ```text
+/// impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, Name<'ml_inner, T>> for Name<'ml, T>
+/// where
+///     T: mintlend::MintLend<'ml, T>,            // one per field that mentions a type parameter
+/// {
+///     fn mint_lend(this: &'ml Name<'ml_inner, T>) -> Self {
+///         match *this {
+///             Name { text: ref b0, value: ref b1, count: ref b2, } => Name {
+///                 text: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(b0),
+///                 value: <T as mintlend::MintLend<'ml, T>>::mint_lend(b1),
+///                 count: *b2,
+///             },
+///         }
+///     }
+/// }
+/// ```
+///
+/// Each field gets one of three expressions:
+///
+/// - `#[mintlend(clone)]`: a clone of the source's field (its type must be
+///   `Clone`);
+/// - a type that mentions no type parameter and no lifetime other than
+///   `'static` (`u32`, `String`, `&'static str`): a copy, so the type must
+///   be `Copy` — mark it `#[mintlend(clone)]` otherwise;
+/// - any other type: the field's type at `'ml` minted from the same type at
+///   the source's lifetime, through its [`MintLend`](trait@MintLend)
+///   implementation — the ones of this crate, another derived one, or one
+///   you write.
+///
+/// ```
+/// use mintlend::MintLend;
+///
+/// #[derive(MintLend, Debug)]
+/// struct Line<'a> {
+///     words: Vec<&'a str>,
+///     first: Option<&'a str>,
+///     number: u32,
+/// }
+///
+/// let text = String::from("lent not copied");
+/// let source = Line { words: text.split(' ').collect(), first: text.split(' ').next(), number: 1 };
+/// let lent = Line::mint_lend(&source);
+/// assert!(core::ptr::eq(lent.words[2], source.words[2]));
+/// assert!(core::ptr::eq(lent.first.unwrap(), &text[..4]));
+/// ```
+///
+/// The lifetime parameter may have any name. More than one is an error
+/// (see below).
+///
+/// # Helper attributes
+///
+/// ## `#[mintlend(clone)]` on a field
+///
+/// The field is cloned instead of copied or converted. In the first form,
+/// one such field makes the whole value clone.
+///
+/// ```
+/// use mintlend::MintLend;
+///
+/// #[derive(MintLend, Debug)]
+/// struct Entry<'a> {
+///     key: &'a str,
+///     #[mintlend(clone)]
+///     history: Vec<String>,
+/// }
+///
+/// let source = Entry { key: "k", history: vec!["created".to_owned()] };
+/// let lent = Entry::mint_lend(&source);
+/// assert!(core::ptr::eq(lent.key, source.key));
+/// assert_eq!(lent.history, source.history);
+/// assert_ne!(lent.history.as_ptr(), source.history.as_ptr()); // a clone
+/// ```
+///
+/// ## `#[mintlend(may_borrow)]` on a type parameter
+///
+/// The parameter's values may themselves borrow: the type gets the
+/// field-by-field form even without a lifetime parameter, and the source
+/// may hold another type in the parameter's place, from which the result's
+/// is minted. The [crate documentation](crate#what-a-may-borrow-parameter-can-stand-for)
+/// lists which pairs of types work.
+///
+/// ```
+/// use mintlend::MintLend;
+///
+/// #[derive(MintLend, Debug)]
+/// struct Labelled<#[mintlend(may_borrow)] T> {
+///     label: T,
+///     count: u32,
+/// }
+///
+/// let source = Labelled { label: String::from("owned"), count: 2 };
+/// // The result holds a `&str` where the source holds a `String`.
+/// let lent: Labelled<&str> = MintLend::mint_lend(&source);
+/// assert!(core::ptr::eq(lent.label, source.label.as_str()));
+///
+/// // Or the same type, minted from itself.
+/// let copy: Labelled<String> = MintLend::mint_lend(&source);
+/// assert_eq!(copy.label, "owned");
+/// ```
+///
+/// ## `#[mintlend(may_borrow(A, B))]` on the type
+///
+/// The same, for the listed type parameters: a comma-separated list of
+/// identifiers, possibly empty, a trailing comma allowed; several such
+/// attributes add up, and names that are not type parameters of the type
+/// are passed over. A `?Sized` bound written on a may-borrow parameter is
+/// dropped from the implementation.
+///
+/// ```
+/// use std::borrow::Cow;
+/// use mintlend::MintLend;
+///
+/// #[derive(MintLend, Debug)]
+/// #[mintlend(may_borrow(K, V))]
+/// struct Pair<K, V> {
+///     key: K,
+///     value: V,
+/// }
+///
+/// let source = Pair { key: String::from("k"), value: vec![1u8, 2, 3] };
+/// let lent: Pair<Cow<str>, &[u8]> = MintLend::mint_lend(&source);
+/// assert!(matches!(lent.key, Cow::Borrowed("k")));
+/// assert!(core::ptr::eq(lent.value, source.value.as_slice()));
+/// ```
+///
+/// Other uses of the attribute (unknown words, `clone` on the type,
+/// `may_borrow` on a field, `#[mintlend(clone, may_borrow)]`) are accepted
+/// by the compiler and have no effect.
+///
+/// # Errors
+///
+/// The derive itself reports three errors; the rest are rustc's errors on
+/// the generated code, which say what a field lacks.
+///
+/// **A malformed `may_borrow` list**: "#\[mintlend(may_borrow)\] on the
+/// struct takes in a comma separated list of type parameters, like so:
+/// \`#\[mintlend(may_borrow(A, B, C, D)\]\`", at the `#` of the attribute.
+/// Only identifiers separated by commas are accepted; no implementation is
+/// written.
+///
+/// ```compile_fail
+/// use mintlend::MintLend;
+///
+/// #[derive(MintLend)]
+/// #[mintlend(may_borrow(A B))] // a comma is missing
+/// struct Holder<A, B> {
+///     a: A,
+///     b: B,
+/// }
+/// ```
+///
+/// **More than one lifetime parameter**: "derive(MintLend) cannot have
+/// multiple lifetime parameters", at the `<` of the type's parameters. The
+/// implementation mints from one source lifetime; borrow everything for the
+/// same `'a`, which the compiler shortens to the shorter of two lifetimes
+/// when the value is built.
+///
+/// ```compile_fail
+/// use mintlend::MintLend;
+///
+/// #[derive(MintLend)]
+/// struct Two<'a, 'b> {
+///     first: &'a str,
+///     second: &'b str,
+/// }
+/// ```
+///
+/// **A union**: the derive stops with "unexpected unsupported untagged
+/// union", which rustc reports as the derive's failure at its name in
+/// `#[derive(MintLend)]`: which field a union holds is not known, so it
+/// cannot be rebuilt field by field.
+///
+/// ```compile_fail
+/// use mintlend::MintLend;
+///
+/// #[derive(MintLend)]
+/// union Bits {
+///     int: u32,
+///     float: f32,
+/// }
+/// ```
+///
+/// **A copied field that is not `Copy`** (error E0507, "cannot move out of a
+/// shared reference", at the derive's name): a field whose type neither
+/// borrows nor mentions a type parameter is copied. Mark it
+/// `#[mintlend(clone)]`, or make its type borrow.
+///
+/// ```compile_fail,E0507
+/// use mintlend::MintLend;
+///
+/// #[derive(MintLend)]
+/// struct Message<'a> {
+///     text: &'a str,
+///     owner: String, // neither Copy nor borrowing
+/// }
+/// ```
+///
+/// **A `clone` field that is not `Clone`** (error E0308, "mismatched
+/// types", expected `T`, found `&T`, at the derive's name): the clone of a
+/// reference to the field is taken instead, which has the wrong type.
+///
+/// ```compile_fail,E0308
+/// use mintlend::MintLend;
+///
+/// struct Handle;
+///
+/// #[derive(MintLend)]
+/// struct Message<'a> {
+///     text: &'a str,
+///     #[mintlend(clone)]
+///     handle: Handle, // not Clone
+/// }
+/// ```
+///
+/// **A converted field with no `MintLend` implementation** (error E0277,
+/// "the trait bound `Field<'ml>: MintLend<'ml, Field<'ml_inner>>` is not
+/// satisfied", at the field's type): derive `MintLend` for the field's type
+/// too, or implement it.
+///
+/// ```compile_fail,E0277
+/// use mintlend::MintLend;
+///
+/// struct Span<'a>(&'a str); // no MintLend implementation
+///
+/// #[derive(MintLend)]
+/// struct Token<'a> {
+///     text: &'a str,
+///     span: Span<'a>,
+/// }
+/// ```
 #[cfg(feature = "derive")]
 pub use mintlend_derive::MintLend;
 
@@ -73,6 +422,54 @@ pub use mintlend_derive::MintLend;
 /// - the result equals the source in meaning (same text, same elements,
 ///   same variant).
 ///
+/// # Compared with `Clone` and `From`
+///
+/// [`Clone`] makes an independent value of the same type: a cloned
+/// `Record<'a>` still borrows for `'a`, and its owned parts are copied.
+/// `MintLend` makes a *view* tied to the borrow of the source: the result
+/// lives for `'ml`, at most as long as `&'ml C`, and its borrowing parts
+/// point into the source, including into data the source owns (a
+/// `Cow::Owned` becomes a `Cow::Borrowed` of it). [`From`] consumes its
+/// source; `MintLend` takes it by reference and leaves it untouched, which
+/// is what lets the result borrow from it.
+///
+/// # Example
+///
+/// An owned record and its borrowed view, by hand (the derive does the same
+/// for a type converted from itself):
+///
+/// ```
+/// use mintlend::MintLend;
+///
+/// struct Owned {
+///     name: String,
+///     samples: Vec<f32>,
+///     id: u32,
+/// }
+///
+/// struct View<'a> {
+///     name: &'a str,
+///     samples: &'a [f32],
+///     id: u32,
+/// }
+///
+/// impl<'ml> MintLend<'ml, Owned> for View<'ml> {
+///     fn mint_lend(this: &'ml Owned) -> Self {
+///         View {
+///             name: MintLend::mint_lend(&this.name),
+///             samples: MintLend::mint_lend(&this.samples),
+///             id: this.id,
+///         }
+///     }
+/// }
+///
+/// let owned = Owned { name: "probe".into(), samples: vec![0.5, 1.5], id: 9 };
+/// let view = View::mint_lend(&owned);
+/// assert!(core::ptr::eq(view.name, owned.name.as_str()));
+/// assert!(core::ptr::eq(view.samples, owned.samples.as_slice()));
+/// assert_eq!(view.id, 9);
+/// ```
+///
 /// The implementations of this crate say for each type what they borrow and
 /// what they copy or clone. They are chosen to be coherent with one another
 /// and with the derived ones: a derived type converts from itself, and the
@@ -88,9 +485,8 @@ pub use mintlend_derive::MintLend;
 /// assert!(core::ptr::eq(slice, words.as_slice()));
 ///
 /// // ...or rebuild it element by element.
-/// let long: Vec<&'static str> = vec!["a", "b"];
-/// let short: Vec<&str> = MintLend::mint_lend(&long);
-/// assert_eq!(short, ["a", "b"]);
+/// let views: Vec<&str> = MintLend::mint_lend(&words);
+/// assert!(core::ptr::eq(views[1], words[1].as_str()));
 /// ```
 pub trait MintLend<'ml, C: ?Sized>: 'ml {
     /// Rebuilds `this` as a `Self` that borrows from it for `'ml`.
@@ -110,20 +506,52 @@ macro_rules! copy_from_self {
 }
 
 copy_from_self!(u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize, f32, f64, bool, char, ());
+copy_from_self!(
+    core::num::NonZeroU8,
+    core::num::NonZeroU16,
+    core::num::NonZeroU32,
+    core::num::NonZeroU64,
+    core::num::NonZeroU128,
+    core::num::NonZeroUsize,
+    core::num::NonZeroI8,
+    core::num::NonZeroI16,
+    core::num::NonZeroI32,
+    core::num::NonZeroI64,
+    core::num::NonZeroI128,
+    core::num::NonZeroIsize,
+);
+copy_from_self!(core::time::Duration, core::cmp::Ordering, core::convert::Infallible);
+
+/// Copies the pointer; nothing is read through it.
+impl<'ml, T: ?Sized + 'ml> MintLend<'ml, *const T> for *const T {
+    #[inline]
+    fn mint_lend(this: &'ml *const T) -> Self {
+        *this
+    }
+}
+
+/// Copies the pointer; nothing is read through it.
+impl<'ml, T: ?Sized + 'ml> MintLend<'ml, *mut T> for *mut T {
+    #[inline]
+    fn mint_lend(this: &'ml *mut T) -> Self {
+        *this
+    }
+}
 
 /// Copies the reference: the result points where the source's reference
 /// points, for the shorter lifetime `'ml`.
 impl<'ml, 'a: 'ml, T: ?Sized> MintLend<'ml, &'a T> for &'ml T {
     #[inline]
     fn mint_lend(this: &'ml &'a T) -> Self {
-        *this
+        this
     }
 }
 
-/// Borrows the string slice itself.
-impl<'ml> MintLend<'ml, str> for &'ml str {
+/// Borrows the value itself: `&'ml str` from `str`, `&'ml [T]` from `[T]`,
+/// `&'ml T` from any `T`.
+impl<'ml, T: ?Sized> MintLend<'ml, T> for &'ml T {
     #[inline]
-    fn mint_lend(this: &'ml str) -> Self {
+    fn mint_lend(this: &'ml T) -> Self {
         this
     }
 }
@@ -137,23 +565,6 @@ impl<'ml> MintLend<'ml, String> for &'ml str {
     }
 }
 
-/// Borrows the boxed string's contents.
-#[cfg(feature = "alloc")]
-impl<'ml> MintLend<'ml, Box<str>> for &'ml str {
-    #[inline]
-    fn mint_lend(this: &'ml Box<str>) -> Self {
-        this
-    }
-}
-
-/// Borrows the slice itself.
-impl<'ml, T: 'ml> MintLend<'ml, [T]> for &'ml [T] {
-    #[inline]
-    fn mint_lend(this: &'ml [T]) -> Self {
-        this
-    }
-}
-
 /// Borrows the vector's elements as a slice.
 #[cfg(feature = "alloc")]
 impl<'ml, T: 'ml> MintLend<'ml, Vec<T>> for &'ml [T] {
@@ -163,22 +574,90 @@ impl<'ml, T: 'ml> MintLend<'ml, Vec<T>> for &'ml [T] {
     }
 }
 
-/// Borrows the boxed slice's elements.
+/// Borrows the boxed value: `&'ml str` from `Box<str>`, `&'ml [T]` from
+/// `Box<[T]>`, `&'ml T` from `Box<T>`.
 #[cfg(feature = "alloc")]
-impl<'ml, T: 'ml> MintLend<'ml, Box<[T]>> for &'ml [T] {
+impl<'ml, T: ?Sized + 'ml> MintLend<'ml, Box<T>> for &'ml T {
     #[inline]
-    fn mint_lend(this: &'ml Box<[T]>) -> Self {
+    fn mint_lend(this: &'ml Box<T>) -> Self {
+        this
+    }
+}
+
+/// Borrows the shared value.
+#[cfg(feature = "alloc")]
+impl<'ml, T: ?Sized + 'ml> MintLend<'ml, Rc<T>> for &'ml T {
+    #[inline]
+    fn mint_lend(this: &'ml Rc<T>) -> Self {
+        this
+    }
+}
+
+/// Borrows the shared value.
+#[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
+impl<'ml, T: ?Sized + 'ml> MintLend<'ml, Arc<T>> for &'ml T {
+    #[inline]
+    fn mint_lend(this: &'ml Arc<T>) -> Self {
+        this
+    }
+}
+
+/// Borrows the cow's contents, whether the cow borrows or owns them.
+#[cfg(feature = "alloc")]
+impl<'ml, 'a, B: ?Sized + ToOwned + 'ml> MintLend<'ml, Cow<'a, B>> for &'ml B {
+    #[inline]
+    fn mint_lend(this: &'ml Cow<'a, B>) -> Self {
         this
     }
 }
 
 /// Clones the string: an owned `String` cannot borrow. Mint a `&'ml str`
-/// from it to borrow its contents instead.
+/// or a `Cow<'ml, str>` from it to borrow its contents instead.
 #[cfg(feature = "alloc")]
 impl<'ml> MintLend<'ml, String> for String {
     #[inline]
     fn mint_lend(this: &'ml String) -> Self {
         this.clone()
+    }
+}
+
+/// Copies the text into a new string. This is the way back that a
+/// may-borrow parameter needs for `&'ml str` minted from `String`.
+#[cfg(feature = "alloc")]
+impl<'ml, 'a> MintLend<'ml, &'a str> for String {
+    #[inline]
+    fn mint_lend(this: &'ml &'a str) -> Self {
+        String::from(*this)
+    }
+}
+
+/// Copies the text into a new string, whether the cow borrows or owns it.
+/// This is the way back that a may-borrow parameter needs for
+/// `Cow<'ml, str>` minted from `String`.
+#[cfg(feature = "alloc")]
+impl<'ml, 'a> MintLend<'ml, Cow<'a, str>> for String {
+    #[inline]
+    fn mint_lend(this: &'ml Cow<'a, str>) -> Self {
+        String::from(&**this)
+    }
+}
+
+/// Clones the boxed string. Mint a `&'ml str` from it to borrow instead.
+#[cfg(feature = "alloc")]
+impl<'ml> MintLend<'ml, Box<str>> for Box<str> {
+    #[inline]
+    fn mint_lend(this: &'ml Box<str>) -> Self {
+        this.clone()
+    }
+}
+
+/// Copies the text into a new box; the way back for `&'ml str` minted from
+/// `Box<str>`.
+#[cfg(feature = "alloc")]
+impl<'ml, 'a> MintLend<'ml, &'a str> for Box<str> {
+    #[inline]
+    fn mint_lend(this: &'ml &'a str) -> Self {
+        Box::from(*this)
     }
 }
 
@@ -189,6 +668,33 @@ impl<'ml, 'a: 'ml, B: ?Sized + ToOwned + 'ml> MintLend<'ml, Cow<'a, B>> for Cow<
     #[inline]
     fn mint_lend(this: &'ml Cow<'a, B>) -> Self {
         Cow::Borrowed(&**this)
+    }
+}
+
+/// Borrows the value: `Cow::Borrowed(this)`.
+#[cfg(feature = "alloc")]
+impl<'ml, B: ?Sized + ToOwned + 'ml> MintLend<'ml, B> for Cow<'ml, B> {
+    #[inline]
+    fn mint_lend(this: &'ml B) -> Self {
+        Cow::Borrowed(this)
+    }
+}
+
+/// Borrows the string's contents: `Cow::Borrowed`.
+#[cfg(feature = "alloc")]
+impl<'ml> MintLend<'ml, String> for Cow<'ml, str> {
+    #[inline]
+    fn mint_lend(this: &'ml String) -> Self {
+        Cow::Borrowed(this.as_str())
+    }
+}
+
+/// Borrows the vector's elements: `Cow::Borrowed` of the slice.
+#[cfg(feature = "alloc")]
+impl<'ml, T: Clone + 'ml> MintLend<'ml, Vec<T>> for Cow<'ml, [T]> {
+    #[inline]
+    fn mint_lend(this: &'ml Vec<T>) -> Self {
+        Cow::Borrowed(this.as_slice())
     }
 }
 
@@ -204,12 +710,81 @@ impl<'ml, C, T: MintLend<'ml, C>> MintLend<'ml, Vec<C>> for Vec<T> {
     }
 }
 
+/// A new vector of the slice's elements, each minted from the source's;
+/// the way back for `&'ml [T]` minted from `Vec<T>`.
+#[cfg(feature = "alloc")]
+impl<'ml, 'a, C, T: MintLend<'ml, C>> MintLend<'ml, &'a [C]> for Vec<T> {
+    #[inline]
+    fn mint_lend(this: &'ml &'a [C]) -> Self {
+        this.iter().map(T::mint_lend).collect()
+    }
+}
+
+/// A new vector of the cow's elements, each minted from the source's; the
+/// way back for `Cow<'ml, [T]>` minted from `Vec<T>`.
+#[cfg(feature = "alloc")]
+impl<'ml, 'a, C: Clone, T: MintLend<'ml, C>> MintLend<'ml, Cow<'a, [C]>> for Vec<T> {
+    #[inline]
+    fn mint_lend(this: &'ml Cow<'a, [C]>) -> Self {
+        this.iter().map(T::mint_lend).collect()
+    }
+}
+
 /// A new box holding the value minted from the source's boxed value.
 #[cfg(feature = "alloc")]
 impl<'ml, C, T: MintLend<'ml, C>> MintLend<'ml, Box<C>> for Box<T> {
     #[inline]
     fn mint_lend(this: &'ml Box<C>) -> Self {
         Box::new(T::mint_lend(this))
+    }
+}
+
+/// A new box holding the value minted from the referenced one; the way back
+/// for `&'ml T` minted from `Box<T>`.
+#[cfg(feature = "alloc")]
+impl<'ml, 'a, C, T: MintLend<'ml, C>> MintLend<'ml, &'a C> for Box<T> {
+    #[inline]
+    fn mint_lend(this: &'ml &'a C) -> Self {
+        Box::new(T::mint_lend(this))
+    }
+}
+
+/// A new boxed slice whose elements are minted from the source's.
+#[cfg(feature = "alloc")]
+impl<'ml, C, T: MintLend<'ml, C>> MintLend<'ml, Box<[C]>> for Box<[T]> {
+    #[inline]
+    fn mint_lend(this: &'ml Box<[C]>) -> Self {
+        this.iter().map(T::mint_lend).collect()
+    }
+}
+
+/// A new boxed slice of the slice's elements, each minted from the
+/// source's; the way back for `&'ml [T]` minted from `Box<[T]>`.
+#[cfg(feature = "alloc")]
+impl<'ml, 'a, C, T: MintLend<'ml, C>> MintLend<'ml, &'a [C]> for Box<[T]> {
+    #[inline]
+    fn mint_lend(this: &'ml &'a [C]) -> Self {
+        this.iter().map(T::mint_lend).collect()
+    }
+}
+
+/// Shares the allocation: a new handle to the same value (the count goes
+/// up, nothing is copied). Mint a `&'ml T` from it to borrow instead.
+#[cfg(feature = "alloc")]
+impl<'ml, T: ?Sized + 'ml> MintLend<'ml, Rc<T>> for Rc<T> {
+    #[inline]
+    fn mint_lend(this: &'ml Rc<T>) -> Self {
+        Rc::clone(this)
+    }
+}
+
+/// Shares the allocation: a new handle to the same value (the count goes
+/// up, nothing is copied). Mint a `&'ml T` from it to borrow instead.
+#[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
+impl<'ml, T: ?Sized + 'ml> MintLend<'ml, Arc<T>> for Arc<T> {
+    #[inline]
+    fn mint_lend(this: &'ml Arc<T>) -> Self {
+        Arc::clone(this)
     }
 }
 
@@ -240,6 +815,24 @@ impl<'ml, C: ?Sized, T: MintLend<'ml, C>> MintLend<'ml, PhantomData<C>> for Phan
     #[inline]
     fn mint_lend(_: &'ml PhantomData<C>) -> Self {
         PhantomData
+    }
+}
+
+/// The wrapped value minted from the source's: a copy for the integers it
+/// usually wraps.
+impl<'ml, C, T: MintLend<'ml, C>> MintLend<'ml, Wrapping<C>> for Wrapping<T> {
+    #[inline]
+    fn mint_lend(this: &'ml Wrapping<C>) -> Self {
+        Wrapping(T::mint_lend(&this.0))
+    }
+}
+
+/// The wrapped value minted from the source's: `Reverse<&'ml str>` borrows,
+/// `Reverse<u32>` copies.
+impl<'ml, C, T: MintLend<'ml, C>> MintLend<'ml, Reverse<C>> for Reverse<T> {
+    #[inline]
+    fn mint_lend(this: &'ml Reverse<C>) -> Self {
+        Reverse(T::mint_lend(&this.0))
     }
 }
 

@@ -45,6 +45,7 @@ const std::vector<std::string>& sources() {
 }
 
 TEST(ReliabilityContainment, InjectedFaultsBecomeInternalErrors) {
+  long long injected = 0;
   for (const std::string& source : sources()) {
     SCOPED_TRACE(source);
     Input input = encode_source(source);
@@ -58,6 +59,7 @@ TEST(ReliabilityContainment, InjectedFaultsBecomeInternalErrors) {
       const char* expected = fault == hooks::Fault::BadAlloc ? "bad_alloc" : "injected internal error";
       for (long long at = 0; at < checkpoints; ++at) {
         hooks::fail_at_checkpoint(at, fault);
+        ++injected;
         AbiResult failed = derive_through_abi(input.encoded, input.span_count);
         hooks::disarm();
         ASSERT_EQ(failed.status, MINTLEND_STATUS_INTERNAL_ERROR)
@@ -70,6 +72,7 @@ TEST(ReliabilityContainment, InjectedFaultsBecomeInternalErrors) {
     EXPECT_EQ(again.status, baseline.status);
     EXPECT_EQ(again.bytes, baseline.bytes);
   }
+  std::printf("  %lld faults injected, all contained\n", injected);
 }
 
 // The same through run_derive, the layer the C ABI wraps, with entries

@@ -63,6 +63,8 @@ struct Case {
   Expect expect;
   // Rust allows a few levels of this nesting (only one of bound parentheses).
   bool valid_when_shallow = true;
+  // Long flat lists are real work for every element; fewer keep the test quick.
+  int levels = kLevels;
 };
 
 std::string repeat(const std::string& unit, int times) {
@@ -105,9 +107,9 @@ const std::vector<Case>& cases() {
       {"index chain", "struct S { a: [u8; a", "[0]", "", "", "] }", Expect::AnyResult},
       {"method call chain", "struct S { a: [u8; x", ".f()", "", "", "] }", Expect::AnyResult},
       {"try chain", "struct S { a: [u8; x", "?", "", "", "] }", Expect::AnyResult},
-      {"path segments", "struct S { a: a", "::a", "", "", " }", Expect::AnyResult},
-      {"bounds of a trait object", "struct S { a: Box<dyn A", " + A", "", "", "> }", Expect::AnyResult},
-      {"fields", "struct S { a: u8", ", a: u8", "", "", " }", Expect::AnyResult},
+      {"path segments", "struct S { a: a", "::a", "", "", " }", Expect::AnyResult, true, 10'000},
+      {"bounds of a trait object", "struct S { a: Box<dyn A", " + A", "", "", "> }", Expect::AnyResult, true, 10'000},
+      {"fields", "struct S { a: u8", ", a: u8", "", "", " }", Expect::AnyResult, true, 10'000},
   };
   return table;
 }
@@ -154,7 +156,7 @@ void check_output(const Case& c, const std::optional<TokenStream>& out, const st
 TEST(ReliabilityDepth, DeepNestingThroughTheTextHost) {
   std::size_t deepest = 0;
   for (const Case& c : cases()) {
-    std::string source = source_of(c, kLevels);
+    std::string source = source_of(c, c.levels);
     std::optional<TokenStream> out;
     std::vector<LineColumn> spans;
     std::size_t used = 0;
@@ -178,7 +180,7 @@ TEST(ReliabilityDepth, DeepNestingThroughTheTextHost) {
 TEST(ReliabilityDepth, DeepNestingThroughTheCAbi) {
   std::size_t deepest = 0;
   for (const Case& c : cases()) {
-    LexedSource lexed = lex_or_fail(source_of(c, kLevels));
+    LexedSource lexed = lex_or_fail(source_of(c, c.levels));
     auto span_count = static_cast<std::uint32_t>(lexed.spans.size());
     std::optional<TokenStream> out;
     std::size_t used = 0;

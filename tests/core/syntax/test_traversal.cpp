@@ -349,7 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
         Routing{"[u8; { #[p1] pub(in p2) struct S<#[p3] 'a, #[p4] T, #[p5] const N: u8> { #[p6] pub(in p7) f: u8 }"
                 " #[p8] enum E { #[p9] V } fn f() { #![p10] let S { #[p11] a, #[p12] .. } = s; } 1 }]",
                 {"u8", "u8", "u8"},
-                {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10", "S", "p11", "p12", "s"}}));
+                {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10", "S", "p11", "p12", "s"}},
+        Routing{"[u8; { #[p1] m1!(); #[p2] (x); let c = |#[p3] y| 1; match z { #![p4] _ => S { #[p5] f: 1 }, }"
+                " impl T { #[p6] fn f(#[p7] &self) {} } extern \"C\" { fn g(x: u8, #[p8] args: ...); }"
+                " enum E { pub(in p9) V } 1 }]",
+                {"u8", "T", "u8"}, {"p1", "m1", "p2", "x", "p3", "z", "p4", "S", "p5", "p6", "p7", "p8", "p9"}}));
 
 // A rewriting hook can replace what it meets, and the default descent
 // keeps going below what it did not replace.

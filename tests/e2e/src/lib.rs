@@ -226,6 +226,8 @@ pub struct Diagnostic {
     pub level: String,
     /// The main message.
     pub message: String,
+    /// The error code (`E0277`), if rustc gives one.
+    pub code: Option<String>,
     /// The messages of the notes and helps attached to it.
     pub children: Vec<String>,
     /// Line and column (1-based) of the primary span, if any.
@@ -246,6 +248,7 @@ impl Diagnostic {
         Some(Diagnostic {
             level: text(value, "level"),
             message: text(value, "message"),
+            code: value.get("code").and_then(|c| c.get("code")).and_then(Json::as_str).map(str::to_owned),
             children: value.get("children")?.items().iter().map(|c| text(c, "message")).collect(),
             primary,
             rendered: text(value, "rendered"),
@@ -377,6 +380,16 @@ pub fn compile_fixture(tmp: &Path, source: &Path) -> Compiled {
         .filter(|d| !d.message.starts_with("aborting due to"))
         .collect();
     Compiled { success: output.status.success(), diagnostics }
+}
+
+/// Compiles `text` as a fixture named `name`, written under `tmp`: for
+/// tables of small cases that would be near-copies as files.
+pub fn compile_source(tmp: &Path, name: &str, text: &str) -> Compiled {
+    let dir = tmp.join("fixture-sources");
+    std::fs::create_dir_all(&dir).expect("create the fixture source directory");
+    let path = dir.join(format!("{name}.rs"));
+    std::fs::write(&path, text).expect("write a fixture source");
+    compile_fixture(tmp, &path)
 }
 
 /// The directory of the fixture files.

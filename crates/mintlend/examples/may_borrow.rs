@@ -33,21 +33,34 @@ fn same_address<T: ?Sized>(a: &T, b: &T) -> bool {
 }
 
 fn main() {
-    let owned: Entry<String, Vec<u8>> = Entry { key: String::from("user:42"), payload: vec![7, 8, 9], hits: 3 };
+    let owned: Entry<String, Vec<u8>> = Entry {
+        key: String::from("user:42"),
+        payload: vec![7, 8, 9],
+        hits: 3,
+    };
 
     // Borrowed views of the owned key and payload: nothing is copied but
     // `hits`.
     let lent: Entry<&str, &[u8]> = MintLend::mint_lend(&owned);
     println!("lent entry:   {lent:?}");
-    println!("  key points into the source:     {}", same_address(lent.key, owned.key.as_str()));
-    println!("  payload points into the source: {}", same_address(lent.payload, owned.payload.as_slice()));
+    println!(
+        "  key points into the source:     {}",
+        same_address(lent.key, owned.key.as_str())
+    );
+    println!(
+        "  payload points into the source: {}",
+        same_address(lent.payload, owned.payload.as_slice())
+    );
     assert!(same_address(lent.key, owned.key.as_str()));
     assert!(same_address(lent.payload, owned.payload.as_slice()));
     assert_eq!(lent.hits, owned.hits);
 
     // `Cow` views, borrowed from the owned data.
     let cows: Entry<Cow<str>, Cow<[u8]>> = MintLend::mint_lend(&owned);
-    let borrowed = matches!((&cows.key, &cows.payload), (Cow::Borrowed(_), Cow::Borrowed(_)));
+    let borrowed = matches!(
+        (&cows.key, &cows.payload),
+        (Cow::Borrowed(_), Cow::Borrowed(_))
+    );
     println!("cow entry:    {cows:?} (both borrowed: {borrowed})");
     assert!(borrowed && same_address(&*cows.key, owned.key.as_str()));
 
@@ -55,13 +68,22 @@ fn main() {
     // from itself, the key cloned and the payload rebuilt element by
     // element.
     let copy: Entry<String, Vec<u8>> = MintLend::mint_lend(&owned);
-    println!("copied entry: {copy:?} (key copied: {})", !same_address(copy.key.as_str(), owned.key.as_str()));
-    assert_eq!((copy.key.as_str(), copy.payload.as_slice()), (owned.key.as_str(), owned.payload.as_slice()));
+    println!(
+        "copied entry: {copy:?} (key copied: {})",
+        !same_address(copy.key.as_str(), owned.key.as_str())
+    );
+    assert_eq!(
+        (copy.key.as_str(), copy.payload.as_slice()),
+        (owned.key.as_str(), owned.payload.as_slice())
+    );
 
     // With a lifetime parameter: `origin` is re-borrowed, `value` lent
     // from the owned `String`.
     let source = String::from("sensor-7");
-    let tagged = Tagged { origin: &source[..6], value: String::from("reading") };
+    let tagged = Tagged {
+        origin: &source[..6],
+        value: String::from("reading"),
+    };
     let lent: Tagged<&str> = MintLend::mint_lend(&tagged);
     println!("lent tagged:  {lent:?}");
     assert!(same_address(lent.origin, tagged.origin));

@@ -62,7 +62,13 @@
 //! | `Option<T>`, `Result<T, E>`, tuples up to 12, `[T; N]` | the same shape of `C` | element by element |
 //! | `Vec<T>`, `Box<T>`, `Box<[T]>` | `Vec<C>`, `Box<C>`, `Box<[C]>` | new container, element by element |
 //! | `String`, `Box<str>`, `Rc<T>`, `Arc<T>` | itself | clones (for `Rc`/`Arc`, shares the allocation) |
-//! | `String`, `Box<str>`, `Vec<T>`, `Box<T>`, `Box<[T]>` | `&'a str`, `Cow<'a, str>`, `&'a [C]`, `Cow<'a, [C]>`, `&'a C` | copies into a new allocation (the way back, for may-borrow parameters) |
+//! | `String` | `&'a str`, `Cow<'a, str>` | copies the text into a new allocation |
+//! | `Box<str>` | `&'a str` | copies the text into a new allocation |
+//! | `Vec<T>`, `Box<[T]>` | `&'a [C]` (and `Vec<T>` from `Cow<'a, [C]>`) | new container, element by element |
+//! | `Box<T>` | `&'a C` | new box of the value minted from `C` |
+//!
+//! The last four rows are the way back that may-borrow parameters need
+//! (below).
 //!
 //! The containers convert element by element rather than by clone, so that
 //! `Vec<&'ml str>` is minted from `Vec<&'a str>` and `Option<Record<'ml>>`
@@ -100,11 +106,15 @@
 //! needs `'ml` to outlive `'a`; the compiler meets that by shortening the
 //! source's lifetime to the borrow's, which works whenever the source type
 //! is covariant in its lifetime (as plain structs of references and `Cow`s
-//! are). The pairs that cannot work are those with no way back: `&'ml X`
-//! from `X` for an arbitrary `X`, `Cow<'ml, B>` from `B`. Mint those
-//! through a field of type `&'a T` or `Cow<'a, T>` with a plain type
-//! parameter instead. A may-borrow parameter also loses a `?Sized` bound:
-//! the source's parameter is always sized.
+//! are). The pairs that cannot work are those with no way back, such as
+//! `&'ml X` from `X` for an `X` other than the owners above, or
+//! `Cow<'ml, B>` from `B`: rustc then reports the missing
+//! `C: MintLend<'_, T>` where the value is minted (for `Wrap<&u32>` from
+//! `Wrap<u32>`, "the trait bound `u32: MintLend<'_, &u32>` is not
+//! satisfied"). A may-borrow parameter is also always sized: a `?Sized`
+//! bound written on it is dropped from the implementation, so a
+//! may-borrow `T` behind a `&'a T` field cannot be `str` or `[u8]` (use a
+//! plain parameter there).
 //!
 //! # Features
 //!
@@ -118,10 +128,10 @@
 #[cfg(feature = "alloc")]
 extern crate alloc;
 
-#[cfg(feature = "alloc")]
-use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, rc::Rc, string::String, vec::Vec};
 #[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
 use alloc::sync::Arc;
+#[cfg(feature = "alloc")]
+use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, rc::Rc, string::String, vec::Vec};
 use core::cmp::Reverse;
 use core::marker::PhantomData;
 use core::num::Wrapping;
@@ -169,20 +179,23 @@ use core::num::Wrapping;
 ///
 /// **With one lifetime parameter**, the type converts from itself at a
 /// longer lifetime, `Name<'ml, ..>` from `&'ml Name<'ml_inner, ..>`, field by
-/// field:
+/// field. For `struct Name<'a, T> { text: &'a str, value: T, count: u32 }`
+/// the derive writes
 ///
 /// ```text
 /// impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, Name<'ml_inner, T>> for Name<'ml, T>
 /// where
-///     T: mintlend::MintLend<'ml, T>,            // one per field that mentions a type parameter
+///     T: mintlend::MintLend<'ml, T>, // one bound per field that mentions a type parameter
 /// {
 ///     fn mint_lend(this: &'ml Name<'ml_inner, T>) -> Self {
 ///         match *this {
-///             Name { text: ref b0, value: ref b1, count: ref b2, } => Name {
-///                 text: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(b0),
-///                 value: <T as mintlend::MintLend<'ml, T>>::mint_lend(b1),
-///                 count: *b2,
-///             },
+///             Name { text: ref __binding_0, value: ref __binding_1, count: ref __binding_2, } => {
+///                 Name {
+///                     text: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0),
+///                     value: <T as mintlend::MintLend<'ml, T>>::mint_lend(__binding_1),
+///                     count: *__binding_2,
+///                 }
+///             }
 ///         }
 ///     }
 /// }
@@ -302,8 +315,9 @@ use core::num::Wrapping;
 ///
 /// # Errors
 ///
-/// The derive itself reports three errors; the rest are rustc's errors on
-/// the generated code, which say what a field lacks.
+/// The derive itself reports three errors (besides input its parser cannot
+/// read, such as types nested deeper than it allows); the others are
+/// rustc's errors on the generated code, which say what a field lacks.
 ///
 /// **A malformed `may_borrow` list**: "#\[mintlend(may_borrow)\] on the
 /// struct takes in a comma separated list of type parameters, like so:
@@ -505,7 +519,25 @@ macro_rules! copy_from_self {
     )*};
 }
 
-copy_from_self!(u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize, f32, f64, bool, char, ());
+copy_from_self!(
+    u8,
+    u16,
+    u32,
+    u64,
+    u128,
+    usize,
+    i8,
+    i16,
+    i32,
+    i64,
+    i128,
+    isize,
+    f32,
+    f64,
+    bool,
+    char,
+    ()
+);
 copy_from_self!(
     core::num::NonZeroU8,
     core::num::NonZeroU16,
@@ -520,7 +552,11 @@ copy_from_self!(
     core::num::NonZeroI128,
     core::num::NonZeroIsize,
 );
-copy_from_self!(core::time::Duration, core::cmp::Ordering, core::convert::Infallible);
+copy_from_self!(
+    core::time::Duration,
+    core::cmp::Ordering,
+    core::convert::Infallible
+);
 
 /// Copies the pointer; nothing is read through it.
 impl<'ml, T: ?Sized + 'ml> MintLend<'ml, *const T> for *const T {
@@ -798,7 +834,9 @@ impl<'ml, C, T: MintLend<'ml, C>> MintLend<'ml, Option<C>> for Option<T> {
 }
 
 /// The same variant, its value minted from the source's value.
-impl<'ml, C, D, T: MintLend<'ml, C>, E: MintLend<'ml, D>> MintLend<'ml, Result<C, D>> for Result<T, E> {
+impl<'ml, C, D, T: MintLend<'ml, C>, E: MintLend<'ml, D>> MintLend<'ml, Result<C, D>>
+    for Result<T, E>
+{
     #[inline]
     fn mint_lend(this: &'ml Result<C, D>) -> Self {
         match this {

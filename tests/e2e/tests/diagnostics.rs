@@ -1,11 +1,13 @@
 //! Compile-fail fixtures (`fixtures/*.rs`) compiled with rustc: each must
 //! fail with exactly the expected error, at the expected line and column,
-//! as rustc's JSON diagnostics report it.
+//! as rustc's JSON diagnostics report it. The fixtures double as the
+//! record of what a user sees; each says in a comment where rustc points.
 
-use mintlend_e2e::{compile_fixture, fixtures_dir};
+use mintlend_e2e::{compile_fixture, compile_source, fixtures_dir, Compiled};
 use std::path::Path;
 
-const MAY_BORROW_MESSAGE: &str = "#[mintlend(may_borrow)] on the struct takes in a comma separated list of type \
+const MAY_BORROW_MESSAGE: &str =
+    "#[mintlend(may_borrow)] on the struct takes in a comma separated list of type \
                                   parameters, like so: `#[mintlend(may_borrow(A, B, C, D)]`";
 
 /// Where the one error of a fixture must be.
@@ -18,74 +20,241 @@ enum Column {
 
 struct Case {
     fixture: &'static str,
-    /// Must appear in the message or in one of its notes and helps.
+    /// rustc's error code, for the errors rustc raises on the generated
+    /// code; `None` for the derive's own errors, which have none.
+    code: Option<&'static str>,
+    /// The main message.
     message: &'static str,
+    /// Must appear in one of the notes and helps, when not empty.
+    detail: &'static str,
     line: usize,
     column: Column,
 }
 
-fn cases() -> Vec<Case> {
-    vec![
+fn tmp() -> &'static Path {
+    Path::new(env!("CARGO_TARGET_TMPDIR"))
+}
+
+/// What is wrong with `compiled` for `case`, if anything.
+fn problem(case: &Case, compiled: &Compiled) -> Option<String> {
+    let errors = compiled.errors();
+    if compiled.success {
+        return Some("compiled without errors".to_owned());
+    }
+    if errors.len() != 1 {
+        return Some(format!("{} errors instead of one", errors.len()));
+    }
+    let error = errors[0];
+    let (line, column) = error.primary.unwrap_or((0, 0));
+    let column_ok = match case.column {
+        Column::Exactly(c) => column == c,
+        Column::Within(low, high) => (low..=high).contains(&column),
+    };
+    if error.code.as_deref() != case.code {
+        Some(format!(
+            "error code {:?}, expected {:?}",
+            error.code, case.code
+        ))
+    } else if error.message != case.message {
+        Some(format!(
+            "message {:?}, expected {:?}",
+            error.message, case.message
+        ))
+    } else if !error.children.iter().any(|c| c.contains(case.detail)) && !case.detail.is_empty() {
+        Some(format!("no note or help contains {:?}", case.detail))
+    } else if line != case.line || !column_ok {
+        Some(format!(
+            "reported at {line}:{column}, expected line {}",
+            case.line
+        ))
+    } else {
+        None
+    }
+}
+
+fn check_all(cases: Vec<(Case, Compiled)>) {
+    let failures: Vec<String> = cases
+        .iter()
+        .filter_map(|(case, compiled)| {
+            problem(case, compiled)
+                .map(|p| format!("{}: {p}\n{}", case.fixture, compiled.rendered()))
+        })
+        .collect();
+    assert!(failures.is_empty(), "\n{}", failures.join("\n"));
+}
+
+/// The errors the derive reports itself: a compile error at the offending
+/// syntax, or (for a union) the derive's failure.
+#[test]
+fn derive_errors_point_at_the_offending_syntax() {
+    let cases = vec![
         // At the attribute's `#`.
-        Case { fixture: "may_borrow_malformed.rs", message: MAY_BORROW_MESSAGE, line: 4, column: Column::Exactly(1) },
-        Case { fixture: "may_borrow_first_of_two.rs", message: MAY_BORROW_MESSAGE, line: 7, column: Column::Exactly(1) },
+        Case {
+            fixture: "may_borrow_malformed.rs",
+            code: None,
+            message: MAY_BORROW_MESSAGE,
+            detail: "",
+            line: 4,
+            column: Column::Exactly(1),
+        },
+        Case {
+            fixture: "may_borrow_first_of_two.rs",
+            code: None,
+            message: MAY_BORROW_MESSAGE,
+            detail: "",
+            line: 7,
+            column: Column::Exactly(1),
+        },
         // At the `<` of the generic parameters.
         Case {
             fixture: "two_lifetimes.rs",
+            code: None,
             message: "derive(MintLend) cannot have multiple lifetime parameters",
+            detail: "",
             line: 4,
             column: Column::Exactly(15),
         },
-        // The derive panics: rustc reports it at the derive's name.
+        // The derive panics: rustc reports it at the derive's name, the
+        // reason in a note.
         Case {
             fixture: "union.rs",
-            message: "unexpected unsupported untagged union",
+            code: None,
+            message: "proc-macro derive panicked",
+            detail: "unexpected unsupported untagged union",
             line: 3,
             column: Column::Exactly(10),
         },
         Case {
             fixture: "nesting_too_deep.rs",
+            code: None,
             message: "nesting too deep for derive(MintLend)",
+            detail: "",
             line: 6,
             column: Column::Within(12, 1412),
         },
-    ]
+    ];
+    check_all(
+        cases
+            .into_iter()
+            .map(|c| {
+                let compiled = compile_fixture(tmp(), &fixtures_dir().join(c.fixture));
+                (c, compiled)
+            })
+            .collect(),
+    );
 }
 
+/// rustc's errors on the generated code. The generated expressions carry
+/// the call site's span, so rustc points at the derive's name, except for a
+/// missing conversion, whose type tokens come from the field: rustc points
+/// at the field's type. Errors of bounds on type parameters surface where
+/// the value is minted.
 #[test]
-fn each_fixture_fails_with_its_one_error() {
-    let mut failures = Vec::new();
-    for case in cases() {
-        let compiled = compile_fixture(Path::new(env!("CARGO_TARGET_TMPDIR")), &fixtures_dir().join(case.fixture));
-        let errors = compiled.errors();
-        let problem = if compiled.success {
-            Some("compiled without errors".to_owned())
-        } else if errors.len() != 1 {
-            Some(format!("{} errors instead of one", errors.len()))
-        } else {
-            let error = errors[0];
-            let (line, column) = error.primary.unwrap_or((0, 0));
-            let column_ok = match case.column {
-                Column::Exactly(c) => column == c,
-                Column::Within(low, high) => (low..=high).contains(&column),
+fn errors_in_the_generated_code_say_what_the_field_lacks() {
+    let cases = vec![
+        Case {
+            fixture: "copy_form_not_copy.rs",
+            code: Some("E0507"),
+            message: "cannot move out of a shared reference",
+            detail: "if `Account` implemented `Clone`, you could clone the value",
+            line: 7,
+            column: Column::Exactly(10),
+        },
+        Case {
+            fixture: "field_not_copy.rs",
+            code: Some("E0507"),
+            message: "cannot move out of a shared reference",
+            detail: "",
+            line: 7,
+            column: Column::Exactly(10),
+        },
+        Case {
+            fixture: "clone_not_clone.rs",
+            code: Some("E0308"),
+            message: "mismatched types",
+            detail: "`Handle` does not implement `Clone`, so `&Handle` was cloned instead",
+            line: 8,
+            column: Column::Exactly(10),
+        },
+        Case {
+            fixture: "no_mintlend_impl.rs",
+            code: Some("E0277"),
+            message: "the trait bound `Span<'ml>: MintLend<'ml, Span<'ml_inner>>` is not satisfied",
+            detail: "the trait `MintLend<'ml, Span<'ml_inner>>` is not implemented for `Span<'ml>`",
+            line: 12,
+            column: Column::Exactly(15),
+        },
+        Case {
+            fixture: "parameter_unconvertible.rs",
+            code: Some("E0277"),
+            message: "the trait bound `Slot<'_, Opaque>: MintLend<'_, Slot<'_, Opaque>>` is not satisfied",
+            detail: "required for `Slot<'_, Opaque>` to implement `MintLend<'_, Slot<'_, Opaque>>`",
+            line: 15,
+            column: Column::Exactly(25),
+        },
+        Case {
+            fixture: "may_borrow_no_way_back.rs",
+            code: Some("E0277"),
+            message: "the trait bound `u32: MintLend<'_, &u32>` is not satisfied",
+            detail: "required for `Wrap<&u32>` to implement `MintLend<'_, Wrap<u32>>`",
+            line: 13,
+            column: Column::Exactly(25),
+        },
+    ];
+    check_all(
+        cases
+            .into_iter()
+            .map(|c| {
+                let compiled = compile_fixture(tmp(), &fixtures_dir().join(c.fixture));
+                (c, compiled)
+            })
+            .collect(),
+    );
+}
+
+/// Every shape of a malformed `may_borrow` list gets the same error, at the
+/// `#` of its attribute (column 1 of line 3 in each source below).
+#[test]
+fn malformed_may_borrow_lists() {
+    let lists = [
+        ("missing_comma", "#[mintlend(may_borrow(A B))]"),
+        ("double_comma", "#[mintlend(may_borrow(A,, B))]"),
+        ("leading_comma", "#[mintlend(may_borrow(, A))]"),
+        ("lifetime", "#[mintlend(may_borrow('a))]"),
+        ("path", "#[mintlend(may_borrow(A::B))]"),
+        ("keyword", "#[mintlend(may_borrow(Self))]"),
+        ("underscore", "#[mintlend(may_borrow(_))]"),
+        ("literal", "#[mintlend(may_borrow(\"A\"))]"),
+        ("brackets", "#[mintlend[may_borrow[A B]]]"),
+        ("braces", "#[mintlend{may_borrow{A = B}}]"),
+    ];
+    let cases = lists
+        .iter()
+        .map(|(name, attribute)| {
+            let source = format!(
+                "use mintlend::MintLend;\n#[derive(MintLend)]\n{attribute}\npub struct Holder<A, B> {{ pub a: A, pub b: B }}\n"
+            );
+            let compiled = compile_source(tmp(), &format!("may_borrow_{name}"), &source);
+            let case = Case {
+                fixture: name,
+                code: None,
+                message: MAY_BORROW_MESSAGE,
+                detail: "",
+                line: 3,
+                column: Column::Exactly(1),
             };
-            if !error.full_text().contains(case.message) {
-                Some(format!("message does not contain {:?}", case.message))
-            } else if line != case.line || !column_ok {
-                Some(format!("reported at {line}:{column}, expected line {}", case.line))
-            } else {
-                None
-            }
-        };
-        if let Some(problem) = problem {
-            failures.push(format!("{}: {problem}\n{}", case.fixture, compiled.rendered()));
-        }
-    }
-    assert!(failures.is_empty(), "\n{}", failures.join("\n"));
+            (case, compiled)
+        })
+        .collect();
+    check_all(cases);
 }
 
 #[test]
 fn accepted_forms_compile_cleanly() {
-    let compiled = compile_fixture(Path::new(env!("CARGO_TARGET_TMPDIR")), &fixtures_dir().join("accepted.rs"));
-    assert!(compiled.success && compiled.errors().is_empty(), "{}", compiled.rendered());
+    let compiled = compile_fixture(tmp(), &fixtures_dir().join("accepted.rs"));
+    assert!(
+        compiled.success && compiled.errors().is_empty(),
+        "{}",
+        compiled.rendered()
+    );
 }

@@ -57,6 +57,12 @@ Attribute parse_attribute(Cursor& c, bool inner_style) {
     expect_end(inner);
     return attr;
   }
+  if (const Token* t = inner.peek(); t && t->is_group(Delimiter::None) && !inner.peek(1)) {
+    attr.meta_group = GroupToken{t->delimiter, t->span};
+    Cursor meta = inner.enter_group();
+    parse_attribute_meta(meta, attr);
+    return attr;
+  }
   parse_attribute_meta(inner, attr);
   return attr;
 }
@@ -107,6 +113,8 @@ void print(const Attribute& node, TokenStream& out) {
     if (node.unsafe_kw && node.unsafe_paren) {
       token(*node.unsafe_kw, out);
       group(*node.unsafe_paren, out, meta);
+    } else if (node.meta_group) {
+      group(*node.meta_group, out, meta);
     } else {
       meta();
     }

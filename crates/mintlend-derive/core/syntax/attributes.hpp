@@ -18,6 +18,9 @@ struct Attribute {
   GroupToken bracket;         // the `[…]` around the attribute
   std::optional<Token> unsafe_kw;  // `#[unsafe(no_mangle)]`: path and args sit in `paren`
   std::optional<GroupToken> unsafe_paren;
+  // `#[$m]` with `$m:meta`: macro_rules! hands the contents over in one
+  // invisible group, which the path and arguments sit in.
+  std::optional<GroupToken> meta_group;
   Path path;
   AttrKind kind = AttrKind::Word;
   GroupToken list_delim;  // List: the delimiter of the contents

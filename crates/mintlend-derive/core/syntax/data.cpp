@@ -14,11 +14,6 @@ namespace mintlend::syntax {
 
 namespace {
 
-[[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
-  if (c.eof()) c.error("unexpected end of input, expected " + what);
-  c.error("expected " + what + ", found " + describe_current(c));
-}
-
 // The contents of `pub(…)` when they make a restriction: `crate`, `self`,
 // `super`, or `in path`. Otherwise (`pub (u8, u16)`) the group is a type.
 bool is_visibility_restriction(const Cursor& c) {
@@ -32,7 +27,46 @@ bool is_visibility_restriction(const Cursor& c) {
 
 }  // namespace
 
+namespace {
+
+Visibility parse_plain_visibility(Cursor& c);
+
+// An invisible group in visibility position that holds a visibility or
+// nothing: what `$v:vis` becomes. Other invisible groups (a `$i:item`)
+// are left to the caller.
+bool peek_visibility_group(const Cursor& c) {
+  const Token* g = c.peek();
+  if (!g || !g->is_group(Delimiter::None)) return false;
+  Cursor ahead = c;
+  Cursor inner = ahead.enter_group();
+  if (inner.eof()) return true;
+  if (!inner.peek_ident("pub") && !inner.peek_ident("crate")) return false;
+  try {
+    parse_plain_visibility(inner);
+  } catch (const ParseError&) {
+    return false;
+  }
+  return inner.eof();
+}
+
+}  // namespace
+
 Visibility parse_visibility(Cursor& c) {
+  if (peek_visibility_group(c)) {
+    const Token& g = *c.peek();
+    GroupToken group{g.delimiter, g.span};
+    Cursor inner = c.enter_group();
+    Visibility vis = parse_plain_visibility(inner);
+    expect_end(inner);
+    vis.group = group;
+    return vis;
+  }
+  return parse_plain_visibility(c);
+}
+
+namespace {
+
+Visibility parse_plain_visibility(Cursor& c) {
   Visibility vis;
   if (c.peek_ident("pub")) {
     vis.pub_kw = c.next();
@@ -53,6 +87,8 @@ Visibility parse_visibility(Cursor& c) {
   }
   return vis;
 }
+
+}  // namespace
 
 namespace {
 
@@ -221,12 +257,19 @@ Expr parse_expr(const TokenStream& input) {
 using namespace printing;
 
 void print(const Visibility& node, TokenStream& out) {
-  token(node.pub_kw, out);
-  if (node.paren) {
-    group(*node.paren, out, [&] {
-      token(node.in_kw, out);
-      if (node.path) print(*node.path, out);
-    });
+  auto plain = [&] {
+    token(node.pub_kw, out);
+    if (node.paren) {
+      group(*node.paren, out, [&] {
+        token(node.in_kw, out);
+        if (node.path) print(*node.path, out);
+      });
+    }
+  };
+  if (node.group) {
+    group(*node.group, out, plain);
+  } else {
+    plain();
   }
 }
 

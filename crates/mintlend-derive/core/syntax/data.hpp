@@ -13,6 +13,9 @@ struct Visibility {
   std::optional<GroupToken> paren;
   std::optional<Token> in_kw;
   std::optional<Path> path;  // `crate`, `self`, `super` or the path after `in`
+  // `$v:vis` from macro_rules!: the visibility (possibly empty) sits in an
+  // invisible group.
+  std::optional<GroupToken> group;
 
   bool is_inherited() const { return !pub_kw; }
 };

@@ -21,11 +21,6 @@ Expr::~Expr() = default;
 
 namespace {
 
-[[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
-  if (c.eof()) c.error("unexpected end of input, expected " + what);
-  c.error("expected " + what + ", found " + describe_current(c));
-}
-
 // Lowest to highest binding.
 enum class Prec : int { Any, Assign, Range, Or, And, Compare, BitOr, BitXor, BitAnd, Shift, Arith, Term, Cast };
 

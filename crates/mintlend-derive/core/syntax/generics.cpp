@@ -10,11 +10,6 @@ namespace mintlend::syntax {
 
 namespace {
 
-[[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
-  if (c.eof()) c.error("unexpected end of input, expected " + what);
-  c.error("expected " + what + ", found " + describe_current(c));
-}
-
 bool peek_single_colon(const Cursor& c) { return c.peek_punct(':') && !c.peek_op("::"); }
 bool peek_single_eq(const Cursor& c) { return c.peek_punct('=') && !c.peek_op("==") && !c.peek_op("=>"); }
 

@@ -34,6 +34,8 @@ Token expect_keyword(Cursor& c, std::string_view word);
 Punct2 expect_punct2(Cursor& c, std::string_view op);
 // A short description of the current token for messages: "`x`", "end of input".
 std::string describe_current(const Cursor& c);
+// Throws "expected <what>, found <current token>" (or "unexpected end of input").
+[[noreturn]] void fail_expected(const Cursor& c, const std::string& what);
 // Everything from the cursor to its end, as written.
 TokenStream take_rest(Cursor& c);
 // Fails with "unexpected token" unless the cursor is at its end.

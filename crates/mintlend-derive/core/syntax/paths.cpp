@@ -26,12 +26,10 @@ std::string describe_current(const Cursor& c) {
   return "`" + t->text + "`";
 }
 
-namespace {
 [[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
   if (c.eof()) c.error("unexpected end of input, expected " + what);
   c.error("expected " + what + ", found " + describe_current(c));
 }
-}  // namespace
 
 Ident parse_any_ident(Cursor& c) {
   const Token* t = c.peek();

@@ -343,7 +343,7 @@ void put_list(const Punctuated<T>& list, TokenStream& out) {
   }
 }
 
-void put_attrs(const std::vector<Attribute>& attrs, TokenStream& out) {
+void put_pat_attrs(const std::vector<Attribute>& attrs, TokenStream& out) {
   for (const Attribute& a : attrs) print(a, out);
 }
 
@@ -359,7 +359,7 @@ struct PatPrinter {
   }
   void operator()(const PatWild& p) { put(p.underscore, out); }
   void operator()(const PatRest& p) {
-    put_attrs(p.attrs, out);
+    put_pat_attrs(p.attrs, out);
     put(p.dots.first, out);
     put(p.dots.second, out);
   }
@@ -437,7 +437,7 @@ struct PatPrinter {
 void print(const Pat& node, TokenStream& out) { std::visit(PatPrinter{out}, node.node); }
 
 void print(const FieldPat& node, TokenStream& out) {
-  put_attrs(node.attrs, out);
+  put_pat_attrs(node.attrs, out);
   put(node.member, out);
   put(node.colon, out);
   print(*node.pat, out);

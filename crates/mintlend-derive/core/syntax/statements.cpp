@@ -124,7 +124,7 @@ Block parse_block(Cursor& c) {
 
 namespace {
 
-void put_attrs(const std::vector<Attribute>& attrs, TokenStream& out) {
+void put_stmt_attrs(const std::vector<Attribute>& attrs, TokenStream& out) {
   for (const Attribute& a : attrs) print(a, out);
 }
 
@@ -132,7 +132,7 @@ struct StmtPrinter {
   TokenStream& out;
 
   void operator()(const Local& s) {
-    put_attrs(s.attrs, out);
+    put_stmt_attrs(s.attrs, out);
     out.push(s.let_kw);
     print(s.pat, out);
     if (s.init) {
@@ -149,7 +149,7 @@ struct StmtPrinter {
     if (s.semi) out.push(*s.semi);
   }
   void operator()(const StmtMacro& s) {
-    put_attrs(s.attrs, out);
+    put_stmt_attrs(s.attrs, out);
     print(s.mac, out);
     if (s.semi) out.push(*s.semi);
   }
@@ -162,7 +162,7 @@ void print(const Stmt& node, TokenStream& out) { std::visit(StmtPrinter{out}, no
 
 void print(const Block& node, TokenStream& out) {
   std::size_t h = out.open_group(node.brace.delimiter, node.brace.span);
-  put_attrs(node.inner_attrs, out);
+  put_stmt_attrs(node.inner_attrs, out);
   for (const Stmt& s : node.stmts) print(s, out);
   out.close_group(h);
 }

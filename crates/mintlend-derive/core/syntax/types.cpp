@@ -11,11 +11,6 @@ namespace mintlend::syntax {
 
 namespace {
 
-[[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
-  if (c.eof()) c.error("unexpected end of input, expected " + what);
-  c.error("expected " + what + ", found " + describe_current(c));
-}
-
 bool peek_bare_fn_start(const Cursor& c) {
   return c.peek_ident("fn") || c.peek_ident("unsafe") || c.peek_ident("extern");
 }

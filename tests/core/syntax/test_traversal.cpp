@@ -36,10 +36,12 @@ constexpr const char* kEveryNodeKind = R"rust([&'l0 A0; {
         fn m(self: A15, x: A16) -> A17 { x }
     }
     type Al<'l21> = A18 where A19: 'l22;
-    const K: A20 = 1;
-    static ST: A21 = 2;
+    const K: A20 = a::<'l22a>();
+    const GK<'l22b>: A20a = a::<'l22c>() where A20b: 'l22d;
+    static ST: A21 = a::<'l22e>();
+    trait TA<'l22f> = B4<'l22g> where A21a: 'l22h;
     extern "C" { fn ef(x: A22, ...) -> A23; }
-    mod m1 { use a::b; extern crate c; mac!('skip); }
+    mod m1 { use a::b; extern crate c; mac!('skip); fn mf(x: A21b) {} }
     fn f1<'l23, T2>(x: &'l24 A24, A25 { a, .. }: A26) -> A27 where for<'l25> A28: Fn(A29) -> A30 {
         let p: A31 = (x as A32);
         let Some(q) = y::<A33> else { return; };
@@ -129,7 +131,7 @@ const std::vector<std::string> kTypesInOrder = {
     "A5", "A6", "A7a", "A7", "A7b",
     "B2", "B3", "A8", "A9", "A10", "A11", "A12",
     "A13<'l19>", "A14", "A15", "A16", "A17",
-    "A18", "A19", "A20", "A21", "A22", "A23",
+    "A18", "A19", "A20", "A20a", "A20b", "A21", "A21a", "A22", "A23", "A21b",
     "&'l24 A24", "A24", "A26", "A27", "A28", "A29", "A30",
     "A31", "A32", "A33", "A34", "A35", "A36", "A37", "A39", "A40", "A41",
     "dyn Tr5<'l32> + 'l33",
@@ -353,7 +355,14 @@ INSTANTIATE_TEST_SUITE_P(
         Routing{"[u8; { #[p1] m1!(); #[p2] (x); let c = |#[p3] y| 1; match z { #![p4] _ => S { #[p5] f: 1 }, }"
                 " impl T { #[p6] fn f(#[p7] &self) {} } extern \"C\" { fn g(x: u8, #[p8] args: ...); }"
                 " enum E { pub(in p9) V } 1 }]",
-                {"u8", "T", "u8"}, {"p1", "m1", "p2", "x", "p3", "z", "p4", "S", "p5", "p6", "p7", "p8", "p9"}}));
+                {"u8", "T", "u8"}, {"p1", "m1", "p2", "x", "p3", "z", "p4", "S", "p5", "p6", "p7", "p8", "p9"}},
+        Routing{"[u8; { #[p1] pub(in p2) const C: u8 = 1; #[p3] pub(in p4) static S: u8 = 1;"
+                " #[p5] pub(in p6) type T = u8; #[p7] pub(in p8) trait Tr { #![p9] } #[p10] pub(in p11) trait Ta = p12;"
+                " #[p13] impl X { #![p14] } #[p15] pub(in p16) mod m { #![p17] #[p25] m2!(); } #[p18] pub(in p19) use a::b;"
+                " #[p20] pub(in p21) extern crate c; #[p22] extern \"C\" { #![p23] } #[p24] m1!(); 1 }]",
+                {"u8", "u8", "u8", "u8", "X"},
+                {"p1",  "p2",  "p3",  "p4",  "p5",  "p6",  "p7",  "p8",  "p9",  "p10", "p11", "p12", "p13",
+                 "p14", "p15", "p16", "p17", "p25", "m2", "p18", "p19", "p20", "p21", "p22", "p23", "p24", "m1"}}));
 
 // A rewriting hook can replace what it meets, and the default descent
 // keeps going below what it did not replace.

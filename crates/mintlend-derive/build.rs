@@ -7,8 +7,15 @@
 //! `AR` (default `ar`), `CXXSTDLIB` (the C++ runtime to link; default
 //! `stdc++`, or `c++` for libc++).
 //!
-//! Objects are compiled in parallel, and an object whose source, headers
-//! and command line have not changed since the last run is reused.
+//! The sources are compiled as a few unity chunks (OUT_DIR/core-unity/
+//! chunk-K.cpp, each a list of `#include "<core>/<layer>/x.cpp"` lines):
+//! every core source pulls in the same heavy standard headers and
+//! instantiates the same templates, and compiled one by one that
+//! duplicated work is about two thirds of the build. There are
+//! `min(jobs, 4)` chunks, balanced by source size, compiled in parallel;
+//! more chunks would bring back the duplication for little gain in wall
+//! time. A chunk whose sources, headers and command line have not changed
+//! since the last run is reused.
 
 use std::env;
 use std::fs;
@@ -28,9 +35,14 @@ const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "
 /// user's crate pays. `CXXFLAGS` come after these and can raise it.
 const BASE_FLAGS: [&str; 4] = ["-std=c++20", "-fPIC", "-O1", "-DNDEBUG"];
 
+/// The most chunks the core is split into, whatever the job count.
+const MAX_CHUNKS: usize = 4;
+
+/// One compiler run: a generated chunk that includes `members`.
 struct Unit {
     source: PathBuf,
     object: PathBuf,
+    members: Vec<PathBuf>,
 }
 
 struct Failure {
@@ -69,31 +81,42 @@ fn main() {
     command_words.extend(user_flags.iter().cloned());
 
     let object_dir = out_dir.join("core-objects");
-    fs::create_dir_all(&object_dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", object_dir.display())));
-    let units = collect_units(&core_dir, &object_dir);
-    if units.is_empty() {
+    let chunk_dir = out_dir.join("core-unity");
+    for dir in [&object_dir, &chunk_dir] {
+        fs::create_dir_all(dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", dir.display())));
+    }
+    let sources = collect_sources(&core_dir);
+    if sources.is_empty() {
         fail(&format!("no C++ sources found under {}", core_dir.display()));
     }
+    let jobs = job_count();
+    let units = write_chunks(&sources, jobs.min(MAX_CHUNKS), &chunk_dir, &object_dir);
 
     let started = Instant::now();
-    let (compiled, failures) = compile_all(&units, &command_words);
+    let (compiled, failures) = compile_all(&units, &command_words, jobs);
     if !failures.is_empty() {
         for failure in &failures {
             eprintln!("\n=== error compiling {} ===", failure.source.display());
             eprintln!("command: {}", failure.command);
             eprintln!("{}", failure.output.trim_end());
         }
-        let names: Vec<String> = failures.iter().map(|f| relative(&f.source, &manifest_dir)).collect();
+        let names: Vec<String> = failures
+            .iter()
+            .flat_map(|f| units.iter().filter(move |u| u.source == f.source))
+            .flat_map(|u| u.members.iter().map(|m| relative(m, &manifest_dir)))
+            .collect();
         fail(&format!(
-            "the C++ compiler `{compiler}` failed on {} of {} core sources: {} (compiler output above)",
+            "the C++ compiler `{compiler}` failed on {} of {} unity chunks of the core, which include: {} \
+             (compiler output above; it names the core source of each error)",
             failures.len(),
             units.len(),
             names.join(", ")
         ));
     }
     eprintln!(
-        "mintlend-derive: compiled {compiled} of {} core sources in {:.1}s",
+        "mintlend-derive: compiled {compiled} of {} unity chunks ({} core sources) in {:.1}s",
         units.len(),
+        sources.len(),
         started.elapsed().as_secs_f64()
     );
 
@@ -114,9 +137,9 @@ fn relative(path: &Path, base: &Path) -> String {
     path.strip_prefix(base).unwrap_or(path).display().to_string()
 }
 
-/// Every `core/<layer>/*.cpp`, in a fixed order.
-fn collect_units(core_dir: &Path, object_dir: &Path) -> Vec<Unit> {
-    let mut units = Vec::new();
+/// Every `core/<layer>/*.cpp`, in a fixed order (layer, then name).
+fn collect_sources(core_dir: &Path) -> Vec<PathBuf> {
+    let mut all = Vec::new();
     for layer in LAYERS {
         let dir = core_dir.join(layer);
         let Ok(entries) = fs::read_dir(&dir) else { continue };
@@ -125,24 +148,81 @@ fn collect_units(core_dir: &Path, object_dir: &Path) -> Vec<Unit> {
             .filter(|p| p.extension().is_some_and(|ext| ext == "cpp"))
             .collect();
         sources.sort();
-        for source in sources {
-            let stem = source.file_stem().unwrap_or_default().to_string_lossy().into_owned();
-            let object = object_dir.join(format!("{layer}-{stem}.o"));
-            units.push(Unit { source, object });
-        }
+        all.extend(sources);
     }
-    units
+    all
 }
 
-/// Compiles the units that are out of date, one compiler process per
-/// thread. Returns how many were compiled, and the failures.
-fn compile_all(units: &[Unit], command_words: &[String]) -> (usize, Vec<Failure>) {
-    let jobs = env::var("NUM_JOBS")
+/// Cargo's job count for this build script, at least 1.
+fn job_count() -> usize {
+    env::var("NUM_JOBS")
         .ok()
         .and_then(|n| n.parse::<usize>().ok())
         .unwrap_or(usize::MAX)
         .min(thread::available_parallelism().map_or(1, |n| n.get()))
-        .clamp(1, units.len().max(1));
+        .max(1)
+}
+
+/// A source's share of the compile time, roughly: its size, leaving out
+/// the rows of data tables (`{0x41, 0x5A}, …`, as in tokens/unicode.cpp),
+/// which cost the compiler next to nothing per byte.
+fn compile_weight(source: &Path) -> u64 {
+    let Ok(text) = fs::read_to_string(source) else { return 0 };
+    text.lines().filter(|line| !line.trim_start().starts_with("{0x")).map(|line| line.len() as u64 + 1).sum()
+}
+
+/// Splits the sources into `count` chunks of about equal weight (largest
+/// first, each into the lightest chunk so far), writes each chunk's
+/// `#include` list, and returns one unit per non-empty chunk. The sources
+/// keep their layer order inside a chunk, so the split and the files are
+/// the same from run to run.
+fn write_chunks(sources: &[PathBuf], count: usize, chunk_dir: &Path, object_dir: &Path) -> Vec<Unit> {
+    let count = count.clamp(1, sources.len().max(1));
+    let mut by_weight: Vec<(u64, usize)> = sources.iter().enumerate().map(|(i, s)| (compile_weight(s), i)).collect();
+    by_weight.sort_by(|a, b| b.0.cmp(&a.0).then(a.1.cmp(&b.1)));
+    let mut loads = vec![0u64; count];
+    let mut members: Vec<Vec<usize>> = vec![Vec::new(); count];
+    for (weight, index) in by_weight {
+        let lightest = (0..count).min_by_key(|&k| (loads[k], k)).unwrap_or(0);
+        loads[lightest] += weight;
+        members[lightest].push(index);
+    }
+    let mut units = Vec::new();
+    for (k, mut chunk) in members.into_iter().enumerate() {
+        if chunk.is_empty() {
+            continue;
+        }
+        chunk.sort_unstable();
+        let mut text = String::from("// Generated by mintlend-derive's build.rs: one unity chunk of the core.\n");
+        for &index in &chunk {
+            text.push_str(&format!("#include \"{}\"\n", include_path(&sources[index])));
+        }
+        let source = chunk_dir.join(format!("chunk-{k}.cpp"));
+        // Rewritten only when its list changes: its time stamp is one of
+        // the inputs that decide whether the chunk's object is current.
+        if fs::read_to_string(&source).ok().as_deref() != Some(text.as_str()) {
+            fs::write(&source, &text).unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", source.display())));
+        }
+        let object = object_dir.join(format!("chunk-{k}.o"));
+        units.push(Unit { source, object, members: chunk.iter().map(|&i| sources[i].clone()).collect() });
+    }
+    units
+}
+
+/// `path` as the text of an `#include "…"`: forward slashes (which every
+/// compiler accepts), and no character that would end or break the line.
+fn include_path(path: &Path) -> String {
+    let text = path.display().to_string().replace('\\', "/");
+    if text.contains('"') || text.contains('\n') || text.contains('\r') {
+        fail(&format!("cannot build from a directory whose path contains a quote or a line break: {text}"));
+    }
+    text
+}
+
+/// Compiles the units that are out of date, one compiler process per
+/// thread. Returns how many were compiled, and the failures.
+fn compile_all(units: &[Unit], command_words: &[String], jobs: usize) -> (usize, Vec<Failure>) {
+    let jobs = jobs.clamp(1, units.len().max(1));
     let next = AtomicUsize::new(0);
     let compiled = AtomicUsize::new(0);
     let failures = Mutex::new(Vec::new());

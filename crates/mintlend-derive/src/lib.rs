@@ -12,6 +12,7 @@
 extern crate proc_macro;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::io::Write as _;
 use std::time::{Duration, Instant};
 
 mod ffi {
@@ -39,7 +40,6 @@ const MAGIC: u32 = 0x314C_544D;
 const HEADER_SIZE: usize = 8;
 const RECORD_HEADER_SIZE: usize = 12;
 const LOCATED_BIT: u32 = 0x8000_0000;
-const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
 
 const KIND_IDENT: u8 = 0;
 const KIND_PUNCT: u8 = 1;
@@ -162,14 +162,17 @@ impl Encoder {
                     previous_keyword = false;
                 }
                 Some(TokenTree::Ident(ident)) => {
-                    let text = ident.to_string();
+                    // Displayed straight into the buffer: no String per ident.
+                    let size_at = encoder.record(KIND_IDENT, 0, ident.span(), &[]);
+                    let _ = write!(encoder.bytes, "{ident}");
+                    encoder.close_text(size_at);
                     if top_level && encoder.item_name.is_empty() {
+                        let text = &encoder.bytes[size_at + 4..];
                         if previous_keyword {
-                            encoder.item_name = text.clone();
+                            encoder.item_name = String::from_utf8_lossy(text).into_owned();
                         }
-                        previous_keyword = matches!(text.as_str(), "struct" | "enum" | "union");
+                        previous_keyword = matches!(text, b"struct" | b"enum" | b"union");
                     }
-                    encoder.record(KIND_IDENT, 0, ident.span(), text.as_bytes());
                 }
                 Some(TokenTree::Punct(punct)) => {
                     let spacing = u8::from(punct.spacing() == Spacing::Joint);
@@ -179,7 +182,9 @@ impl Encoder {
                     previous_keyword = false;
                 }
                 Some(TokenTree::Literal(literal)) => {
-                    encoder.record(KIND_LITERAL, 0, literal.span(), literal.to_string().as_bytes());
+                    let size_at = encoder.record(KIND_LITERAL, 0, literal.span(), &[]);
+                    let _ = write!(encoder.bytes, "{literal}");
+                    encoder.close_text(size_at);
                     previous_keyword = false;
                 }
                 None => {
@@ -196,27 +201,51 @@ impl Encoder {
     }
 
     /// Appends one record; returns the offset of its size field.
+    #[inline(always)]
     fn record(&mut self, kind: u8, detail: u8, span: Span, text: &[u8]) -> usize {
         self.spans.push(span);
-        let handle = u32::try_from(self.spans.len()).unwrap_or(u32::MAX);
-        self.bytes.extend_from_slice(&[kind, detail, 0, 0]);
-        self.bytes.extend_from_slice(&handle.to_ne_bytes());
-        let size_at = self.bytes.len();
-        self.bytes.extend_from_slice(&0u32.to_ne_bytes());
+        // The span table is bounded (CoreOutput::run) long before u32 ends.
+        let handle = self.spans.len() as u32;
+        let size = if kind == KIND_GROUP { 0 } else { checked_u32(text.len()) };
+        let h = handle.to_ne_bytes();
+        let n = size.to_ne_bytes();
+        // One copy of the whole header: this runs unoptimised in most builds.
+        self.bytes.extend_from_slice(&[kind, detail, 0, 0, h[0], h[1], h[2], h[3], n[0], n[1], n[2], n[3]]);
+        let size_at = self.bytes.len() - 4;
         if kind != KIND_GROUP {
-            self.patch_u32(size_at, text.len());
             self.bytes.extend_from_slice(text);
         }
         self.count += 1;
         size_at
     }
 
+    /// Sets the size field at `size_at` to the length of the text written
+    /// after it.
+    #[inline(always)]
+    fn close_text(&mut self, size_at: usize) {
+        let size = self.bytes.len() - (size_at + 4);
+        self.patch_u32(size_at, size);
+    }
+
+    #[inline(always)]
     fn patch_u32(&mut self, at: usize, value: usize) {
-        let value = u32::try_from(value).unwrap_or_else(|_| internal_error("input too large for the bridge"));
-        self.bytes[at..at + 4].copy_from_slice(&value.to_ne_bytes());
+        let value = checked_u32(value).to_ne_bytes();
+        self.bytes[at] = value[0];
+        self.bytes[at + 1] = value[1];
+        self.bytes[at + 2] = value[2];
+        self.bytes[at + 3] = value[3];
     }
 }
 
+#[inline(always)]
+fn checked_u32(value: usize) -> u32 {
+    if value > u32::MAX as usize {
+        internal_error("input too large for the bridge");
+    }
+    value as u32
+}
+
+#[inline(always)]
 fn delimiter_code(delimiter: Delimiter) -> u8 {
     match delimiter {
         Delimiter::Parenthesis => 0,
@@ -232,22 +261,16 @@ struct Reader<'b> {
 }
 
 impl<'b> Reader<'b> {
+    #[inline(always)]
     fn remaining(&self) -> usize {
         self.bytes.len() - self.pos
     }
 
-    fn take(&mut self, n: usize) -> Result<&'b [u8], String> {
-        if self.remaining() < n {
-            return Err("output buffer ends inside a token record".to_owned());
-        }
-        let out = &self.bytes[self.pos..self.pos + n];
-        self.pos += n;
-        Ok(out)
-    }
-
-    fn u32(&mut self) -> Result<u32, String> {
-        let b = self.take(4)?;
-        Ok(u32::from_ne_bytes([b[0], b[1], b[2], b[3]]))
+    /// The `u32` at `pos`; the caller has checked that 4 bytes remain.
+    #[inline(always)]
+    fn u32_at(&self, pos: usize) -> u32 {
+        let b = self.bytes;
+        u32::from_ne_bytes([b[pos], b[pos + 1], b[pos + 2], b[pos + 3]])
     }
 }
 
@@ -274,10 +297,11 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
     if reader.remaining() < HEADER_SIZE {
         return Err("output buffer shorter than its header".to_owned());
     }
-    if reader.u32()? != MAGIC {
+    if reader.u32_at(0) != MAGIC {
         return Err("output buffer does not start with the bridge's magic number".to_owned());
     }
-    let count = reader.u32()? as usize;
+    let count = reader.u32_at(4) as usize;
+    reader.pos = HEADER_SIZE;
     if count > reader.remaining() / RECORD_HEADER_SIZE {
         return Err("token count larger than the output buffer".to_owned());
     }
@@ -286,13 +310,19 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
     let mut open: Vec<Frame> = Vec::new();
     for index in 0..count {
         close_finished(&mut open, &mut top, index);
-        let header = reader.take(4)?;
-        let (kind, detail) = (header[0], header[1]);
-        if header[2] != 0 || header[3] != 0 {
+        // One bounds check per record header, then plain reads.
+        if reader.remaining() < RECORD_HEADER_SIZE {
+            return Err("output buffer ends inside a token record".to_owned());
+        }
+        let at = reader.pos;
+        let (kind, detail) = (bytes[at], bytes[at + 1]);
+        if bytes[at + 2] != 0 || bytes[at + 3] != 0 {
             return Err("reserved bytes of a token record are not zero".to_owned());
         }
-        let span = resolve_span(reader.u32()?, spans)?;
-        let size = reader.u32()? as usize;
+        let raw_span = reader.u32_at(at + 4);
+        let Some(span) = resolve_span(raw_span, spans) else { return Err(span_error(raw_span)) };
+        let size = reader.u32_at(at + 8) as usize;
+        reader.pos = at + RECORD_HEADER_SIZE;
         if kind == KIND_GROUP {
             let delimiter = match detail {
                 0 => Delimiter::Parenthesis,
@@ -308,13 +338,20 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
             open.push(Frame { trees: Vec::new(), delimiter, span, end: index + 1 + size });
             continue;
         }
-        let text = std::str::from_utf8(reader.take(size)?).map_err(|_| "token text is not valid UTF-8".to_owned())?;
+        if reader.remaining() < size {
+            return Err("output buffer ends inside a token record".to_owned());
+        }
+        let text_bytes = &bytes[reader.pos..reader.pos + size];
+        reader.pos += size;
+        let Ok(text) = std::str::from_utf8(text_bytes) else { return Err("token text is not valid UTF-8".to_owned()) };
         let tree = match kind {
-            KIND_IDENT if detail == 0 => TokenTree::Ident(make_ident(text, span)?),
+            KIND_IDENT if detail == 0 => match make_ident(text, span) {
+                Some(ident) => TokenTree::Ident(ident),
+                None => return Err(ident_error(text)),
+            },
             KIND_PUNCT if detail <= 1 => {
-                let mut chars = text.chars();
-                let ch = match (chars.next(), chars.next()) {
-                    (Some(ch), None) if PUNCT_CHARS.contains(ch) => ch,
+                let ch = match text_bytes {
+                    &[byte] if is_punct_char(byte) => byte as char,
                     _ => return Err(format!("invalid punctuation `{text}`")),
                 };
                 let spacing = if detail == 1 { Spacing::Joint } else { Spacing::Alone };
@@ -350,42 +387,112 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
 }
 
 /// Closes the groups whose contents end before token `index`.
+#[inline(always)]
 fn close_finished(open: &mut Vec<Frame>, top: &mut Vec<TokenTree>, index: usize) {
-    while open.last().is_some_and(|f| f.end == index) {
-        let tree = open.pop().map(Frame::close);
-        match (open.last_mut(), tree) {
-            (Some(parent), Some(tree)) => parent.trees.push(tree),
-            (None, Some(tree)) => top.push(tree),
-            (_, None) => {}
+    loop {
+        match open.last() {
+            Some(frame) if frame.end == index => {}
+            _ => return,
+        }
+        let Some(frame) = open.pop() else { return };
+        let tree = frame.close();
+        match open.last_mut() {
+            Some(parent) => parent.trees.push(tree),
+            None => top.push(tree),
         }
     }
 }
 
-fn resolve_span(raw: u32, spans: &[Span]) -> Result<Span, String> {
+/// The span a handle names, or None for a handle the table does not have.
+#[inline(always)]
+fn resolve_span(raw: u32, spans: &[Span]) -> Option<Span> {
     if raw == 0 {
-        return Ok(Span::call_site());
+        return Some(Span::call_site());
     }
-    let index = (raw & !LOCATED_BIT).checked_sub(1).ok_or_else(|| format!("invalid span handle {raw:#x}"))?;
-    let span = *spans.get(index as usize).ok_or_else(|| format!("span handle {raw:#x} outside the span table"))?;
-    Ok(if raw & LOCATED_BIT != 0 { Span::call_site().located_at(span) } else { span })
+    let index = (raw & !LOCATED_BIT) as usize;
+    if index == 0 || index > spans.len() {
+        return None;
+    }
+    let span = spans[index - 1];
+    Some(if raw & LOCATED_BIT != 0 { Span::call_site().located_at(span) } else { span })
+}
+
+#[cold]
+fn span_error(raw: u32) -> String {
+    if raw & !LOCATED_BIT == 0 {
+        format!("invalid span handle {raw:#x}")
+    } else {
+        format!("span handle {raw:#x} outside the span table")
+    }
+}
+
+#[inline(always)]
+fn is_punct_char(byte: u8) -> bool {
+    matches!(
+        byte,
+        b'=' | b'<' | b'>' | b'!' | b'~' | b'+' | b'-' | b'*' | b'/' | b'%' | b'^' | b'&' | b'|' | b'@' | b'.' | b','
+            | b';' | b':' | b'#' | b'$' | b'?' | b'\''
+    )
 }
 
 /// Identifiers are checked before `Ident::new`, which would panic with a
 /// message that does not say where the identifier came from.
-fn make_ident(text: &str, span: Span) -> Result<Ident, String> {
-    if let Some(name) = text.strip_prefix("r#") {
+#[inline(always)]
+fn make_ident(text: &str, span: Span) -> Option<Ident> {
+    let bytes = text.as_bytes();
+    if bytes.len() >= 2 && bytes[0] == b'r' && bytes[1] == b'#' {
+        let name = &text[2..];
         if !is_identifier(name) || matches!(name, "_" | "crate" | "self" | "super" | "Self") {
-            return Err(format!("invalid raw identifier `{text}`"));
+            return None;
         }
-        return Ok(Ident::new_raw(name, span));
+        return Some(Ident::new_raw(name, span));
     }
     if !is_identifier(text) {
-        return Err(format!("invalid identifier `{text}`"));
+        return None;
     }
-    Ok(Ident::new(text, span))
+    Some(Ident::new(text, span))
 }
 
+#[cold]
+fn ident_error(text: &str) -> String {
+    if text.starts_with("r#") {
+        format!("invalid raw identifier `{text}`")
+    } else {
+        format!("invalid identifier `{text}`")
+    }
+}
+
+/// ASCII names byte by byte; the `char` walk only for the rare name with
+/// a byte >= 0x80.
+#[inline(always)]
 fn is_identifier(text: &str) -> bool {
+    let bytes = text.as_bytes();
+    if bytes.is_empty() {
+        return false;
+    }
+    let first = bytes[0];
+    if first >= 0x80 {
+        return is_unicode_identifier(text);
+    }
+    if !matches!(first, b'a'..=b'z' | b'A'..=b'Z' | b'_') {
+        return false;
+    }
+    let mut i = 1;
+    while i < bytes.len() {
+        let byte = bytes[i];
+        if byte >= 0x80 {
+            return is_unicode_identifier(text);
+        }
+        if !matches!(byte, b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_') {
+            return false;
+        }
+        i += 1;
+    }
+    true
+}
+
+#[cold]
+fn is_unicode_identifier(text: &str) -> bool {
     let mut chars = text.chars();
     match chars.next() {
         Some(c) if c == '_' || c.is_alphabetic() => chars.all(|c| c == '_' || c.is_alphanumeric()),

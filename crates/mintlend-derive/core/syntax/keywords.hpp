@@ -36,9 +36,86 @@ inline constexpr bool is_reserved_keyword(std::string_view word) {
 }
 
 // A raw identifier (`r#type`) is never a keyword.
+//
+// Asked of every identifier the parser meets, so it dispatches on the
+// length and the first letter and compares a word with at most three
+// keywords, instead of scanning both lists.
 inline constexpr bool is_keyword(std::string_view word) {
-  return is_strict_keyword(word) || is_reserved_keyword(word);
+  const auto is = [word](std::string_view keyword) { return word == keyword; };
+  switch (word.size()) {
+    case 1:
+      return word[0] == '_';
+    case 2:
+      return is("as") || is("do") || is("fn") || is("if") || is("in");
+    case 3:
+      switch (word[0]) {
+        case 'b': return is("box");
+        case 'd': return is("dyn");
+        case 'f': return is("for");
+        case 'l': return is("let");
+        case 'm': return is("mod") || is("mut");
+        case 'p': return is("pub");
+        case 'r': return is("ref");
+        case 't': return is("try");
+        case 'u': return is("use");
+        default: return false;
+      }
+    case 4:
+      switch (word[0]) {
+        case 'S': return is("Self");
+        case 'e': return is("else") || is("enum");
+        case 'i': return is("impl");
+        case 'l': return is("loop");
+        case 'm': return is("move");
+        case 'p': return is("priv");
+        case 's': return is("self");
+        case 't': return is("true") || is("type");
+        default: return false;
+      }
+    case 5:
+      switch (word[0]) {
+        case 'a': return is("async") || is("await");
+        case 'b': return is("break");
+        case 'c': return is("const") || is("crate");
+        case 'f': return is("false") || is("final");
+        case 'm': return is("macro") || is("match");
+        case 's': return is("super");
+        case 't': return is("trait");
+        case 'w': return is("where") || is("while");
+        case 'y': return is("yield");
+        default: return false;
+      }
+    case 6:
+      switch (word[0]) {
+        case 'b': return is("become");
+        case 'e': return is("extern");
+        case 'r': return is("return");
+        case 's': return is("static") || is("struct");
+        case 't': return is("typeof");
+        case 'u': return is("unsafe");
+        default: return false;
+      }
+    case 7:
+      return is("unsized") || is("virtual");
+    case 8:
+      return is("abstract") || is("continue") || is("override");
+    default:
+      return false;
+  }
 }
+
+namespace keywords_internal {
+// The lists above stay the reference: every word in them must be found by
+// the dispatch in is_keyword.
+inline constexpr bool is_keyword_covers_the_lists() {
+  for (std::string_view k : kStrictKeywords)
+    if (!is_keyword(k)) return false;
+  for (std::string_view k : kReservedKeywords)
+    if (!is_keyword(k)) return false;
+  return is_keyword(kReservedTry);
+}
+static_assert(is_keyword_covers_the_lists(), "is_keyword misses a listed keyword");
+}  // namespace keywords_internal
 
 // Keywords since the 2018 edition only: crates of the 2015 edition use
 // them as names (`dyn: [Param; 26]`), and rustc hands such names to a

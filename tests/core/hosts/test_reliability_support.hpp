@@ -3,6 +3,8 @@
 // through the C ABI as the proc-macro does.
 #pragma once
 
+#include "corpus.hpp"
+
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -123,63 +125,7 @@ namespace mintlend::testing {
 // The "src" strings of a JSON-lines corpus file (one object a line).
 inline std::vector<std::string> corpus_sources(const std::string& path) {
   std::vector<std::string> sources;
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  auto append_utf8 = [](std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  };
-  auto hex4 = [](const std::string& s, std::size_t at) -> std::uint32_t {
-    return static_cast<std::uint32_t>(std::stoul(s.substr(at, 4), nullptr, 16));
-  };
-  std::string line;
-  while (std::getline(in, line)) {
-    std::size_t i = line.find("\"src\"");
-    if (i == std::string::npos) continue;
-    i = line.find('"', i + 5);
-    if (i == std::string::npos) continue;
-    std::string src;
-    for (++i; i < line.size() && line[i] != '"'; ++i) {
-      if (line[i] != '\\') {
-        src += line[i];
-        continue;
-      }
-      char e = line[++i];
-      switch (e) {
-        case 'n': src += '\n'; break;
-        case 't': src += '\t'; break;
-        case 'r': src += '\r'; break;
-        case 'b': src += '\b'; break;
-        case 'f': src += '\f'; break;
-        case 'u': {
-          std::uint32_t code = hex4(line, i + 1);
-          i += 4;
-          if (code >= 0xD800 && code < 0xDC00 && line.compare(i + 1, 2, "\\u") == 0) {
-            std::uint32_t low = hex4(line, i + 3);
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-            i += 6;
-          }
-          append_utf8(src, code);
-          break;
-        }
-        default: src += e; break;
-      }
-    }
-    sources.push_back(std::move(src));
-  }
+  for (CorpusItem& item : read_corpus(path)) sources.push_back(std::move(item.src));
   return sources;
 }
 

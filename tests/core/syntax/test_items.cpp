@@ -10,6 +10,7 @@
 #include "syntax/file.hpp"
 #include "syntax/parsers.hpp"
 #include "syntax/print.hpp"
+#include "test_syntax_support.hpp"
 #include "tokens/lexer.hpp"
 
 using namespace mintlend;
@@ -17,26 +18,9 @@ using namespace mintlend::syntax;
 
 namespace {
 
-TokenStream lex_ok(const std::string& text) {
-  auto lexed = tokens::lex(text);
-  if (auto* err = std::get_if<tokens::LexError>(&lexed)) {
-    ADD_FAILURE() << "lex error in `" << text << "`: " << err->message;
-    return {};
-  }
-  return std::get<tokens::LexedSource>(lexed).tokens;
-}
+using syntax_tests::lex_ok;
 
-// The index of alternative T in a variant type.
-template <class T, class V>
-struct variant_index;
-template <class T, class... Ts>
-struct variant_index<T, std::variant<Ts...>> {
-  static constexpr std::size_t value = [] {
-    std::size_t i = 0;
-    (void)((std::is_same_v<T, Ts> ? false : (++i, true)) && ...);
-    return i;
-  }();
-};
+using syntax_tests::variant_index;
 template <class T>
 constexpr std::size_t kind_of() {
   return variant_index<T, decltype(Item::node)>::value;

@@ -11,6 +11,7 @@
 #include "syntax/parsers.hpp"
 #include "syntax/print.hpp"
 #include "syntax/statements.hpp"
+#include "test_syntax_support.hpp"
 #include "tokens/lexer.hpp"
 
 using namespace mintlend;
@@ -18,14 +19,7 @@ using namespace mintlend::syntax;
 
 namespace {
 
-TokenStream lex_ok(const std::string& text) {
-  auto lexed = tokens::lex(text);
-  if (auto* err = std::get_if<tokens::LexError>(&lexed)) {
-    ADD_FAILURE() << "lex error in `" << text << "`: " << err->message;
-    return {};
-  }
-  return std::get<tokens::LexedSource>(lexed).tokens;
-}
+using syntax_tests::lex_ok;
 
 Block parse_whole_block(const TokenStream& tokens) {
   DepthBudget budget;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "syntax/ast.hpp"
@@ -32,6 +33,21 @@ inline tokens::LexedSource lex_or_fail(std::string_view text) {
   }
   return std::get<tokens::LexedSource>(std::move(lexed));
 }
+
+// Lexes or fails the test; the tokens alone.
+inline TokenStream lex_ok(std::string_view text) { return lex_or_fail(text).tokens; }
+
+// The index of alternative T in a variant type: which kind a node parsed to.
+template <class T, class V>
+struct variant_index;
+template <class T, class... Ts>
+struct variant_index<T, std::variant<Ts...>> {
+  static constexpr std::size_t value = [] {
+    std::size_t i = 0;
+    (void)((std::is_same_v<T, Ts> ? false : (++i, true)) && ...);
+    return i;
+  }();
+};
 
 // Tokens as text, one space between tokens except after a joint punct;
 // invisible groups show as `⟦…⟧`.

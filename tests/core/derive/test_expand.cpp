@@ -37,36 +37,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "{ fn mint_lend(this: &'ml Self) -> Self { this.clone() } }"},
         ExpandCase{"TypeParamsCopy", "pub struct S<T, U> { a: T, b: U }",
                    "impl<'ml, T, U> mintlend::MintLend<'ml, S<T, U>> for S<T, U> "
-                   "where T: Copy + 'static, U: Copy + 'static "
+                   "where T: Copy + 'static, U: Copy + 'static, S<T, U>: Copy "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         ExpandCase{"TypeParamsClone", "struct S<T, U> { a: T, #[mintlend(clone)] b: U }",
                    "impl<'ml, T, U> mintlend::MintLend<'ml, S<T, U>> for S<T, U> "
-                   "where T: Clone + 'static, U: Clone + 'static "
+                   "where T: Clone + 'static, U: Clone + 'static, S<T, U>: Clone "
                    "{ fn mint_lend(this: &'ml Self) -> Self { this.clone() } }"},
         ExpandCase{"CloneMarkInALaterVariant", "enum E { A(u8), B { #[mintlend(clone)] s: String } }",
                    "impl<'ml,> mintlend::MintLend<'ml, E<>> for E<> where "
                    "{ fn mint_lend(this: &'ml Self) -> Self { this.clone() } }"},
         ExpandCase{"DefaultDroppedBoundKept", "struct S<T: Bound = Default> { a: T }",
-                   "impl<'ml, T: Bound> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+                   "impl<'ml, T: Bound> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static, S<T>: Copy "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         ExpandCase{"ParamAttributesCarried", "struct S<#[allow(unused)] T: ?Sized> { a: u8 }",
                    "impl<'ml, #[allow(unused)] T: ?Sized> mintlend::MintLend<'ml, S<T>> for S<T> "
-                   "where T: Copy + 'static { fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+                   "where T: Copy + 'static, S<T>: Copy { fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         ExpandCase{"EmptyEnum", "enum Never {}",
                    "impl<'ml,> mintlend::MintLend<'ml, Never<>> for Never<> where "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         ExpandCase{"WhereClauseRepeatedConstParamDeclared",
                    "struct S<T, const N: usize> where T: Default { a: [T; N] }",
                    "impl<'ml, T, const N: usize> mintlend::MintLend<'ml, S<T, N>> for S<T, N> "
-                   "where T: Copy + 'static, T: Default "
+                   "where T: Copy + 'static, S<T, N>: Copy, T: Default "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         ExpandCase{"UnknownMayBorrowNameChangesNothing", "#[mintlend(may_borrow(U))] struct S<T> { a: T }",
-                   "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+                   "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static, S<T>: Copy "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         ExpandCase{"IgnoredMayBorrowForms",
                    "#[mintlend(may_borrow)] #[mintlend(may_borrow = \"T\")] #[mintlend(may_borrow(T), clone)] "
                    "struct S<T> { a: T }",
-                   "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+                   "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static, S<T>: Copy "
                    "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         ExpandCase{"CloneOnItemOrVariantIgnored",
                    "#[mintlend(clone)] enum E { #[mintlend(clone)] A(#[mintlend(may_borrow)] u8), B }",
@@ -176,12 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"DuplicatePredicatesKept", "struct S<'a, T> { a: Vec<T>, b: Vec<T>, c: Foo<'static, T> }",
                    "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
                    "where Vec<T>: mintlend::MintLend<'ml, Vec<T>>, Vec<T>: mintlend::MintLend<'ml, Vec<T>>, "
-                   "Foo<'ml, T>: mintlend::MintLend<'ml, Foo<'ml, T>>, "
+                   "Foo<'static, T>: mintlend::MintLend<'ml, Foo<'static, T>>, "
                    "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
                    "S { a: ref __binding_0, b: ref __binding_1, c: ref __binding_2, } => { S { "
                    "a: <Vec<T> as mintlend::MintLend<'ml, Vec<T>>>::mint_lend(__binding_0), "
                    "b: <Vec<T> as mintlend::MintLend<'ml, Vec<T>>>::mint_lend(__binding_1), "
-                   "c: <Foo<'ml, T> as mintlend::MintLend<'ml, Foo<'ml_inner, T>>>::mint_lend(__binding_2), "
+                   "c: <Foo<'static, T> as mintlend::MintLend<'ml, Foo<'static, T>>>::mint_lend(__binding_2), "
                    "} } } } }"},
         ExpandCase{"RawFieldName", "struct S<'a> { r#type: &'a str }",
                    "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, S<'ml_inner,>> for S<'ml,> where "

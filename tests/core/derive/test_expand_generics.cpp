@@ -37,25 +37,28 @@ INSTANTIATE_TEST_SUITE_P(
         GenericsCase{"ConstParamsWithDefaults",
                      "struct G<#[allow(unused)] const W: usize, T = u8, const H: usize = 1> { c: [[T; W]; H] }",
                      "impl<'ml, #[allow(unused)] const W: usize, T, const H: usize> "
-                     "mintlend::MintLend<'ml, G<W, T, H>> for G<W, T, H> where T: Copy + 'static "
+                     "mintlend::MintLend<'ml, G<W, T, H>> for G<W, T, H> where T: Copy + 'static, G<W, T, H>: Copy "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
-        // Relaxations are not repeated; a predicate written like a generated
-        // one is left out; the item's trailing comma is not copied.
+        // A relaxation on a parameter stays (the implementation then covers
+        // an unsized one) and one on a name the item does not declare goes;
+        // a predicate written like a generated one is left out; the item's
+        // trailing comma is not copied.
         GenericsCase{"WhereClauseRepeatedOnce",
                      "struct S<T> where T: ?Sized + Default, for<'b> &'b T: Into<u8>, T: Copy + 'static, U: ?Sized, "
                      "{ a: PhantomData<T> }",
                      "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> "
-                     "where T: Copy + 'static, T: Default, for<'b> &'b T: Into<u8> "
+                     "where T: Copy + 'static, S<T>: Copy, T: ?Sized + Default, for<'b> &'b T: Into<u8> "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         GenericsCase{"WhereClauseWithoutParameters", "struct S where u8: Copy, { a: u8 }",
                      "impl<'ml,> mintlend::MintLend<'ml, S<>> for S<> where u8: Copy "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         GenericsCase{"EmptyWhereClause", "struct S<T> where { a: T }",
-                     "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+                     "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static, S<T>: Copy "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         // An ignored mark on a parameter is still this derive's attribute.
         GenericsCase{"IgnoredMarkOnParameterDropped", "struct S<#[mintlend(clone)] #[cfg(all())] T> { a: T }",
-                     "impl<'ml, #[cfg(all())] T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static "
+                     "impl<'ml, #[cfg(all())] T> mintlend::MintLend<'ml, S<T>> for S<T> "
+                     "where T: Copy + 'static, S<T>: Copy "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"}),
     case_name);
 
@@ -143,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         // `?Sized` stays where a plain parameter declares it and is never
         // repeated in the where clause.
         GenericsCase{"RelaxedBoundsStayWhereDeclared",
-                     "struct Q<'a, T: ?Sized, U> where T: ?Sized + Send + 'a, U: ?Sized { r: &'a T, u: &'a U }",
+                     "struct Q<'a, T: ?Sized, U> where T: Send + 'a, U: ?Sized { r: &'a T, u: &'a U }",
                      "impl<'ml, 'ml_inner, T: ?Sized, U> mintlend::MintLend<'ml, Q<'ml_inner, T, U>> "
                      "for Q<'ml, T, U> where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
-                     "&'ml U: mintlend::MintLend<'ml, &'ml_inner U>, T: Send + 'ml, T: Send + 'ml_inner, "
+                     "&'ml U: mintlend::MintLend<'ml, &'ml_inner U>, T: Send + 'ml, T: Send + 'ml_inner, U: ?Sized, "
                      "{ fn mint_lend(this: &'ml Q<'ml_inner, T, U>) -> Self { match *this { "
                      "Q { r: ref __binding_0, u: ref __binding_1, } => { Q { r: <&'ml T as mintlend::MintLend<'ml, "
                      "&'ml_inner T>>::mint_lend(__binding_0), u: <&'ml U as mintlend::MintLend<'ml, "

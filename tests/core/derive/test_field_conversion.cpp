@@ -11,9 +11,11 @@
 namespace mintlend::testing {
 namespace {
 
-// `T` is may-borrow (companion `TMLParamC`), `U` is not.
+// `'a` is the item's lifetime, `T` is may-borrow (companion `TMLParamC`),
+// `U` is not.
 derive::ParamMap t_and_u() {
   derive::ParamMap map;
+  map.set_item_lifetime("a");
   map.insert({syntax::Ident{"T", Span::input(900)}, syntax::Ident{"TMLParamC", Span::input(900)}});
   map.insert({syntax::Ident{"U", Span::input(901)}, std::nullopt});
   return map;
@@ -32,7 +34,7 @@ TEST_P(ConvertField, ChoosesTheFormAndThePredicate) {
   syntax::DeriveInput item = syntax::parse_derive_input(lex(std::string("struct S { ") + c.field + " }"));
   const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
   derive::BorrowBounds bounds;
-  TokenStream expression = derive::convert_field(field, 3, t_and_u(), bounds);
+  TokenStream expression = derive::convert_field(field, 3, item.ident, t_and_u(), bounds);
   EXPECT_TRUE(same_tokens(expression, c.expression)) << c.field;
   if (*c.predicate == '\0') {
     EXPECT_TRUE(bounds.empty()) << c.field;
@@ -49,18 +51,41 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"f: &'static str", "*__binding_3", ""},
         FieldCase{"f: (u32, String)", "*__binding_3", ""},
         FieldCase{"f: V", "*__binding_3", ""},  // not a parameter of the item
-        FieldCase{"f: U::Assoc", "*__binding_3", ""},
         FieldCase{"f: m!(T)", "*__binding_3", ""},
+        // Binder lifetimes neither borrow nor change.
+        FieldCase{"f: for<'b> fn(&'b u8) -> &'b u8", "*__binding_3", ""},
         FieldCase{"f: &'a str", "<&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_3)", ""},
-        FieldCase{"f: Cow<'_, [u8]>",
+        FieldCase{"f: &'a for<'b> fn(&'b u8)",
+                  "<&'ml for<'b> fn(&'b u8) as mintlend::MintLend<'ml, &'ml_inner for<'b> fn(&'b u8)>>::mint_lend("
+                  "__binding_3)",
+                  ""},
+        FieldCase{"f: &'a [&'static str]",
+                  "<&'ml [&'static str] as mintlend::MintLend<'ml, &'ml_inner [&'static str]>>::mint_lend(__binding_3)",
+                  ""},
+        FieldCase{"f: Cow<'a, [u8]>",
                   "<Cow<'ml, [u8]> as mintlend::MintLend<'ml, Cow<'ml_inner, [u8]>>>::mint_lend(__binding_3)", ""},
         FieldCase{"f: Vec<U>", "<Vec<U> as mintlend::MintLend<'ml, Vec<U>>>::mint_lend(__binding_3)",
                   "Vec<U>: mintlend::MintLend<'ml, Vec<U>>"},
         FieldCase{"f: Foo<'static, U>",
-                  "<Foo<'ml, U> as mintlend::MintLend<'ml, Foo<'ml_inner, U>>>::mint_lend(__binding_3)",
-                  "Foo<'ml, U>: mintlend::MintLend<'ml, Foo<'ml, U>>"},
-        FieldCase{"f: &'static U", "<&'ml U as mintlend::MintLend<'ml, &'ml_inner U>>::mint_lend(__binding_3)",
-                  "&'ml U: mintlend::MintLend<'ml, &'ml U>"},
+                  "<Foo<'static, U> as mintlend::MintLend<'ml, Foo<'static, U>>>::mint_lend(__binding_3)",
+                  "Foo<'static, U>: mintlend::MintLend<'ml, Foo<'static, U>>"},
+        FieldCase{"f: &'static U", "<&'static U as mintlend::MintLend<'ml, &'static U>>::mint_lend(__binding_3)",
+                  "&'static U: mintlend::MintLend<'ml, &'static U>"},
+        // A projection is converted like the parameter it projects.
+        FieldCase{"f: U::Assoc", "<U::Assoc as mintlend::MintLend<'ml, U::Assoc>>::mint_lend(__binding_3)",
+                  "U::Assoc: mintlend::MintLend<'ml, U::Assoc>"},
+        FieldCase{"f: T::Out", "<T::Out as mintlend::MintLend<'ml, TMLParamC::Out>>::mint_lend(__binding_3)",
+                  "T::Out: mintlend::MintLend<'ml, TMLParamC::Out>"},
+        // The item's own type: its conversion is the implementation being
+        // written, so only what surrounds it is required.
+        FieldCase{"next: Option<Box<S<'a, U>>>",
+                  "<Option<Box<S<'ml, U>>> as mintlend::MintLend<'ml, Option<Box<S<'ml_inner, U>>>>>::mint_lend("
+                  "__binding_3)",
+                  ""},
+        FieldCase{"pair: (Box<S<'a, U>>, Vec<U>)",
+                  "<(Box<S<'ml, U>>, Vec<U>) as mintlend::MintLend<'ml, (Box<S<'ml_inner, U>>, Vec<U>)>>::mint_lend("
+                  "__binding_3)",
+                  "Vec<U>: mintlend::MintLend<'ml, Vec<U>>"},
         FieldCase{"f: Option<&'a U>",
                   "<Option<&'ml U> as mintlend::MintLend<'ml, Option<&'ml_inner U>>>::mint_lend(__binding_3)",
                   "Option<&'ml U>: mintlend::MintLend<'ml, Option<&'ml_inner U>>"},
@@ -83,7 +108,7 @@ TEST(FieldConversion, SpansOfTheConversionForm) {
   syntax::DeriveInput item = syntax::parse_derive_input(input);
   const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
   derive::BorrowBounds bounds;
-  TokenStream out = derive::convert_field(field, 0, derive::ParamMap{}, bounds);
+  TokenStream out = derive::convert_field(field, 0, item.ident, t_and_u(), bounds);
   // Every token not at the call site is an input token of the field's type
   // (same text, same span): `Cow < , str >`, once in TARGET, once in SOURCE.
   std::size_t from_input = 0;

@@ -6,7 +6,6 @@
 #include "derive/field_conversion.hpp"
 #include "derive/generator.hpp"
 #include "derive/item_bounds.hpp"
-#include "derive/rename_params.hpp"
 #include "derive/replace_lifetime.hpp"
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
@@ -107,14 +106,13 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // The item's own bounds, once for each side: the implementing type names
   // the item's lifetime `'ml`, the source type `'ml_inner` and the
   // companions. The implementing side of a parameter's bounds stays in the
-  // parameter list.
+  // parameter list, with what holds for both sides.
   const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
-  std::optional<std::string> lifetime_name;
-  if (lifetime != nullptr) lifetime_name = lifetime->lifetime.name.text;
-  RenameParams implementing_side(lifetime_name, custom_lt("'ml"), nullptr);
-  RenameParams source_side(lifetime_name, custom_lt("'ml_inner"), &inputs.param_map);
+  ReplaceLifetime implementing_side(custom_lt("'ml"), inputs.param_map);
+  ReplaceLifetimeAndTy source_side(custom_lt("'ml_inner"), inputs.param_map);
   for (syntax::GenericParam& param : inputs.impl_params) {
     if (auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+      make_higher_ranked(*type_param, inputs.param_map);
       for (syntax::TypeParamBound& bound : type_param->bounds.items) implementing_side.fold_type_param_bound(bound);
     }
   }
@@ -134,13 +132,12 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
   for (const syntax::GenericParam& param : inputs.input.generics.params.items) {
     if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
-      predicates.push_restated(restate_param_bounds(*type_param, source_side));
+      predicates.push_restated(restate_param_bounds(*type_param, source_side, inputs.param_map));
     }
   }
   if (inputs.input.generics.where_clause) {
     for (const syntax::WherePredicate& predicate : inputs.input.generics.where_clause->predicates.items) {
-      predicates.push_restated(restate_predicate(predicate, implementing_side));
-      predicates.push_restated(restate_predicate(predicate, source_side));
+      restate_for_both_sides(predicate, implementing_side, source_side, inputs.param_map, predicates);
     }
   }
 

@@ -9,6 +9,7 @@
 #include "syntax/ast.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
+#include "syntax/visit.hpp"
 
 namespace mintlend::derive {
 
@@ -27,10 +28,99 @@ syntax::WherePredicate parse_generated_predicate(const TokenStream& tokens) {
   }
 }
 
+// `Name`, `Name<…>` or `Self`: the item's own type, whatever its arguments.
+bool is_item_type_path(const syntax::TypePath& node, const syntax::Ident& item_name) {
+  if (node.qself || node.path.leading_colon || node.path.segments.items.size() != 1) return false;
+  const syntax::Ident& name = node.path.segments.items.front().ident;
+  return name == item_name || name == "Self";
+}
+
+class MentionsItemType : public syntax::Visit {
+ public:
+  explicit MentionsItemType(const syntax::Ident& item_name) : item_name_(item_name) {}
+
+  void visit_type_path(const syntax::TypePath& node) override {
+    if (is_item_type_path(node, item_name_)) {
+      found_ = true;
+      return;
+    }
+    Visit::visit_type_path(node);
+  }
+  bool found() const { return found_; }
+
+ private:
+  const syntax::Ident& item_name_;
+  bool found_ = false;
+};
+
+bool mentions_item_type(const syntax::Type& ty, const syntax::Ident& item_name) {
+  MentionsItemType visitor(item_name);
+  visitor.visit_type(ty);
+  return visitor.found();
+}
+
+// The types that a conversion of `ty` converts in turn, for the kinds of
+// type whose conversion is made of its parts'; empty for the others.
+std::vector<const syntax::Type*> part_types(const syntax::Type& ty) {
+  std::vector<const syntax::Type*> parts;
+  if (const auto* path = std::get_if<syntax::TypePath>(&ty.node)) {
+    // A projection (`<Q as Tr>::X`) is a type of its own.
+    if (path->qself) return parts;
+    for (const syntax::PathSegment& segment : path->path.segments.items) {
+      const auto* args = std::get_if<syntax::AngleBracketedArgs>(&segment.arguments);
+      if (args == nullptr) continue;
+      for (const syntax::GenericArgument& arg : args->args.items) {
+        if (const auto* type = std::get_if<syntax::Box<syntax::Type>>(&arg.node)) parts.push_back(&**type);
+      }
+    }
+  } else if (const auto* reference = std::get_if<syntax::TypeReference>(&ty.node)) {
+    parts.push_back(&*reference->elem);
+  } else if (const auto* slice = std::get_if<syntax::TypeSlice>(&ty.node)) {
+    parts.push_back(&*slice->elem);
+  } else if (const auto* array = std::get_if<syntax::TypeArray>(&ty.node)) {
+    parts.push_back(&*array->elem);
+  } else if (const auto* tuple = std::get_if<syntax::TypeTuple>(&ty.node)) {
+    for (const syntax::Type& elem : tuple->elems.items) parts.push_back(&elem);
+  } else if (const auto* paren = std::get_if<syntax::TypeParen>(&ty.node)) {
+    parts.push_back(&*paren->elem);
+  } else if (const auto* group = std::get_if<syntax::TypeGroup>(&ty.node)) {
+    parts.push_back(&*group->elem);
+  }
+  return parts;
+}
+
+void push_predicate(const TokenStream& target, const TokenStream& argument, BorrowBounds& borrow_bounds) {
+  static const quote::Template kPredicate("#target: mintlend::MintLend<'ml, #argument>");
+  borrow_bounds.push_back(
+      parse_generated_predicate(kPredicate.expand({{"target", target}, {"argument", argument}})));
+}
+
+// The predicates a field of a type that holds the item's own type needs.
+// The conversion of the item's type is the implementation being written:
+// requiring it in its own where clause makes every use overflow, and it
+// holds wherever the implementation's other predicates do. So it is left
+// out, and what surrounds it is required part by part. The depth is that
+// of the parsed type, which the parser bounds.
+void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident& item_name, const ParamMap& params,
+                                     BorrowBounds& borrow_bounds) {
+  if (const auto* path = std::get_if<syntax::TypePath>(&ty.node); path && is_item_type_path(*path, item_name)) return;
+  const std::vector<const syntax::Type*> parts = part_types(ty);
+  if (!mentions_item_type(ty, item_name) || parts.empty()) {
+    const auto [saw_type_param, saw_borrow] = check_type_for_parameters(ty, params);
+    if (!saw_type_param) return;
+    const TokenStream target = syntax::to_tokens(replace_lifetime(ty, custom_lt("'ml"), params));
+    push_predicate(target,
+                   saw_borrow ? syntax::to_tokens(replace_lifetime_and_type(ty, custom_lt("'ml_inner"), params)) : target,
+                   borrow_bounds);
+    return;
+  }
+  for (const syntax::Type* part : parts) push_recursive_field_predicates(*part, item_name, params, borrow_bounds);
+}
+
 }  // namespace
 
-TokenStream convert_field(const syntax::Field& field, std::size_t index, const ParamMap& param_map,
-                          BorrowBounds& borrow_bounds) {
+TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
+                          const ParamMap& param_map, BorrowBounds& borrow_bounds) {
   const syntax::Ident binding{structure::binding_name(index), Span::call_site()};
 
   if (has_attr(field.attrs, "clone")) {
@@ -38,15 +128,17 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const P
     return kClone.expand({{"binding", binding}});
   }
 
-  const TokenStream target = syntax::to_tokens(replace_lifetime(field.ty, custom_lt("'ml")));
+  const TokenStream target = syntax::to_tokens(replace_lifetime(field.ty, custom_lt("'ml"), param_map));
   const TokenStream source =
       syntax::to_tokens(replace_lifetime_and_type(field.ty, custom_lt("'ml_inner"), param_map));
   const auto [saw_type_param, saw_borrow] = check_type_for_parameters(field.ty, param_map);
 
   if (saw_type_param) {
-    static const quote::Template kPredicate("#target: mintlend::MintLend<'ml, #argument>");
-    borrow_bounds.push_back(parse_generated_predicate(
-        kPredicate.expand({{"target", target}, {"argument", saw_borrow ? source : target}})));
+    if (mentions_item_type(field.ty, item_name)) {
+      push_recursive_field_predicates(field.ty, item_name, param_map, borrow_bounds);
+    } else {
+      push_predicate(target, saw_borrow ? source : target, borrow_bounds);
+    }
   }
   if (saw_type_param || saw_borrow) {
     static const quote::Template kConvert("<#target as mintlend::MintLend<'ml, #source>>::mint_lend(#binding)");
@@ -60,8 +152,9 @@ TokenStream variant_pattern(const structure::VariantInfo& variant) { return vari
 
 TokenStream variant_construction(const structure::VariantInfo& variant, const ParamMap& param_map,
                                  BorrowBounds& borrow_bounds) {
+  const syntax::Ident& item_name = variant.enum_name != nullptr ? *variant.enum_name : *variant.name;
   return variant.construct([&](const structure::BindingInfo& binding) {
-    return convert_field(*binding.field, binding.index, param_map, borrow_bounds);
+    return convert_field(*binding.field, binding.index, item_name, param_map, borrow_bounds);
   });
 }
 

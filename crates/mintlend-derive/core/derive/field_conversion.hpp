@@ -27,7 +27,9 @@ tokens::TokenStream variant_construction(const structure::VariantInfo& variant, 
 
 // The expression for the field at `index` of its variant: `__binding_N.clone()`,
 // `*__binding_N`, or `<TARGET as mintlend::MintLend<'ml, SOURCE>>::mint_lend(__binding_N)`.
-tokens::TokenStream convert_field(const syntax::Field& field, std::size_t index, const ParamMap& param_map,
-                                  BorrowBounds& borrow_bounds);
+// `item_name` is the deriving item's: a field that holds the item's own type
+// does not require the implementation being written.
+tokens::TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
+                                  const ParamMap& param_map, BorrowBounds& borrow_bounds);
 
 }  // namespace mintlend::derive

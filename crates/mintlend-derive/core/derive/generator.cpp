@@ -88,20 +88,27 @@ bool any_field_has_clone(const structure::VariantView& view) {
 TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure::VariantView& view,
                                const std::vector<syntax::GenericParam>& impl_params,
                                const std::vector<syntax::Ident>& param_names,
-                               const std::vector<syntax::Ident>& arg_names) {
+                               const std::vector<syntax::Ident>& arg_names, const ParamMap& param_map) {
   const bool clone = any_field_has_clone(view);
 
   static const quote::Template kBound("#name: #trait + 'static");
+  // Bounds on the parameters do not make a generic type `Copy` or `Clone`:
+  // a derived `Clone` may also ask it of projections (`T::Out: Clone`), so
+  // the type itself is bounded too.
+  static const quote::Template kSelfBound("#name<#args>: #trait");
   const TokenStream trait_name = TokenStream{{Token::ident(clone ? "Clone" : "Copy")}};
+  const TokenStream args = ident_list(arg_names);
   WherePredicates predicates;
-  for (const syntax::Ident& name : param_names) {
-    TokenStream bound = kBound.expand({{"name", name}, {"trait", trait_name}});
-    try {
-      predicates.push_generated(syntax::parse_where_predicate(bound));
-    } catch (const syntax::ParseError& error) {
-      throw std::logic_error("derive(MintLend) internal error: generated bound does not parse: " +
-                             error.message());
+  try {
+    for (const syntax::Ident& name : param_names) {
+      predicates.push_generated(syntax::parse_where_predicate(kBound.expand({{"name", name}, {"trait", trait_name}})));
     }
+    if (!param_names.empty()) {
+      predicates.push_generated(syntax::parse_where_predicate(
+          kSelfBound.expand({{"name", input.ident}, {"args", args}, {"trait", trait_name}})));
+    }
+  } catch (const syntax::ParseError& error) {
+    throw std::logic_error("derive(MintLend) internal error: generated bound does not parse: " + error.message());
   }
   // The implementing type is the item itself, so its where clause is
   // repeated once, with nothing renamed.
@@ -109,9 +116,9 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure
     if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) predicates.note_declared(*type_param);
   }
   if (input.generics.where_clause) {
-    RenameParams as_written(std::nullopt, syntax::Lifetime{}, nullptr);
+    syntax::Fold as_written;
     for (const syntax::WherePredicate& predicate : input.generics.where_clause->predicates.items) {
-      predicates.push_restated(restate_predicate(predicate, as_written));
+      predicates.push_restated(restate_predicate(predicate, as_written, param_map, true));
     }
   }
 
@@ -121,7 +128,6 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure
       "impl<'ml, #params> mintlend::MintLend<'ml, #name<#args>> for #name<#args> where #bounds {"
       "  fn mint_lend(this: &'ml Self) -> Self { #body }"
       "}");
-  const TokenStream args = ident_list(arg_names);
   return kImpl.expand({{"params", impl_param_list(impl_params)},
                        {"name", input.ident},
                        {"args", args},
@@ -171,6 +177,13 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
   }
 
   ParamMap param_map;
+  if (lifetime_count == 1) {
+    for (const syntax::GenericParam& param : input.generics.params.items) {
+      if (const auto* lifetime = std::get_if<syntax::LifetimeParam>(&param.node)) {
+        param_map.set_item_lifetime(lifetime->lifetime.name.text);
+      }
+    }
+  }
   for (syntax::GenericParam& param : impl_params) {
     if (auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
       param_map.insert(param_map_entry(*type_param, may_borrow.set));
@@ -180,7 +193,7 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
   for (const ParamMapEntry& entry : param_map) has_may_borrow = has_may_borrow || entry.fresh.has_value();
 
   if (lifetime_count == 0 && !has_may_borrow) {
-    return copy_or_clone_impl(input, view, impl_params, param_names, arg_names);
+    return copy_or_clone_impl(input, view, impl_params, param_names, arg_names, param_map);
   }
 
   if (lifetime_count > 1) {

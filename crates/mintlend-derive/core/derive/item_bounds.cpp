@@ -1,7 +1,10 @@
 #include "derive/item_bounds.hpp"
 
+#include <algorithm>
+
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
+#include "syntax/visit.hpp"
 
 namespace mintlend::derive {
 
@@ -24,6 +27,11 @@ bool is_relaxed_bound(const syntax::TypeParamBound& bound) {
 
 namespace {
 
+using Bounds = syntax::Punctuated<syntax::TypeParamBound>;
+
+// The fresh lifetime that a higher-ranked bound quantifies over.
+constexpr std::string_view kAnyLifetime = "'ml_any";
+
 // Token for token, spans and spacing aside.
 bool same_texts(const TokenStream& a, const TokenStream& b) {
   if (a.size() != b.size()) return false;
@@ -36,16 +44,92 @@ bool same_texts(const TokenStream& a, const TokenStream& b) {
   return true;
 }
 
-// The bounds without relaxations; a kept bound keeps the `+` written before
-// it, the first kept one has none.
-syntax::Punctuated<syntax::TypeParamBound> without_relaxed(const syntax::Punctuated<syntax::TypeParamBound>& bounds) {
-  syntax::Punctuated<syntax::TypeParamBound> kept;
+// The bounds for which `keep` holds. A kept bound keeps the `+` written
+// before it, the first kept one has none, and a trailing `+` stays.
+template <class Keep>
+Bounds kept_bounds(const Bounds& bounds, Keep keep) {
+  Bounds kept;
   for (std::size_t k = 0; k < bounds.items.size(); ++k) {
-    if (is_relaxed_bound(bounds.items[k])) continue;
+    if (!keep(bounds.items[k])) continue;
     if (!kept.items.empty()) kept.separators.push_back(k > 0 ? bounds.separators[k - 1] : Token::punct('+'));
     kept.items.push_back(bounds.items[k]);
   }
+  if (bounds.trailing() && !kept.items.empty()) kept.separators.push_back(bounds.separators.back());
   return kept;
+}
+
+// What of the item's own names a piece of syntax uses; labels are not
+// lifetimes.
+class ItemNamesUsed : public syntax::Visit {
+ public:
+  explicit ItemNamesUsed(const ParamMap& params) : params_(params) {}
+
+  void visit_lifetime(const syntax::Lifetime& node) override {
+    if (params_.is_item_lifetime(node.name.text)) lifetime = true;
+  }
+  void visit_label(const syntax::Label&) override {}
+  void visit_expr_break(const syntax::ExprBreak& node) override {
+    if (node.expr) visit_expr(**node.expr);
+  }
+  void visit_expr_continue(const syntax::ExprContinue&) override {}
+  void visit_type_path(const syntax::TypePath& node) override {
+    if (!node.qself) note_path(node.path);
+    Visit::visit_type_path(node);
+  }
+  void visit_expr_path(const syntax::ExprPath& node) override {
+    if (!node.qself && node.path.segments.items.size() > 1) note_path(node.path);
+    Visit::visit_expr_path(node);
+  }
+
+  bool lifetime = false;
+  bool may_borrow = false;
+
+ private:
+  void note_path(const syntax::Path& path) {
+    const ParamMapEntry* entry = leading_param(path, params_);
+    if (entry != nullptr && entry->fresh) may_borrow = true;
+  }
+  const ParamMap& params_;
+};
+
+bool names_item_lifetime(const syntax::TypeParamBound& bound, const ParamMap& params) {
+  ItemNamesUsed used(params);
+  used.visit_type_param_bound(bound);
+  return used.lifetime;
+}
+
+bool is_trait_bound(const syntax::TypeParamBound& bound) {
+  return std::holds_alternative<syntax::TraitBound>(bound.node);
+}
+
+// A bare type parameter of the item that is not may-borrow: the one kind of
+// bounded type on which the implementation may relax a bound.
+bool is_relaxable(const syntax::Type& ty, const ParamMap& params) {
+  const auto* path = std::get_if<syntax::TypePath>(&ty.node);
+  const syntax::Ident* name = path != nullptr && !path->qself ? path->path.as_bare_ident() : nullptr;
+  const ParamMapEntry* entry = name != nullptr ? params.find(name->text) : nullptr;
+  return entry != nullptr && !entry->fresh;
+}
+
+// `for<…, 'ml_any>`: the fresh lifetime added to `binder`, made if absent.
+void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder) {
+  if (!binder) {
+    binder.emplace();
+    binder->for_kw = Token::ident("for");
+    binder->lt = Token::punct('<');
+    binder->gt = Token::punct('>');
+  }
+  syntax::LifetimeParam any;
+  any.lifetime = custom_lt(kAnyLifetime);
+  if (!binder->params.items.empty() && !binder->params.trailing()) binder->params.separators.push_back(Token::punct(','));
+  binder->params.items.push_back(syntax::GenericParam{std::move(any)});
+}
+
+// The trait bound, higher-ranked over the item's lifetime.
+void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& params) {
+  ReplaceLifetime to_any(custom_lt(kAnyLifetime), params);
+  to_any.fold_type_param_bound(bound);
+  bind_any_lifetime(std::get<syntax::TraitBound>(bound.node).lifetimes);
 }
 
 }  // namespace
@@ -101,34 +185,44 @@ TokenStream WherePredicates::print_separated() const {
 }
 
 std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
-                                                        RenameParams& rename) {
+                                                        syntax::Fold& rewrite, const ParamMap& params,
+                                                        bool keep_relaxed) {
   syntax::WherePredicate copy = predicate;
   if (auto* typed = std::get_if<syntax::PredicateType>(&copy.node)) {
-    typed->bounds = without_relaxed(typed->bounds);
+    if (!keep_relaxed || !is_relaxable(*typed->bounded_ty, params)) {
+      typed->bounds = kept_bounds(typed->bounds, [](const auto& bound) { return !is_relaxed_bound(bound); });
+    }
     if (typed->bounds.empty()) return std::nullopt;
   } else {
     auto& lifetime = std::get<syntax::PredicateLifetime>(copy.node);
     if (lifetime.bounds.empty()) return std::nullopt;
   }
-  rename.fold_where_predicate(copy);
+  rewrite.fold_where_predicate(copy);
   return copy;
 }
 
-std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, RenameParams& rename) {
+std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
+                                                           const ParamMap& params) {
+  // The bounds that make_higher_ranked wrote into the parameter list hold
+  // for both sides already.
+  const bool higher_ranked = params.fresh_for(param.ident.text) == nullptr;
   syntax::PredicateType typed;
   syntax::TypePath bounded;
   bounded.path.segments.items.push_back(syntax::PathSegment{param.ident, {}});
   typed.bounded_ty = syntax::Type{std::move(bounded)};
   typed.colon = param.colon ? *param.colon : Token::punct(':');
-  typed.bounds = without_relaxed(param.bounds);
+  typed.bounds = kept_bounds(param.bounds, [&](const syntax::TypeParamBound& bound) {
+    if (is_relaxed_bound(bound)) return false;
+    return !(higher_ranked && is_trait_bound(bound) && names_item_lifetime(bound, params));
+  });
   if (typed.bounds.empty()) return std::nullopt;
   syntax::WherePredicate predicate{std::move(typed)};
-  rename.fold_where_predicate(predicate);
+  rewrite.fold_where_predicate(predicate);
   return predicate;
 }
 
 std::optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
-                                                              RenameParams& rename) {
+                                                              syntax::Fold& rewrite) {
   if (param.bounds.empty()) return std::nullopt;
   syntax::PredicateLifetime lifetime;
   lifetime.lifetime = param.lifetime;
@@ -136,8 +230,68 @@ std::optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::Life
   lifetime.bounds = param.bounds;
   if (lifetime.bounds.trailing()) lifetime.bounds.separators.pop_back();
   syntax::WherePredicate predicate{std::move(lifetime)};
-  rename.fold_where_predicate(predicate);
+  rewrite.fold_where_predicate(predicate);
   return predicate;
+}
+
+void make_higher_ranked(syntax::TypeParam& param, const ParamMap& params) {
+  if (params.fresh_for(param.ident.text) != nullptr) return;  // the sides name different parameters
+  for (syntax::TypeParamBound& bound : param.bounds.items) {
+    if (is_trait_bound(bound) && names_item_lifetime(bound, params)) make_bound_higher_ranked(bound, params);
+  }
+}
+
+void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLifetime& implementing_side,
+                            ReplaceLifetimeAndTy& source_side, const ParamMap& params, WherePredicates& out) {
+  // A relaxed bound is written once, with the implementing side: rustc
+  // refuses a parameter relaxed twice.
+  const auto* typed = std::get_if<syntax::PredicateType>(&predicate.node);
+  ItemNamesUsed used(params);
+  used.visit_where_predicate(predicate);
+  bool bounded_names_lifetime = false;
+  bool traits_name_lifetime = false;
+  if (typed != nullptr && used.lifetime && !used.may_borrow) {
+    ItemNamesUsed in_bounded(params);
+    in_bounded.visit_type(*typed->bounded_ty);
+    bounded_names_lifetime = in_bounded.lifetime;
+    for (const syntax::TypeParamBound& bound : typed->bounds.items) {
+      traits_name_lifetime = traits_name_lifetime || (is_trait_bound(bound) && names_item_lifetime(bound, params));
+    }
+  }
+  const bool has_traits =
+      typed != nullptr && std::any_of(typed->bounds.items.begin(), typed->bounds.items.end(), is_trait_bound);
+  if (!has_traits || !(bounded_names_lifetime || traits_name_lifetime)) {
+    // The two instances differ in outlives bounds at most.
+    out.push_restated(restate_predicate(predicate, implementing_side, params, true));
+    out.push_restated(restate_predicate(predicate, source_side, params, false));
+    return;
+  }
+
+  // The trait bounds, once.
+  syntax::WherePredicate traits = predicate;
+  auto& traits_typed = std::get<syntax::PredicateType>(traits.node);
+  traits_typed.bounds = kept_bounds(typed->bounds, [](const auto& bound) { return is_trait_bound(bound); });
+  if (bounded_names_lifetime) {
+    // The bounded type names the lifetime too: the whole predicate is
+    // quantified, in its own binder if it has one.
+    ReplaceLifetime to_any(custom_lt(kAnyLifetime), params);
+    to_any.fold_where_predicate(traits);
+    bind_any_lifetime(traits_typed.lifetimes);
+  } else {
+    for (syntax::TypeParamBound& bound : traits_typed.bounds.items) {
+      if (names_item_lifetime(bound, params)) make_bound_higher_ranked(bound, params);
+    }
+  }
+  syntax::Fold as_built;
+  out.push_restated(restate_predicate(traits, as_built, params, true));
+
+  // The outlives bounds, once a side.
+  syntax::WherePredicate outlives = predicate;
+  auto& outlives_typed = std::get<syntax::PredicateType>(outlives.node);
+  outlives_typed.bounds = kept_bounds(typed->bounds, [](const auto& bound) { return !is_trait_bound(bound); });
+  if (outlives_typed.bounds.empty()) return;
+  out.push_restated(restate_predicate(outlives, implementing_side, params, false));
+  out.push_restated(restate_predicate(outlives, source_side, params, false));
 }
 
 }  // namespace mintlend::derive

@@ -2,13 +2,13 @@
 // so that the implementation declares everything it names and both of its
 // types are well-formed under its where clause: parameter lists without
 // this derive's attributes, const parameters, and the item's bounds
-// instantiated for one side of the implementation.
+// instantiated for one side of the implementation, or for both at once.
 #pragma once
 
 #include <optional>
 #include <vector>
 
-#include "derive/rename_params.hpp"
+#include "derive/replace_lifetime.hpp"
 #include "syntax/generics.hpp"
 
 namespace mintlend::derive {
@@ -46,19 +46,44 @@ class WherePredicates {
   std::vector<tokens::TokenStream> written_;  // printed forms, predicates and declarations
 };
 
-// One side's instance of a where-clause predicate, relaxed bounds removed;
-// nothing when no bound is left.
+// One side's instance of a where-clause predicate (`rewrite` is that side's
+// renaming; a plain Fold restates it as written). With `keep_relaxed`,
+// relaxed bounds stay on a bare type parameter that is not may-borrow
+// (`V: ?Sized` is valid where the implementation declares `V`, and needed
+// for an unsized `V`); they are removed everywhere else. Nothing when no
+// bound is left.
 std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
-                                                        RenameParams& rename);
+                                                        syntax::Fold& rewrite, const ParamMap& params,
+                                                        bool keep_relaxed);
 
 // One side's instance of the bounds written on a type parameter, as the
 // predicate `P: Bounds` (the parameter renamed as the side renames it),
-// relaxed bounds removed; nothing when the parameter has no other bound.
-std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, RenameParams& rename);
+// relaxed bounds removed, and so are the bounds that `make_higher_ranked`
+// writes into the parameter list for both sides. Nothing when no bound is
+// left.
+std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
+                                                           const ParamMap& params);
 
 // One side's instance of the bounds written on the item's lifetime
 // parameter (`'a: 'static` gives `'ml: 'static`); nothing without bounds.
 std::optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
-                                                              RenameParams& rename);
+                                                              syntax::Fold& rewrite);
+
+// Two where clauses that differ only in lifetimes (`T: Tr<'ml>` and
+// `T: Tr<'ml_inner>`) make rustc give up with "multiple impls or where
+// clauses satisfying" whenever it must prove either. So a trait bound that
+// names the item's lifetime, on a parameter that is not may-borrow, is
+// written once for both sides, higher-ranked over a fresh lifetime
+// (`T: for<'ml_any> Tr<'ml_any>`); its outlives bounds keep one instance a
+// side. Rewrites the parameter-list entry in place.
+void make_higher_ranked(syntax::TypeParam& param, const ParamMap& params);
+
+// Both sides' instances of a where-clause predicate, by the same rule: a
+// predicate that names the item's lifetime and no may-borrow parameter has
+// its trait bounds written once, higher-ranked (`&'a str: Copy` gives
+// `for<'ml_any> &'ml_any str: Copy`), and its outlives bounds once a side;
+// any other predicate is restated once a side.
+void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLifetime& implementing_side,
+                            ReplaceLifetimeAndTy& source_side, const ParamMap& params, WherePredicates& out);
 
 }  // namespace mintlend::derive

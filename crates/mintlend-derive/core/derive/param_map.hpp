@@ -1,11 +1,14 @@
-// The derive's table of the item's type parameters: for each parameter, in
-// declaration order, the fresh companion parameter it is replaced by when it
-// carries `#[may_borrow]`, or nothing when it is kept as is. A vector, not a
-// map: lookups are by text and the order is the declaration order, so every
-// walk over it is deterministic.
+// The derive's table of the item's generic parameters: for each type
+// parameter, in declaration order, the fresh companion parameter it is
+// replaced by when it carries `#[may_borrow]`, or nothing when it is kept as
+// is; and the name of the item's one lifetime parameter, if it has one,
+// which is the only lifetime the rewriters rename. A vector, not a map:
+// lookups are by text and the order is the declaration order, so every walk
+// over it is deterministic.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -53,6 +56,11 @@ class ParamMap {
     return entry != nullptr && entry->fresh ? &*entry->fresh : nullptr;
   }
 
+  // The item's lifetime parameter, by name without the apostrophe.
+  void set_item_lifetime(std::string name) { item_lifetime_ = std::move(name); }
+  bool is_item_lifetime(std::string_view name) const { return item_lifetime_ && *item_lifetime_ == name; }
+  const std::optional<std::string>& item_lifetime() const { return item_lifetime_; }
+
   const std::vector<ParamMapEntry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -61,6 +69,7 @@ class ParamMap {
 
  private:
   std::vector<ParamMapEntry> entries_;
+  std::optional<std::string> item_lifetime_;
 };
 
 }  // namespace mintlend::derive

@@ -6,7 +6,6 @@ namespace mintlend::derive {
 
 using syntax::Lifetime;
 using syntax::Type;
-using syntax::TypePath;
 using tokens::Span;
 using tokens::Spacing;
 using tokens::Token;
@@ -21,31 +20,51 @@ Lifetime custom_lt(std::string_view text) {
   return lifetime;
 }
 
-void ReplaceLifetime::fold_lifetime(Lifetime& node) { node = replacement_; }
+const ParamMapEntry* leading_param(const syntax::Path& path, const ParamMap& params) {
+  if (path.leading_colon || path.segments.items.empty()) return nullptr;
+  const syntax::PathSegment& first = path.segments.items.front();
+  if (first.has_arguments()) return nullptr;
+  return params.find(first.ident.text);
+}
 
-Type replace_lifetime(const Type& ty, Lifetime lifetime) {
-  ReplaceLifetime rewriter(std::move(lifetime));
+void ReplaceLifetime::fold_lifetime(Lifetime& node) {
+  // rustc refuses a binder lifetime that shadows the item's, so a name
+  // match is always the item's parameter.
+  if (params_.is_item_lifetime(node.name.text)) node = replacement_;
+}
+
+void ReplaceLifetime::fold_label(syntax::Label&) {}
+
+void ReplaceLifetime::fold_expr_break(syntax::ExprBreak& node) {
+  if (node.expr) fold_expr(**node.expr);
+}
+
+void ReplaceLifetime::fold_expr_continue(syntax::ExprContinue&) {}
+
+Type replace_lifetime(const Type& ty, Lifetime lifetime, const ParamMap& params) {
+  ReplaceLifetime rewriter(std::move(lifetime), params);
   Type copy = ty;
   rewriter.fold_type(copy);
   return copy;
 }
 
-void ReplaceLifetimeAndTy::fold_lifetime(Lifetime& node) { node = replacement_; }
+void ReplaceLifetimeAndTy::rename_leading_param(syntax::Path& path) const {
+  const ParamMapEntry* entry = leading_param(path, params_);
+  if (entry != nullptr && entry->fresh) path.segments.items.front().ident = *entry->fresh;
+}
 
-void ReplaceLifetimeAndTy::fold_type_path(TypePath& node) {
-  // Only a bare name can be the parameter itself: `T::Assoc` and
-  // `<T as Tr>::X` name something else, and `T<u8>` is not the parameter.
-  const syntax::Ident* name = node.qself ? nullptr : node.path.as_bare_ident();
-  const syntax::Ident* fresh = name != nullptr ? params_.fresh_for(name->text) : nullptr;
-  if (fresh == nullptr) {
-    Fold::fold_type_path(node);
-    return;
-  }
-  // The companion alone, with its own span; the new path has nothing
-  // inside it to traverse.
-  TypePath replacement;
-  replacement.path.segments.items.push_back(syntax::PathSegment{*fresh, {}});
-  node = std::move(replacement);
+void ReplaceLifetimeAndTy::fold_type_path(syntax::TypePath& node) {
+  // With a qualified self the path starts with a trait, not a parameter;
+  // the self type is reached through the descent.
+  if (!node.qself) rename_leading_param(node.path);
+  Fold::fold_type_path(node);
+}
+
+void ReplaceLifetimeAndTy::fold_expr_path(syntax::ExprPath& node) {
+  // A value path such as `T::LEN`; a one-segment value path is a value,
+  // not the parameter.
+  if (!node.qself && node.path.segments.items.size() > 1) rename_leading_param(node.path);
+  Fold::fold_expr_path(node);
 }
 
 Type replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& params) {

@@ -1,7 +1,10 @@
-// Rewriters of a field's type: every lifetime written in it becomes one
-// given lifetime (the target form), and additionally every bare use of a
-// may-borrow type parameter becomes its companion (the source form).
-// Both return a fresh copy and leave their argument untouched.
+// Rewriters of the types and bounds that the implementation writes twice,
+// once for each side: the item's lifetime parameter becomes the side's
+// lifetime (the target form), and on the source side every use of a
+// may-borrow type parameter becomes its companion. Only the item's own
+// names change: `'static`, `'_`, lifetimes a `for<…>` binder declares and
+// loop labels name something else and stay as written. The functions
+// return a fresh copy and leave their argument untouched.
 #pragma once
 
 #include <string_view>
@@ -15,38 +18,52 @@ namespace mintlend::derive {
 // its tokens carry the call-site span.
 syntax::Lifetime custom_lt(std::string_view text);
 
-// Replaces every lifetime it meets, whatever its name or place: written
-// lifetimes, `'static`, `'_`, binder declarations and loop labels alike.
+// Writes the item's lifetime parameter (named in `params`) as `replacement`
+// wherever it is used; an item without one keeps every lifetime.
 class ReplaceLifetime : public syntax::Fold {
  public:
-  explicit ReplaceLifetime(syntax::Lifetime replacement) : replacement_(std::move(replacement)) {}
+  ReplaceLifetime(syntax::Lifetime replacement, const ParamMap& params)
+      : params_(params), replacement_(std::move(replacement)) {}
 
   void fold_lifetime(syntax::Lifetime& node) override;
+  // Labels live in a namespace of their own, even when spelled like the
+  // item's lifetime.
+  void fold_label(syntax::Label& node) override;
+  void fold_expr_break(syntax::ExprBreak& node) override;
+  void fold_expr_continue(syntax::ExprContinue& node) override;
+
+ protected:
+  const ParamMap& params_;
 
  private:
   syntax::Lifetime replacement_;
 };
 
-// A copy of `ty` with every lifetime in it written as `lifetime`.
-syntax::Type replace_lifetime(const syntax::Type& ty, syntax::Lifetime lifetime);
+// A copy of `ty` with the item's lifetime written as `lifetime`.
+syntax::Type replace_lifetime(const syntax::Type& ty, syntax::Lifetime lifetime, const ParamMap& params);
 
-// As ReplaceLifetime, and a type written as the bare name of a may-borrow
-// parameter becomes that parameter's companion (with the companion's span).
-class ReplaceLifetimeAndTy : public syntax::Fold {
+// As ReplaceLifetime, and a may-borrow parameter becomes its companion
+// (with the companion's span) where it is a type of its own (`T`) and where
+// it starts a path (`T::Assoc`, the value path `T::LEN`): the source value
+// holds the companion's types there.
+class ReplaceLifetimeAndTy : public ReplaceLifetime {
  public:
   ReplaceLifetimeAndTy(syntax::Lifetime replacement, const ParamMap& params)
-      : replacement_(std::move(replacement)), params_(params) {}
+      : ReplaceLifetime(std::move(replacement), params) {}
 
-  void fold_lifetime(syntax::Lifetime& node) override;
   void fold_type_path(syntax::TypePath& node) override;
+  void fold_expr_path(syntax::ExprPath& node) override;
 
  private:
-  syntax::Lifetime replacement_;
-  const ParamMap& params_;
+  void rename_leading_param(syntax::Path& path) const;
 };
 
-// A copy of `ty` with every lifetime written as `lifetime` and every bare
-// use of a may-borrow parameter written as its companion from `params`.
+// A copy of `ty` with the item's lifetime written as `lifetime` and every
+// may-borrow parameter written as its companion from `params`.
 syntax::Type replace_lifetime_and_type(const syntax::Type& ty, syntax::Lifetime lifetime, const ParamMap& params);
+
+// The item's type parameter that `path` starts with (`T`, `T::Assoc`), if
+// any: `T<u8>`, `::T` and `m::T` are not the parameter.
+const ParamMapEntry* leading_param(const syntax::Path& path, const ParamMap& params);
 
 }  // namespace mintlend::derive

@@ -1,23 +1,33 @@
 #include "derive/type_visitor.hpp"
 
+#include "derive/replace_lifetime.hpp"
+
 namespace mintlend::derive {
 
 void TypeVisitor::visit_lifetime(const syntax::Lifetime& node) {
-  // `'_`, binder lifetimes and labels all count: only `'static` is known
-  // not to borrow from the source.
-  if (node.name.text != "static") saw_borrow_ = true;
+  // Only the item's lifetime ties the field to the source: `'static`, and
+  // the lifetimes a `for<…>` binder declares, do not.
+  if (params_.is_item_lifetime(node.name.text)) saw_borrow_ = true;
 }
 
 void TypeVisitor::visit_type_path(const syntax::TypePath& node) {
-  // A qualified path (`<T as Tr>::X`, `<T>::X`) is never the parameter
-  // itself; its self type is reached by the descent below.
-  const syntax::Ident* name = node.qself ? nullptr : node.path.as_bare_ident();
-  if (const ParamMapEntry* entry = name != nullptr ? params_.find(name->text) : nullptr) {
+  // The parameter itself (`T`) or a projection of it (`T::Assoc`); in a
+  // qualified path (`<T as Tr>::X`) the self type is reached by the
+  // descent below.
+  if (const ParamMapEntry* entry = node.qself ? nullptr : leading_param(node.path, params_)) {
     saw_type_param_ = true;
     if (entry->fresh) saw_borrow_ = true;
   }
   Visit::visit_type_path(node);
 }
+
+void TypeVisitor::visit_label(const syntax::Label&) {}
+
+void TypeVisitor::visit_expr_break(const syntax::ExprBreak& node) {
+  if (node.expr) visit_expr(**node.expr);
+}
+
+void TypeVisitor::visit_expr_continue(const syntax::ExprContinue&) {}
 
 std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const ParamMap& params) {
   TypeVisitor visitor(params);

@@ -1,5 +1,5 @@
 // Whether a field's type mentions a type parameter of the item, and
-// whether it borrows: a lifetime other than `'static`, or a may-borrow
+// whether it borrows: uses the item's lifetime parameter, or a may-borrow
 // parameter.
 #pragma once
 
@@ -18,6 +18,10 @@ class TypeVisitor : public syntax::Visit {
 
   void visit_lifetime(const syntax::Lifetime& node) override;
   void visit_type_path(const syntax::TypePath& node) override;
+  // Labels are not lifetimes, whatever their spelling.
+  void visit_label(const syntax::Label& node) override;
+  void visit_expr_break(const syntax::ExprBreak& node) override;
+  void visit_expr_continue(const syntax::ExprContinue& node) override;
 
   bool saw_type_param() const { return saw_type_param_; }
   bool saw_borrow() const { return saw_borrow_; }

@@ -126,7 +126,7 @@
 //! | `&'ml str` | `Box<str>` |
 //! | `&'ml [X]`, `Cow<'ml, [X]>` | `Vec<X>`, for `X` minted from itself |
 //! | `&'ml X` | `Box<X>`, for `X` minted from itself |
-//! | `Option<T>`, `Vec<T>`, tuples, arrays, ranges and `Bound`s of the above | the same shape of the `C`s |
+//! | `Option<T>`, `Vec<T>`, tuples, arrays, `Bound`s and ranges of the above (a `RangeInclusive` only of integers, `char` or references) | the same shape of the `C`s |
 //! | `VecDeque`, `LinkedList`, `BinaryHeap`, `BTreeSet`, `BTreeMap`, `HashSet`, `HashMap` of the above | the same collection of the `C`s (the way back needs `Ord` or `Hash + Eq` of the source's elements too) |
 //!
 //! When both sides carry a lifetime (`&'ml X` from `&'a X`), the way back

@@ -6,7 +6,8 @@
 //! `derive`, on by default) writes the implementation for a struct or an
 //! enum, and this crate implements the trait for the standard types a view
 //! is made of: references, `str` and slices, `Cow`, `Option`, tuples,
-//! arrays, the primitives and the owned containers of `alloc`.
+//! arrays, ranges, the primitives, the owned containers and collections of
+//! `alloc` and the hashed collections of `std`.
 //!
 //! # In thirty seconds
 //!
@@ -52,7 +53,7 @@
 //!
 //! | Type | Minted from | What it borrows, what it copies |
 //! |---|---|---|
-//! | integers, floats, `bool`, `char`, `()`, `NonZero*`, `Duration`, `Ordering`, `Infallible`, raw pointers | itself | copies |
+//! | integers, floats, `bool`, `char`, `()`, `NonZero*`, `Duration`, `Ordering`, `Infallible`, raw pointers, `NonNull<T>`, `RangeFull` | itself | copies |
 //! | `PhantomData<T>`, `Wrapping<T>`, `Reverse<T>` | the same wrapper of `C` | whatever `T` from `C` does |
 //! | `&'ml T` | `&'a T`, `T`, `Box<T>`, `Rc<T>`, `Arc<T>`, `Cow<'a, T>` | borrows the referenced value |
 //! | `&'ml str` | `String` | borrows the text |
@@ -61,6 +62,13 @@
 //! | `Cow<'ml, str>` / `Cow<'ml, [T]>` | `String` / `Vec<T>` | borrows: `Cow::Borrowed` |
 //! | `Option<T>`, `Result<T, E>`, tuples up to 12, `[T; N]` | the same shape of `C` | element by element |
 //! | `Vec<T>`, `Box<T>`, `Box<[T]>` | `Vec<C>`, `Box<C>`, `Box<[C]>` | new container, element by element |
+//! | `VecDeque<T>`, `LinkedList<T>` | the same collection of `C` | new collection, element by element, in the same order |
+//! | `BinaryHeap<T>`, `BTreeSet<T>` (`T: Ord`) | the same collection of `C` | new collection, element by element, ordered by `T` |
+//! | `BTreeMap<K, V>` (`K: Ord`) | `BTreeMap<KC, VC>` | new map, key by key and value by value, ordered by `K` |
+//! | `HashMap<K, V, S>` (`K: Hash + Eq`), `HashSet<T, S>` (`T: Hash + Eq`), `S: BuildHasher + Clone` | `HashMap<KC, VC, S>`, `HashSet<C, S>` | new map or set, element by element, hashed with a clone of the source's hasher |
+//! | `Range<T>`, `RangeFrom<T>`, `RangeTo<T>`, `RangeToInclusive<T>`, `Bound<T>` | the same of `C` | bound by bound |
+//! | `RangeInclusive<T>`, `T` an integer or `char` | itself | copies, exhausted or not |
+//! | `RangeInclusive<&'ml T>` | `RangeInclusive<&'a T>` | copies the references |
 //! | `String`, `Box<str>`, `Rc<T>`, `Arc<T>` | itself | clones (for `Rc`/`Arc`, shares the allocation) |
 //! | `String` | `&'a str`, `Cow<'a, str>` | copies the text into a new allocation |
 //! | `Box<str>` | `&'a str` | copies the text into a new allocation |
@@ -73,7 +81,25 @@
 //! The containers convert element by element rather than by clone, so that
 //! `Vec<&'ml str>` is minted from `Vec<&'a str>` and `Option<Record<'ml>>`
 //! from `Option<Record<'a>>`; to borrow a whole container instead, mint a
-//! reference or a slice from it.
+//! reference or a slice from it. The collections need of the minted
+//! elements what the collection needs (`Ord` for the B-trees and the heap,
+//! `Hash + Eq` for the hashed ones) and place them by it, so a `BTreeSet`
+//! of `T` is ordered by `T` even where `C` orders differently.
+//!
+//! The hashed collections clone the source's hasher rather than make one
+//! with `Default`: the result then hashes as the source does, a keyed
+//! hasher keeps its key (a seed chosen against collisions, or one that
+//! fixes the order of iteration), and hashers without a `Default` work.
+//! Both sides have the same hasher type `S` for that, as a view type with a
+//! `HashMap` field has.
+//!
+//! A `RangeInclusive` is rebuilt from its bounds only where its elements
+//! are references: a range that iteration has exhausted keeps that in a
+//! flag no constructor can set, so a range of integers made anew from an
+//! exhausted one would hold an element again. The ranges of integers and
+//! of `char`, the ones that iterate, are copied instead, flag and all. For
+//! a range of other borrowing keys, such as the argument of
+//! `BTreeMap::range`, use a pair of `Bound`s.
 //!
 //! # What a may-borrow parameter can stand for
 //!
@@ -100,7 +126,8 @@
 //! | `&'ml str` | `Box<str>` |
 //! | `&'ml [X]`, `Cow<'ml, [X]>` | `Vec<X>`, for `X` minted from itself |
 //! | `&'ml X` | `Box<X>`, for `X` minted from itself |
-//! | `Option<T>`, `Vec<T>`, tuples, arrays of the above | the same shape of the `C`s |
+//! | `Option<T>`, `Vec<T>`, tuples, arrays, `Bound`s and ranges of the above (a `RangeInclusive` only of integers, `char` or references) | the same shape of the `C`s |
+//! | `VecDeque`, `LinkedList`, `BinaryHeap`, `BTreeSet`, `BTreeMap`, `HashSet`, `HashMap` of the above | the same collection of the `C`s (the way back needs `Ord` or `Hash + Eq` of the source's elements too) |
 //!
 //! When both sides carry a lifetime (`&'ml X` from `&'a X`), the way back
 //! needs `'ml` to outlive `'a`; the compiler meets that by shortening the
@@ -118,15 +145,19 @@
 //!
 //! # Features
 //!
-//! The crate is `no_std`. `alloc` (on by default) adds the implementations
-//! for `String`, `Vec`, `Box`, `Cow`, `Rc` and `Arc`; `derive` (on by
-//! default) re-exports `#[derive(MintLend)]`.
+//! The crate is `no_std`. `alloc` adds the implementations for `String`,
+//! `Vec`, `Box`, `Cow`, `Rc`, `Arc` and the collections of `alloc`
+//! (`VecDeque`, `LinkedList`, `BinaryHeap`, `BTreeMap`, `BTreeSet`); `std`
+//! (on by default) adds `HashMap` and `HashSet` and turns on `alloc`;
+//! `derive` (on by default) re-exports `#[derive(MintLend)]`.
 
 #![no_std]
 #![deny(missing_docs)]
 
 #[cfg(feature = "alloc")]
 extern crate alloc;
+#[cfg(feature = "std")]
+extern crate std;
 
 #[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
 use alloc::sync::Arc;
@@ -135,6 +166,7 @@ use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, rc::Rc, string::String, ve
 use core::cmp::Reverse;
 use core::marker::PhantomData;
 use core::num::Wrapping;
+use core::ptr::NonNull;
 
 /// Derives [`MintLend`](trait@MintLend) for a struct or an enum.
 ///
@@ -574,6 +606,15 @@ impl<'ml, T: ?Sized + 'ml> MintLend<'ml, *mut T> for *mut T {
     }
 }
 
+/// Copies the pointer; nothing is read through it. `Option<NonNull<T>>`
+/// copies through `Option`'s implementation.
+impl<'ml, T: ?Sized + 'ml> MintLend<'ml, NonNull<T>> for NonNull<T> {
+    #[inline]
+    fn mint_lend(this: &'ml NonNull<T>) -> Self {
+        *this
+    }
+}
+
 /// Copies the reference: the result points where the source's reference
 /// points, for the shorter lifetime `'ml`.
 impl<'ml, 'a: 'ml, T: ?Sized> MintLend<'ml, &'a T> for &'ml T {
@@ -909,3 +950,7 @@ tuple_impls! {
     (C0 T0 0, C1 T1 1, C2 T2 2, C3 T3 3, C4 T4 4, C5 T5 5, C6 T6 6, C7 T7 7, C8 T8 8, C9 T9 9, C10 T10 10)
     (C0 T0 0, C1 T1 1, C2 T2 2, C3 T3 3, C4 T4 4, C5 T5 5, C6 T6 6, C7 T7 7, C8 T8 8, C9 T9 9, C10 T10 10, C11 T11 11)
 }
+
+#[cfg(feature = "alloc")]
+mod collections;
+mod ranges;

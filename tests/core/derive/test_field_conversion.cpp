@@ -62,6 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"f: &'a [&'static str]",
                   "<&'ml [&'static str] as mintlend::MintLend<'ml, &'ml_inner [&'static str]>>::mint_lend(__binding_3)",
                   ""},
+        // Behind a reference whose referent names the lifetime, the source
+        // is named at `'ml`: the field coerces to it.
+        FieldCase{"f: &'a [&'a str]",
+                  "<&'ml [&'ml str] as mintlend::MintLend<'ml, &'ml [&'ml str]>>::mint_lend(__binding_3)", ""},
+        FieldCase{"f: &'a dyn Fn(&str)",
+                  "<&'ml dyn Fn(&str) as mintlend::MintLend<'ml, &'ml dyn Fn(&str)>>::mint_lend(__binding_3)", ""},
+        FieldCase{"f: Option<&'a Vec<&'a str>>",
+                  "<Option<&'ml Vec<&'ml str>> as mintlend::MintLend<'ml, Option<&'ml Vec<&'ml str>>>>::mint_lend("
+                  "__binding_3)",
+                  ""},
         FieldCase{"f: Cow<'a, [u8]>",
                   "<Cow<'ml, [u8]> as mintlend::MintLend<'ml, Cow<'ml_inner, [u8]>>>::mint_lend(__binding_3)", ""},
         FieldCase{"f: Vec<U>", "<Vec<U> as mintlend::MintLend<'ml, Vec<U>>>::mint_lend(__binding_3)",

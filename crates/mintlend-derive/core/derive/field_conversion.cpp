@@ -89,6 +89,37 @@ std::vector<const syntax::Type*> part_types(const syntax::Type& ty) {
   return parts;
 }
 
+// The source type as the conversion names it. The source value's type has
+// the item's lifetime as `'ml_inner` everywhere, but a reference converts
+// only to a reference to the same type, and `&'ml [&'ml str]` is not
+// `&'ml_inner [&'ml_inner str]`. So a shared reference whose referent names
+// the item's lifetime (or is a trait object, whose elided lifetime is the
+// reference's) is written at `'ml` as a whole: the borrowed field coerces
+// to that wherever the referent is covariant in the lifetime, which is the
+// only case in which the conversion can exist at all.
+class SourceArgument : public ReplaceLifetimeAndTy {
+ public:
+  explicit SourceArgument(const ParamMap& params) : ReplaceLifetimeAndTy(custom_lt("'ml_inner"), params) {}
+
+  void fold_type_reference(syntax::TypeReference& node) override {
+    if (node.mut_kw || !node.lifetime || !params_.is_item_lifetime(node.lifetime->name.text) ||
+        !(mentions_item_lifetime(*node.elem, params_) ||
+          std::holds_alternative<syntax::TypeTraitObject>(node.elem->node))) {
+      ReplaceLifetimeAndTy::fold_type_reference(node);
+      return;
+    }
+    ReplaceLifetimeAndTy at_target(custom_lt("'ml"), params_);
+    at_target.fold_type_reference(node);
+  }
+};
+
+TokenStream source_argument(const syntax::Type& ty, const ParamMap& params) {
+  SourceArgument rewriter(params);
+  syntax::Type copy = ty;
+  rewriter.fold_type(copy);
+  return syntax::to_tokens(copy);
+}
+
 void push_predicate(const TokenStream& target, const TokenStream& argument, BorrowBounds& borrow_bounds) {
   static const quote::Template kPredicate("#target: mintlend::MintLend<'ml, #argument>");
   borrow_bounds.push_back(
@@ -109,9 +140,7 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
     const auto [saw_type_param, saw_borrow] = check_type_for_parameters(ty, params);
     if (!saw_type_param) return;
     const TokenStream target = syntax::to_tokens(replace_lifetime(ty, custom_lt("'ml"), params));
-    push_predicate(target,
-                   saw_borrow ? syntax::to_tokens(replace_lifetime_and_type(ty, custom_lt("'ml_inner"), params)) : target,
-                   borrow_bounds);
+    push_predicate(target, saw_borrow ? source_argument(ty, params) : target, borrow_bounds);
     return;
   }
   for (const syntax::Type* part : parts) push_recursive_field_predicates(*part, item_name, params, borrow_bounds);
@@ -129,8 +158,7 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
   }
 
   const TokenStream target = syntax::to_tokens(replace_lifetime(field.ty, custom_lt("'ml"), param_map));
-  const TokenStream source =
-      syntax::to_tokens(replace_lifetime_and_type(field.ty, custom_lt("'ml_inner"), param_map));
+  const TokenStream source = source_argument(field.ty, param_map);
   const auto [saw_type_param, saw_borrow] = check_type_for_parameters(field.ty, param_map);
 
   if (saw_type_param) {

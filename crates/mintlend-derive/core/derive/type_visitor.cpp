@@ -35,4 +35,11 @@ std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const Pa
   return {visitor.saw_type_param(), visitor.saw_borrow()};
 }
 
+bool mentions_item_lifetime(const syntax::Type& ty, const ParamMap& params) {
+  if (!params.item_lifetime()) return false;
+  ParamMap lifetime_only;
+  lifetime_only.set_item_lifetime(*params.item_lifetime());
+  return check_type_for_parameters(ty, lifetime_only).second;
+}
+
 }  // namespace mintlend::derive

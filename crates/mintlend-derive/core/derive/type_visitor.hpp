@@ -36,4 +36,7 @@ class TypeVisitor : public syntax::Visit {
 // whole type.
 std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const ParamMap& params);
 
+// Whether `ty` uses the item's lifetime parameter.
+bool mentions_item_lifetime(const syntax::Type& ty, const ParamMap& params);
+
 }  // namespace mintlend::derive

@@ -1,0 +1,244 @@
+//! Items that compile without the derive must compile with it: one small
+//! item for each shape whose implementation once did not (binder
+//! lifetimes, `'static` inside borrowing fields, bounds that name the
+//! item's lifetime, recursive generic types, a relaxed bound written in the
+//! where clause, projections of a parameter, clone-form bounds, labels).
+//! Each one is minted at run time and its borrowed fields compared by
+//! address.
+
+use mintlend::MintLend;
+use std::borrow::Cow;
+use std::rc::Rc;
+
+fn mint<'ml, S, T: MintLend<'ml, S>>(source: &'ml S) -> T {
+    T::mint_lend(source)
+}
+
+fn first(x: &u8) -> &u8 {
+    x
+}
+
+fn count(s: &str) -> usize {
+    s.len()
+}
+
+// Lifetimes that a `for<…>` binder declares are the fn type's own: they are
+// neither renamed nor a reason to convert a fn pointer.
+#[derive(MintLend)]
+struct Callbacks<'a> {
+    pick: &'a for<'b> fn(&'b u8) -> &'b u8,
+    plain: for<'b> fn(&'b u8) -> &'b u8,
+    two: for<'b, 'c> fn(&'b u8, &'c u8) -> bool,
+    visit: &'a dyn for<'b> Fn(&'b str) -> usize,
+}
+
+#[test]
+fn binder_lifetimes_stay_and_fn_pointers_copy() {
+    let pick: for<'b> fn(&'b u8) -> &'b u8 = first;
+    let source = Callbacks { pick: &pick, plain: first, two: |a, b| a == b, visit: &count };
+    let lent: Callbacks<'_> = mint(&source);
+    assert!(std::ptr::eq(lent.pick, source.pick));
+    assert_eq!(*(lent.plain)(&7), 7);
+    assert!((lent.two)(&1, &1));
+    assert_eq!((lent.visit)("four"), 4);
+}
+
+// `'static` is not the item's lifetime and stays as written. Behind a
+// reference, the item's lifetime may stand again (`&'a [&'a str]`).
+#[derive(MintLend)]
+struct Names<'a> {
+    names: &'a [&'static str],
+    listed: Cow<'a, [&'static str]>,
+    fixed: &'static str,
+    nested: &'a [&'a str],
+    maybe: Option<&'a Vec<&'a str>>,
+}
+
+#[test]
+fn static_lifetimes_inside_borrowing_fields_stay() {
+    let names = ["a", "b"];
+    let owned = String::from("e");
+    let nested = [owned.as_str()];
+    let list = vec![owned.as_str()];
+    let source = Names { names: &names, listed: Cow::Owned(vec!["c"]), fixed: "d", nested: &nested, maybe: Some(&list) };
+    let lent: Names<'_> = mint(&source);
+    assert!(std::ptr::eq(lent.names, source.names));
+    assert!(std::ptr::eq(lent.nested, source.nested));
+    assert!(std::ptr::eq(lent.maybe.unwrap(), source.maybe.unwrap()));
+    assert!(matches!(lent.listed, Cow::Borrowed(s) if std::ptr::eq(s, &*source.listed)));
+    assert_eq!(lent.fixed, "d");
+}
+
+trait Source<'a> {
+    fn text(&self) -> &'a str;
+}
+
+#[derive(Clone, Copy, Debug, PartialEq)]
+struct Fixed;
+
+impl<'a> Source<'a> for Fixed {
+    fn text(&self) -> &'a str {
+        "fixed"
+    }
+}
+
+impl<'ml> MintLend<'ml, Fixed> for Fixed {
+    fn mint_lend(this: &'ml Fixed) -> Self {
+        *this
+    }
+}
+
+// Bounds that name the item's lifetime, on a parameter and in the where
+// clause, with and without a binder of their own.
+#[derive(MintLend)]
+struct Reader<'a, T: Source<'a> + 'a>
+where
+    &'a str: Copy,
+    T: Source<'a> + Clone,
+    for<'b> &'b T: Copy,
+{
+    buffer: &'a str,
+    source: T,
+}
+
+#[test]
+fn bounds_that_name_the_lifetime_hold_for_every_lifetime() {
+    let text = String::from("buffer");
+    let source = Reader { buffer: &text, source: Fixed };
+    let lent: Reader<'_, Fixed> = mint(&source);
+    assert!(std::ptr::eq(lent.buffer, source.buffer));
+    assert_eq!(lent.source.text(), "fixed");
+}
+
+// The item inside its own fields: its conversion is the implementation
+// being written.
+#[derive(MintLend)]
+struct Tree<'a, T> {
+    label: &'a str,
+    value: T,
+    left: Option<Box<Tree<'a, T>>>,
+    right: Option<Box<Tree<'a, T>>>,
+    rest: Vec<(Tree<'a, T>, T)>,
+}
+
+#[test]
+fn recursive_generic_types_mint() {
+    let leaf = |label| Tree { label, value: 1u32, left: None, right: None, rest: Vec::new() };
+    let source = Tree {
+        label: "root",
+        value: 0u32,
+        left: Some(Box::new(leaf("left"))),
+        right: None,
+        rest: vec![(leaf("rest"), 2)],
+    };
+    let lent: Tree<'_, u32> = mint(&source);
+    assert!(std::ptr::eq(lent.label, source.label));
+    assert!(std::ptr::eq(lent.left.as_ref().unwrap().label, source.left.as_ref().unwrap().label));
+    assert_eq!(lent.rest[0].1, 2);
+}
+
+// `?Sized` written in the where clause: the implementation covers unsized
+// parameters too.
+#[derive(MintLend)]
+struct Shared<'a, V>
+where
+    V: ?Sized,
+{
+    name: &'a str,
+    data: Rc<V>,
+}
+
+#[test]
+fn relaxed_bound_in_the_where_clause_stays() {
+    let source: Shared<'_, [u8]> = Shared { name: "bytes", data: Rc::from(vec![1u8, 2]) };
+    let lent: Shared<'_, [u8]> = mint(&source);
+    assert!(Rc::ptr_eq(&lent.data, &source.data));
+}
+
+trait Family {
+    type Member;
+}
+
+#[derive(Clone, Debug, PartialEq)]
+struct Owned;
+
+impl Family for Owned {
+    type Member = String;
+}
+
+impl<'x> Family for &'x str {
+    type Member = &'x str;
+}
+
+impl Family for String {
+    type Member = String;
+}
+
+// Projections of a parameter are converted, not copied.
+#[derive(MintLend)]
+struct Projected<'a, U: Family> {
+    name: &'a str,
+    member: U::Member,
+    qualified: Option<<U as Family>::Member>,
+}
+
+#[test]
+fn projections_of_a_parameter_convert() {
+    let source: Projected<'_, Owned> =
+        Projected { name: "n", member: String::from("m"), qualified: Some(String::from("q")) };
+    let lent: Projected<'_, Owned> = mint(&source);
+    assert_eq!(lent.member, "m");
+    assert_eq!(lent.qualified.as_deref(), Some("q"));
+}
+
+// A may-borrow parameter's projection is its companion's in the source.
+#[derive(MintLend)]
+#[mintlend(may_borrow(U))]
+struct Member<U: Family> {
+    member: U::Member,
+}
+
+#[test]
+fn projections_of_a_may_borrow_parameter_come_from_the_companion() {
+    let source: Member<String> = Member { member: String::from("owned") };
+    let lent: Member<&str> = mint(&source);
+    assert!(std::ptr::eq(lent.member, source.member.as_str()));
+}
+
+// The copy-or-clone form asks the type itself to be `Clone`, which the
+// standard derive makes depend on the projection too.
+#[derive(MintLend, Clone, Debug, PartialEq)]
+struct Cloned<T: Family> {
+    #[mintlend(clone)]
+    member: Option<T::Member>,
+}
+
+#[test]
+fn clone_form_bounds_the_type_itself() {
+    let source: Cloned<Owned> = Cloned { member: Some(String::from("m")) };
+    let lent: Cloned<Owned> = mint(&source);
+    assert_eq!(lent, source);
+}
+
+// A label spelled like the item's lifetime is a label; a trailing `+` in a
+// where predicate is kept.
+#[derive(MintLend)]
+struct Labelled<'a, T>
+where
+    [u8; {
+        'a: loop {
+            break 'a 1;
+        }
+    }]: Sized,
+    T: Clone + ?Sized +,
+{
+    text: &'a str,
+    value: &'a T,
+}
+
+#[test]
+fn labels_and_trailing_plus_signs() {
+    let source = Labelled { text: "t", value: &3u8 };
+    let lent: Labelled<'_, u8> = mint(&source);
+    assert!(std::ptr::eq(lent.value, source.value));
+}

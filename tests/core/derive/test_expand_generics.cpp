@@ -145,6 +145,36 @@ INSTANTIATE_TEST_SUITE_P(
                      "} } }"},
         // `?Sized` stays where a plain parameter declares it and is never
         // repeated in the where clause.
+        // A trait bound that names the item's lifetime holds for both sides
+        // as one higher-ranked bound: two instances that differ only in
+        // lifetimes are ambiguous to rustc. Outlives bounds keep one a side;
+        // a trailing `+` stays.
+        GenericsCase{"BoundsNamingTheLifetimeHigherRanked",
+                     "struct R<'a, T: Source<'a> + 'a> where &'a str: Copy, for<'b> &'b T: Tr<'a>, T: Clone + ?Sized + "
+                     "{ b: &'a str, s: T }",
+                     "impl<'ml, 'ml_inner, T: for<'ml_any> Source<'ml_any> + 'ml> mintlend::MintLend<'ml, R<'ml_inner, T>> "
+                     "for R<'ml, T> where T: mintlend::MintLend<'ml, T>, T: 'ml_inner, for<'ml_any> &'ml_any str: Copy, "
+                     "for<'b> &'b T: for<'ml_any> Tr<'ml_any>, T: Clone + ?Sized +, T: Clone +, "
+                     "{ fn mint_lend(this: &'ml R<'ml_inner, T>) -> Self { match *this { "
+                     "R { b: ref __binding_0, s: ref __binding_1, } => { R { b: <&'ml str as mintlend::MintLend<'ml, "
+                     "&'ml_inner str>>::mint_lend(__binding_0), s: <T as mintlend::MintLend<'ml, T>>::mint_lend(__binding_1), "
+                     "} } } } }"},
+        // A may-borrow parameter's sides name different types: one instance each.
+        GenericsCase{"MayBorrowBoundsNamingTheLifetimeOneASide",
+                     "#[mintlend(may_borrow(T))] struct M<'a, T: Tr<'a>> where T: Tr2<'a> { s: &'a T }",
+                     "impl<'ml, 'ml_inner, T: Tr<'ml>, TMLParamC> mintlend::MintLend<'ml, M<'ml_inner, TMLParamC>> "
+                     "for M<'ml, T> where &'ml T: mintlend::MintLend<'ml, &'ml_inner TMLParamC>, "
+                     "TMLParamC: mintlend::MintLend<'ml_inner, T>, TMLParamC: Tr<'ml_inner>, T: Tr2<'ml>, "
+                     "TMLParamC: Tr2<'ml_inner>, { fn mint_lend(this: &'ml M<'ml_inner, TMLParamC>) -> Self { match *this { "
+                     "M { s: ref __binding_0, } => { M { s: <&'ml T as mintlend::MintLend<'ml, "
+                     "&'ml_inner TMLParamC>>::mint_lend(__binding_0), } } } } }"},
+        // Labels are not lifetimes.
+        GenericsCase{"LabelSpelledLikeTheLifetimeStays",
+                     "struct L<'a> where [u8; { 'a: loop { break 'a 1 } }]: Sized { s: &'a str }",
+                     "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, L<'ml_inner,>> for L<'ml,> "
+                     "where [u8; { 'a: loop { break 'a 1 } }]: Sized, { fn mint_lend(this: &'ml L<'ml_inner,>) -> Self { "
+                     "match *this { L { s: ref __binding_0, } => { L { s: <&'ml str as mintlend::MintLend<'ml, "
+                     "&'ml_inner str>>::mint_lend(__binding_0), } } } } }"},
         GenericsCase{"RelaxedBoundsStayWhereDeclared",
                      "struct Q<'a, T: ?Sized, U> where T: Send + 'a, U: ?Sized { r: &'a T, u: &'a U }",
                      "impl<'ml, 'ml_inner, T: ?Sized, U> mintlend::MintLend<'ml, Q<'ml_inner, T, U>> "

@@ -69,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         Detection{"[u8; { let x: &'a u8 = &0; 1 }]", false, true},
         Detection{"[u8; (|x: U| x, 1).1]", true, false}, Detection{"[u8; { fn f<'b>() {} 1 }]", false, false},
         Detection{"[u8; <U as Tr>::N]", true, false}, Detection{"[u8; 0 as U]", true, false},
-        Detection{"[u8; m!(T, 'a)]", false, false}));
+        Detection{"[u8; m!(T, 'a)]", false, false},
+        // `Self` is the item, with all of its parameters.
+        Detection{"Option<Box<Self>>", true, true}));
 
 TEST(TypeVisitor, WithoutParametersOnlyTheItemsLifetimeSetsAFlag) {
   ParamMap lifetime_only;
@@ -78,6 +80,7 @@ TEST(TypeVisitor, WithoutParametersOnlyTheItemsLifetimeSetsAFlag) {
   EXPECT_EQ(check_type_for_parameters(type_of("&'b T"), lifetime_only), std::make_pair(false, false));
   EXPECT_EQ(check_type_for_parameters(type_of("&'a T"), ParamMap{}), std::make_pair(false, false));
   EXPECT_EQ(check_type_for_parameters(type_of("Vec<T>"), ParamMap{}), std::make_pair(false, false));
+  EXPECT_EQ(check_type_for_parameters(type_of("Box<Self>"), lifetime_only), std::make_pair(false, true));
 }
 
 // The walk goes to the end: a later parameter is still seen after both

@@ -121,8 +121,19 @@ struct Tree<'a, T> {
     rest: Vec<(Tree<'a, T>, T)>,
 }
 
+// `Self` in a field is the item too.
+#[derive(MintLend)]
+struct Chain<'a> {
+    link: &'a str,
+    next: Option<Box<Self>>,
+}
+
 #[test]
 fn recursive_generic_types_mint() {
+    let source = Chain { link: "a", next: Some(Box::new(Chain { link: "b", next: None })) };
+    let lent: Chain<'_> = mint(&source);
+    assert!(std::ptr::eq(lent.next.as_ref().unwrap().link, source.next.as_ref().unwrap().link));
+
     let leaf = |label| Tree { label, value: 1u32, left: None, right: None, rest: Vec::new() };
     let source = Tree {
         label: "root",

@@ -18,6 +18,13 @@ void TypeVisitor::visit_type_path(const syntax::TypePath& node) {
     saw_type_param_ = true;
     if (entry->fresh) saw_borrow_ = true;
   }
+  // `Self` is the item with all of its parameters.
+  const syntax::Ident* name = node.qself ? nullptr : node.path.as_bare_ident();
+  if (name != nullptr && *name == "Self") {
+    if (!params_.empty()) saw_type_param_ = true;
+    if (params_.item_lifetime()) saw_borrow_ = true;
+    for (const ParamMapEntry& entry : params_) saw_borrow_ = saw_borrow_ || entry.fresh.has_value();
+  }
   Visit::visit_type_path(node);
 }
 

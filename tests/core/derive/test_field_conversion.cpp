@@ -181,8 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArmsCase{"struct S { #[serde(x)] pub(crate) r#type: u8 }",
                  "S { r#type: ref __binding_0, } => { S { r#type: *__binding_0, } }", {}}));
 
-// The pattern's bindings carry call-site hygiene located at their field;
-// the expression's are at the call site; names and paths keep input spans.
+// The pattern's bindings carry call-site hygiene located at their field; a
+// copy (`*__binding_N`) is located at the field's type, so that rustc
+// reports a type that is not `Copy` there; names and paths keep input
+// spans.
 TEST(FieldConversion, BindingSpans) {
   TokenStream input = lex("enum E { V { #[doc = \"d\"] a: u8, pub b: u8, c: u8 }, P(u8) }");
   syntax::DeriveInput item = syntax::parse_derive_input(input);
@@ -200,7 +202,9 @@ TEST(FieldConversion, BindingSpans) {
     std::size_t in_body = find_token(arms, names[k], occurrences[k] + 1);
     EXPECT_EQ(arms[in_pattern].span, Span::call_site_located_at(field_starts[k])) << k;
     EXPECT_TRUE(arms[in_pattern].span.is_located()) << k;
-    EXPECT_TRUE(arms[in_body].span.is_call_site()) << k;
+    const Span type_start = Span::call_site_located_at(input[find_token(input, "u8", k)].span);
+    EXPECT_EQ(arms[in_body].span, type_start) << k;
+    EXPECT_EQ(arms[in_body - 1].span, type_start) << k;  // the `*`
   }
   Span enum_name = input[find_token(input, "E")].span;
   Span field_a = input[find_token(input, "a")].span;

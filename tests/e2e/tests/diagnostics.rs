@@ -144,11 +144,11 @@ fn derive_errors_point_at_the_offending_syntax() {
     );
 }
 
-/// rustc's errors on the generated code. The generated expressions carry
-/// the call site's span, so rustc points at the derive's name, except for a
-/// missing conversion, whose type tokens come from the field: rustc points
-/// at the field's type. Errors of bounds on type parameters surface where
-/// the value is minted.
+/// rustc's errors on the generated code. A field's copy or clone is
+/// located at the field's type, and so is a missing conversion, whose type
+/// tokens come from the field; the copy-or-clone form's `*this` concerns
+/// the whole type and is reported at the derive's name. Errors of bounds on
+/// type parameters surface where the value is minted.
 #[test]
 fn errors_in_the_generated_code_say_what_the_field_lacks() {
     let cases = vec![
@@ -160,21 +160,22 @@ fn errors_in_the_generated_code_say_what_the_field_lacks() {
             line: 7,
             column: Column::Exactly(10),
         },
+        // A field's own copy or clone is reported at the field's type.
         Case {
             fixture: "field_not_copy.rs",
             code: Some("E0507"),
             message: "cannot move out of a shared reference",
             detail: "",
-            line: 7,
-            column: Column::Exactly(10),
+            line: 10,
+            column: Column::Exactly(16),
         },
         Case {
             fixture: "clone_not_clone.rs",
             code: Some("E0308"),
             message: "mismatched types",
             detail: "`Handle` does not implement `Clone`, so `&Handle` was cloned instead",
-            line: 8,
-            column: Column::Exactly(10),
+            line: 12,
+            column: Column::Exactly(17),
         },
         Case {
             fixture: "no_mintlend_impl.rs",

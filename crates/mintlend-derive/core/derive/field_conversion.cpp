@@ -146,6 +146,16 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
   for (const syntax::Type* part : parts) push_recursive_field_predicates(*part, item_name, params, borrow_bounds);
 }
 
+// A copy or a clone fails to compile when the field's type is not `Copy`
+// or `Clone`: its tokens are located at the type, so that rustc reports
+// the field rather than the derive. Hygiene stays the call site's, so the
+// binding still resolves to the pattern's.
+TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
+  const Span at = Span::call_site_located_at(structure::field_type_span(field));
+  for (tokens::Token& token : tokens.tokens) token.span = at;
+  return tokens;
+}
+
 }  // namespace
 
 TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
@@ -154,7 +164,7 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
 
   if (has_attr(field.attrs, "clone")) {
     static const quote::Template kClone("#binding.clone()");
-    return kClone.expand({{"binding", binding}});
+    return located_at_type(kClone.expand({{"binding", binding}}), field);
   }
 
   const TokenStream target = syntax::to_tokens(replace_lifetime(field.ty, custom_lt("'ml"), param_map));
@@ -173,7 +183,7 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
     return kConvert.expand({{"target", target}, {"source", source}, {"binding", binding}});
   }
   static const quote::Template kCopy("*#binding");
-  return kCopy.expand({{"binding", binding}});
+  return located_at_type(kCopy.expand({{"binding", binding}}), field);
 }
 
 TokenStream variant_pattern(const structure::VariantInfo& variant) { return variant.pattern(); }

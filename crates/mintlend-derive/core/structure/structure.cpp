@@ -30,6 +30,10 @@ Span field_span(const syntax::Field& field) {
   if (field.vis.pub_kw) return field.vis.pub_kw->span;
   if (field.unsafe_kw) return field.unsafe_kw->span;
   if (field.ident) return field.ident->span;
+  return field_type_span(field);
+}
+
+Span field_type_span(const syntax::Field& field) {
   TokenStream ty = syntax::to_tokens(field.ty);
   return ty.empty() ? Span::call_site() : ty[0].span;
 }

@@ -74,4 +74,7 @@ std::string binding_name(std::size_t index);
 // The span of a field's first token (attribute, visibility, name or type).
 Span field_span(const syntax::Field& field);
 
+// The span of the first token of a field's type.
+Span field_type_span(const syntax::Field& field);
+
 }  // namespace mintlend::structure

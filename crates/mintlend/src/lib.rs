@@ -400,7 +400,7 @@ use core::ptr::NonNull;
 /// ```
 ///
 /// **A copied field that is not `Copy`** (error E0507, "cannot move out of a
-/// shared reference", at the derive's name): a field whose type neither
+/// shared reference", at the field's type): a field whose type neither
 /// borrows nor mentions a type parameter is copied. Mark it
 /// `#[mintlend(clone)]`, or make its type borrow.
 ///
@@ -415,7 +415,7 @@ use core::ptr::NonNull;
 /// ```
 ///
 /// **A `clone` field that is not `Clone`** (error E0308, "mismatched
-/// types", expected `T`, found `&T`, at the derive's name): the clone of a
+/// types", expected `T`, found `&T`, at the field's type): the clone of a
 /// reference to the field is taken instead, which has the wrong type.
 ///
 /// ```compile_fail,E0308

@@ -2,7 +2,9 @@
 //! derive compiles with it, and mints at the instantiation its bounds
 //! allow. A few hundred items here; `scripts/derive-property` runs
 //! thousands. `MINTLEND_PROPERTY_SEED` (a number or `random`) and
-//! `MINTLEND_PROPERTY_ITEMS` choose the run; the report names both.
+//! `MINTLEND_PROPERTY_ITEMS` choose the run, the other
+//! `MINTLEND_PROPERTY_*` variables of `property::Config` tune it; the
+//! report says how to reproduce a run.
 
 mod property;
 
@@ -14,5 +16,9 @@ fn every_item_valid_without_the_derive_compiles_with_it() {
     let cfg = property::Config::from_env(300, 3, work);
     let report = property::run(&cfg);
     eprintln!("{}", report.summary);
-    assert_eq!(report.failures, 0, "items that compile without the derive fail with it:\n{}", report.summary);
+    assert_eq!(
+        report.failures, 0,
+        "items that compile without the derive fail with it:\n{}{}",
+        report.summary, report.examples
+    );
 }

@@ -65,6 +65,12 @@ impl<'ml> mintlend::MintLend<'ml, Alpha> for Alpha {
     fn mint_lend(this: &'ml Alpha) -> Self { *this }
 }
 
+pub type Text<'t> = &'t str;
+pub type Bytes<'t> = Cow<'t, [u8]>;
+macro_rules! text_of {
+    ($l:lifetime) => { &$l str };
+}
+
 macro_rules! user_traits {
     ($($t:ty => $out:ty;)*) => {$(
         impl<'q> Tag for $t {}
@@ -143,6 +149,7 @@ struct Param {
     /// Bounds written in the parameter list and in the where clause.
     inline_bounds: Vec<String>,
     where_bounds: Vec<String>,
+    default: bool,
 }
 
 struct ConstParam {
@@ -175,8 +182,13 @@ enum Ty {
     Tuple(Vec<Ty>),
     Array(Box<Ty>, Option<usize>),
     Slice(Box<Ty>),
-    /// The item's own type with its own parameters.
-    SelfTy,
+    /// The item's own type with its own parameters; `Self` when the flag
+    /// is set.
+    SelfTy(bool),
+    /// `Text<'a>` (Copy) or `Bytes<'a>`, aliases of the prelude.
+    Alias(&'static str),
+    /// `text_of!('a)`: a type macro that names the lifetime.
+    Macro,
     /// An item declared earlier in the crate: its index, and whether its
     /// lifetime is `'static` rather than the item's.
     Earlier { index: usize, static_lifetime: bool },
@@ -222,7 +234,8 @@ struct Ctx<'c> {
     /// Copy form: no lifetime and no may-borrow parameter.
     copy_form: bool,
     clone_form: bool,
-    self_used: bool,
+    /// How many fields name the item's own type.
+    self_used: usize,
     features: BTreeSet<&'static str>,
     deps: BTreeSet<usize>,
 }
@@ -317,7 +330,10 @@ impl Render<'_> {
                 format!("[{}; {len}]", self.ty(inner))
             }
             Ty::Slice(inner) => format!("[{}]", self.ty(inner)),
-            Ty::SelfTy => format!("{}{}", self.item_name, self.item_args()),
+            Ty::SelfTy(true) if self.side == Side::Definition => "Self".to_owned(),
+            Ty::SelfTy(_) => format!("{}{}", self.item_name, self.item_args()),
+            Ty::Alias(name) => format!("{name}<{}>", self.lifetime()),
+            Ty::Macro => format!("text_of!({})", self.lifetime()),
             Ty::Earlier { index, static_lifetime } => {
                 let offer = self.ctx.earlier.iter().find(|o| o.index == *index).expect("offered item");
                 let mut args = Vec::new();
@@ -420,7 +436,7 @@ fn collect(ctx: &Ctx, ty: &Ty, f: &mut Facts) {
         }
         Ty::Wrap(w, inner) => {
             let mut sub = facts(ctx, inner);
-            match *w {
+            match last_segment(w) {
                 "PhantomData" => {
                     sub.copy = true;
                     sub.clone = true;
@@ -428,7 +444,7 @@ fn collect(ctx: &Ctx, ty: &Ty, f: &mut Facts) {
                 "Option" => {}
                 _ => {
                     sub.copy = false;
-                    sub.clone |= matches!(*w, "Rc" | "Arc");
+                    sub.clone |= matches!(last_segment(w), "Rc" | "Arc");
                 }
             }
             merge(f, sub);
@@ -439,9 +455,14 @@ fn collect(ctx: &Ctx, ty: &Ty, f: &mut Facts) {
         }
         Ty::Tuple(items) => items.iter().for_each(|t| collect(ctx, t, f)),
         Ty::Array(inner, _) | Ty::Slice(inner) => collect(ctx, inner, f),
+        Ty::Alias(name) => {
+            f.mentions_lifetime = true;
+            f.copy &= *name == "Text";
+        }
+        Ty::Macro => f.mentions_lifetime = true,
         // The item's own type does not count as a use of its parameters
         // (rustc wants each used elsewhere), but it is converted.
-        Ty::SelfTy => {
+        Ty::SelfTy(_) => {
             f.self_or_earlier = true;
             f.self_ty = true;
             f.copy = false;
@@ -468,6 +489,10 @@ fn merge(f: &mut Facts, sub: Facts) {
     f.clone &= sub.clone;
     f.has_static |= sub.has_static;
     f.has_binder |= sub.has_binder;
+}
+
+fn last_segment(path: &str) -> &str {
+    path.rsplit("::").next().unwrap_or(path)
 }
 
 fn lit(text: &'static str, copy: bool, clone: bool) -> Ty {
@@ -562,7 +587,11 @@ fn element(ctx: &mut Ctx, rng: &mut Rng, depth: usize) -> Ty {
             let inner = referent(ctx, rng);
             Ty::Ref(Box::new(inner))
         }
-        4 if has_lifetime => Ty::Cow(if rng.percent(70) { "str" } else { "[u8]" }),
+        4 if has_lifetime => match rng.below(10) {
+            0 => Ty::Alias(if rng.percent(50) { "Text" } else { "Bytes" }),
+            1 if rng.percent(40) => Ty::Macro,
+            _ => Ty::Cow(if rng.percent(70) { "str" } else { "[u8]" }),
+        },
         4 if !ctx.params.is_empty() => Ty::Param(rng.below(ctx.params.len())),
         5 | 6 if !ctx.params.is_empty() => {
             let p = rng.below(ctx.params.len());
@@ -577,9 +606,9 @@ fn element(ctx: &mut Ctx, rng: &mut Rng, depth: usize) -> Ty {
             let text = *rng.pick(lits);
             Ty::Ref(Box::new(lit(text, !text.starts_with("dyn") && !text.starts_with('['), false)))
         }
-        8 | 9 => Ty::Wrap("Option", Box::new(element(ctx, rng, depth + 1))),
-        10 => Ty::Wrap("Vec", Box::new(element(ctx, rng, depth + 1))),
-        11 => Ty::Wrap("Box", Box::new(element(ctx, rng, depth + 1))),
+        8 | 9 => Ty::Wrap(if rng.percent(85) { "Option" } else { "::core::option::Option" }, Box::new(element(ctx, rng, depth + 1))),
+        10 => Ty::Wrap(if rng.percent(85) { "Vec" } else { "std::vec::Vec" }, Box::new(element(ctx, rng, depth + 1))),
+        11 => Ty::Wrap(if rng.percent(85) { "Box" } else { "std::boxed::Box" }, Box::new(element(ctx, rng, depth + 1))),
         12 => {
             let n = 1 + rng.below(3);
             Ty::Tuple((0..n).map(|_| element(ctx, rng, depth + 1)).collect())
@@ -606,9 +635,9 @@ fn element(ctx: &mut Ctx, rng: &mut Rng, depth: usize) -> Ty {
             ctx.deps.insert(offer.index);
             Ty::Earlier { index: offer.index, static_lifetime: false }
         }
-        17 if depth == 0 && !ctx.self_used && (!ctx.copy_form || ctx.clone_form) => {
-            ctx.self_used = true;
-            let wrapped = Ty::SelfTy;
+        17 if depth == 0 && (ctx.self_used == 0 || (ctx.self_used == 1 && rng.percent(25))) && (!ctx.copy_form || ctx.clone_form) => {
+            ctx.self_used += 1;
+            let wrapped = Ty::SelfTy(rng.percent(30));
             match rng.below(3) {
                 0 => Ty::Wrap("Option", Box::new(Ty::Wrap("Box", Box::new(wrapped)))),
                 1 => Ty::Wrap("Vec", Box::new(wrapped)),
@@ -673,13 +702,13 @@ fn valid_field(ctx: &Ctx, ty: &Ty) -> bool {
         match ty {
             Ty::Param(i) | Ty::Proj { param: i, .. } => !(behind_pointer && ctx.params[*i].role == Role::MayBorrow),
             Ty::Ref(inner) | Ty::Slice(inner) => may_borrow_only_elementwise(ctx, inner, true),
-            Ty::Wrap(w, inner) => may_borrow_only_elementwise(ctx, inner, behind_pointer || matches!(*w, "Rc" | "Arc")),
+            Ty::Wrap(w, inner) => may_borrow_only_elementwise(ctx, inner, behind_pointer || matches!(last_segment(w), "Rc" | "Arc")),
             Ty::Result(a, b) => may_borrow_only_elementwise(ctx, a, behind_pointer) && may_borrow_only_elementwise(ctx, b, behind_pointer),
             Ty::Tuple(items) => items.iter().all(|t| may_borrow_only_elementwise(ctx, t, behind_pointer)),
             Ty::Array(inner, _) => may_borrow_only_elementwise(ctx, inner, behind_pointer),
             // The item's own type holds its may-borrow parameters element
             // by element by construction; behind `Rc` it would not convert.
-            Ty::SelfTy => !behind_pointer || ctx.params.iter().all(|p| p.role != Role::MayBorrow),
+            Ty::SelfTy(_) => !behind_pointer || ctx.params.iter().all(|p| p.role != Role::MayBorrow),
             _ => true,
         }
     }
@@ -691,7 +720,7 @@ fn valid_field(ctx: &Ctx, ty: &Ty) -> bool {
             Ty::Wrap(w, inner) => {
                 // PhantomData<T> of an unsized T does not mint; Box<T> of
                 // an unsized T only for str and slices.
-                let pointer = matches!(*w, "Rc" | "Arc" | "Box") || (*w == "PhantomData" && ctx.copy_form);
+                let pointer = matches!(last_segment(w), "Rc" | "Arc" | "Box") || (last_segment(w) == "PhantomData" && ctx.copy_form);
                 unsized_behind_pointer(ctx, inner, pointer)
             }
             Ty::Result(a, b) => unsized_behind_pointer(ctx, a, false) && unsized_behind_pointer(ctx, b, false),
@@ -885,7 +914,15 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
             let role = if !inst.sized || rng.percent(10) { Role::Unsized } else { Role::Plain };
             (role, inst)
         };
-        params.push(Param { name, role, mark_on_param: rng.percent(50), inst, inline_bounds: vec![], where_bounds: vec![] });
+        params.push(Param { name, role, mark_on_param: rng.percent(50), inst, inline_bounds: vec![], where_bounds: vec![], default: false });
+    }
+    // A parameter named like the one the derive makes for a may-borrow
+    // parameter's source side.
+    if let Some(m) = params.iter().find(|p| p.role == Role::MayBorrow).map(|p| p.name.clone()) {
+        if rng.percent(3) && !m.chars().next().is_some_and(|c| c.is_lowercase()) {
+            features.insert("param-named-like-generated");
+            params.push(Param { name: format!("{m}MLParamC"), role: Role::Plain, mark_on_param: false, inst: PLAIN[0], inline_bounds: vec![], where_bounds: vec![], default: false });
+        }
     }
     let copy_form = lifetime.is_none() && params.iter().all(|p| p.role != Role::MayBorrow);
     if copy_form {
@@ -919,10 +956,19 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
         earlier,
         copy_form,
         clone_form: false,
-        self_used: false,
+        self_used: 0,
         features: BTreeSet::new(),
         deps: BTreeSet::new(),
     };
+    if !ctx.consts.iter().any(|c| c.default) {
+        if let Some(Generic::Type(last)) = generics_order(&ctx).last() {
+            let p = &mut ctx.params[*last];
+            if !p.inst.dst.contains('\'') && p.inst.sized && rng.percent(20) {
+                p.default = true;
+                features.insert("type-param-default");
+            }
+        }
+    }
     let lifetime_name = ctx.lifetime.clone();
     for i in 0..ctx.params.len() {
         let (inline, where_, f) = choose_bounds(&ctx, rng, &ctx.params[i], lifetime_name.as_deref());
@@ -1034,8 +1080,11 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     if ctx.copy_form && ctx.clone_form {
         features.insert("clone-form");
     }
-    if ctx.self_used {
+    if ctx.self_used > 0 {
         features.insert(if ctx.params.is_empty() { "recursive" } else { "recursive-generic" });
+    }
+    if ctx.self_used > 1 {
+        features.insert("recursive-twice");
     }
     if !ctx.deps.is_empty() {
         features.insert("nested");
@@ -1076,7 +1125,7 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     let baseline_text = format!("pub mod {module} {{\n    use super::*;\n{derives}{declaration_base}\n{use_site_base}}}\n");
     let declaration = format!("#[derive(MintLend)]\n{derives}{declaration_derive}");
 
-    let offer = (!ctx.params.iter().any(|p| p.role != Role::Plain) && !ctx.self_used).then(|| {
+    let offer = (!ctx.params.iter().any(|p| p.role != Role::Plain) && ctx.self_used == 0).then(|| {
         let mut args = Vec::new();
         for g in generics_order(&ctx) {
             match g {
@@ -1114,10 +1163,22 @@ fn ty_features(ctx: &Ctx, ty: &Ty, features: &mut BTreeSet<&'static str>) {
         Ty::Cow(_) => {
             features.insert("cow");
         }
+        Ty::Alias(_) => {
+            features.insert("type-alias");
+        }
+        Ty::Macro => {
+            features.insert("type-macro");
+        }
+        Ty::SelfTy(true) => {
+            features.insert("Self-in-field");
+        }
         Ty::Ref(inner) | Ty::Slice(inner) | Ty::Array(inner, _) => ty_features(ctx, inner, features),
         Ty::Wrap(w, inner) => {
             if matches!(*w, "Rc" | "Arc") {
                 features.insert("rc-arc");
+            }
+            if w.contains("::") {
+                features.insert("qualified-path");
             }
             ty_features(ctx, inner, features);
         }
@@ -1152,7 +1213,8 @@ fn declaration(ctx: &Ctx, variants: &[Variant], name: &str, is_enum: bool, is_un
                 } else {
                     format!(": {}{}", p.inline_bounds.join(" + "), if trailing_plus { " +" } else { "" })
                 };
-                generics.push(format!("{mark}{}{bounds}", p.name));
+                let default = if p.default { format!(" = {}", p.inst.dst) } else { String::new() };
+                generics.push(format!("{mark}{}{bounds}{default}", p.name));
             }
             Generic::Const(i) => {
                 let c = &ctx.consts[i];
@@ -1229,8 +1291,8 @@ fn use_site(ctx: &Ctx, name: &str, index: usize, source_lifetime: &str, mint: bo
     let body = if mint { "mintlend::MintLend::mint_lend(s)" } else { "unimplemented!()" };
     format!(
         "    pub fn use_{index}<'x, 'y>(s: &'x {}) -> {} {{ {body} }}\n",
-        source.ty(&Ty::SelfTy),
-        result.ty(&Ty::SelfTy)
+        source.ty(&Ty::SelfTy(false)),
+        result.ty(&Ty::SelfTy(false))
     )
 }
 
@@ -1242,7 +1304,7 @@ fn use_site_baseline(ctx: &Ctx, variants: &[Variant], name: &str, index: usize, 
     let source = Render { ctx, side: Side::Source, item_name: name, source_lifetime };
     if ctx.copy_form {
         let body = if ctx.clone_form { "Clone::clone(s)" } else { "*s" };
-        let _ = writeln!(out, "    pub fn whole_{index}<'x>(s: &'x {}) -> {} {{ {body} }}", result.ty(&Ty::SelfTy), result.ty(&Ty::SelfTy));
+        let _ = writeln!(out, "    pub fn whole_{index}<'x>(s: &'x {}) -> {} {{ {body} }}", result.ty(&Ty::SelfTy(false)), result.ty(&Ty::SelfTy(false)));
         return out;
     }
     for (v, variant) in variants.iter().enumerate() {

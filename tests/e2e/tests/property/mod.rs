@@ -60,7 +60,7 @@ impl Config {
             seed,
             crate_items: env_number("MINTLEND_PROPERTY_CRATE_ITEMS").map_or(50, |n| (n as usize).max(1)),
             jobs: env_number("MINTLEND_PROPERTY_JOBS").map_or(parallel, |n| (n as usize).max(1)),
-            timeout: Duration::from_secs(env_number("MINTLEND_PROPERTY_TIMEOUT").unwrap_or(60)),
+            timeout: Duration::from_secs(env_number("MINTLEND_PROPERTY_TIMEOUT").unwrap_or(20)),
             examples: env_number("MINTLEND_PROPERTY_EXAMPLES").map_or(default_examples, |n| n as usize),
             report: std::env::var_os("MINTLEND_PROPERTY_REPORT").map(PathBuf::from).unwrap_or_else(|| work.join("report.txt")),
             work,
@@ -155,7 +155,8 @@ impl Run<'_> {
 
     /// Runs every job in parallel, at most `jobs` at a time.
     fn run_all(&mut self, jobs: &[Job], version: Version) -> Vec<JobResult> {
-        let runtime = runtime(&self.cfg.work);
+        // The library is built where the other end-to-end tests build it.
+        let runtime = runtime(Path::new(env!("CARGO_TARGET_TMPDIR")));
         let prepared: Vec<(PathBuf, String, Vec<(usize, usize, usize)>, &'static str)> =
             jobs.iter().map(|j| {
                 let (p, n, r) = self.write(j, version);
@@ -373,9 +374,12 @@ const CLASSES: &[&str] = &[
     "rustc does not finish",
     "?Sized dropped from the impl (E0277 size)",
     "projection copied instead of converted",
-    "clone form: missing bound, reference cloned (E0308)",
+    "copy or clone form: the item's own Copy/Clone not bounded (E0308, E0507)",
     "clone mark on a field with a parameter: no Clone bound (E0308)",
     "derive refused or panicked",
+    "`Self` in a field type copied instead of converted",
+    "lifetime inside a type macro not renamed (E0261)",
+    "generated parameter name clashes with the item's (E0403)",
 ];
 
 /// The class of a failure: the fault it most likely shows, from the error
@@ -400,9 +404,15 @@ fn classify(item: &Item, error: &Error) -> String {
         CLASSES[6]
     } else if code == "E0277" && text.contains("size for values of type") {
         CLASSES[8]
-    } else if (has("projection") || has("projection-may-borrow")) && matches!(code, "E0507" | "E0308" | "E0271") && text.contains("Out") {
+    } else if has("Self-in-field") && matches!(code, "E0507" | "E0308" | "E0508") {
+        CLASSES[13]
+    } else if has("type-macro") && code == "E0261" {
+        CLASSES[14]
+    } else if code == "E0403" && text.contains("MLParamC") {
+        CLASSES[15]
+    } else if (has("projection") || has("projection-may-borrow")) && (matches!(code, "E0507" | "E0308" | "E0271" | "E0508") || (code == "E0277" && error.message.contains("as Tr>::Out:"))) && text.contains("Out") {
         CLASSES[9]
-    } else if has("clone-form") && code == "E0308" {
+    } else if (has("clone-form") && code == "E0308") || (has("copy-form") && has("projection") && code == "E0507") {
         CLASSES[10]
     } else if has("clone-mark") && code == "E0308" && text.contains("was cloned instead") {
         CLASSES[11]
@@ -443,7 +453,10 @@ fn normalise(message: &str) -> String {
 }
 
 pub struct Report {
+    /// The figures.
     pub summary: String,
+    /// The shortest failing items of each class, with errors and expansions.
+    pub examples: String,
     pub failures: usize,
 }
 
@@ -478,7 +491,16 @@ pub fn run(cfg: &Config) -> Report {
     let baseline = run.judge((0..items.len()).collect(), Version::Baseline);
     let valid: Vec<usize> = baseline.iter().filter(|(_, o)| matches!(o, Outcome::Pass)).map(|(i, _)| *i).collect();
     let baseline_seconds = started.elapsed().as_secs_f64();
-    let derived = run.judge(valid.clone(), Version::Derive);
+    let mut derived = run.judge(valid.clone(), Version::Derive);
+    // An item that names a failing item is not judged on its own errors:
+    // the impl it needs may be missing.
+    for &i in &valid {
+        if matches!(derived[&i], Outcome::Fail(_) | Outcome::Timeout) {
+            if let Some(&bad) = run.closure(&[i]).iter().find(|&&d| d != i && !matches!(derived.get(&d), Some(Outcome::Pass))) {
+                derived.insert(i, Outcome::Blocked(bad));
+            }
+        }
+    }
     let seconds = started.elapsed().as_secs_f64();
 
     let mut classes: BTreeMap<String, Vec<usize>> = BTreeMap::new();
@@ -564,6 +586,25 @@ pub fn run(cfg: &Config) -> Report {
             }
         }
     }
+    let mut all = String::new();
+    for &i in &valid {
+        let errors = match &derived[&i] {
+            Outcome::Pass => continue,
+            Outcome::Fail(errors) => errors.clone(),
+            Outcome::Timeout => vec![],
+            Outcome::Blocked(dep) => {
+                let _ = writeln!(all, "\n=== {} blocked by item_{dep}", items[i].module);
+                continue;
+            }
+        };
+        let set: BTreeSet<String> = errors.iter().map(|e| classify(&items[i], e)).collect();
+        let _ = writeln!(all, "\n=== {}: {}", items[i].module, if errors.is_empty() { CLASSES[7].to_owned() } else { main_class(&set) });
+        let _ = writeln!(all, "features: {}", items[i].features.iter().copied().collect::<Vec<_>>().join(", "));
+        all.push_str(&items[i].derive_text);
+        for e in &errors {
+            let _ = writeln!(all, "  error[{}]: {}", e.code, e.message);
+        }
+    }
     let mut rejected = String::new();
     for (i, o) in &baseline {
         if let Outcome::Fail(errors) = o {
@@ -574,9 +615,9 @@ pub fn run(cfg: &Config) -> Report {
         }
     }
     let _ = std::fs::create_dir_all(cfg.report.parent().unwrap_or(Path::new(".")));
-    let _ = std::fs::write(&cfg.report, format!("{summary}\n{details}\n\n--- items rejected at baseline ---\n{rejected}"));
+    let _ = std::fs::write(&cfg.report, format!("{summary}\n{details}\n\n--- every failing item ---\n{all}\n\n--- items rejected at baseline ---\n{rejected}"));
     let _ = writeln!(summary, "full report (sources, errors, expansions): {}", cfg.report.display());
-    Report { summary: format!("{summary}{details}"), failures: fail + timeout + blocked }
+    Report { summary, examples: details, failures: fail + timeout + blocked }
 }
 
 /// What the derive writes for the item, if the expansion tool is built.

@@ -214,7 +214,6 @@ const TYPE_NAMES: &[&str] = &["T", "U", "V", "W", "K"];
 const KEYWORD_NAMES_2015: &[&str] = &["async", "await", "try", "dyn"];
 
 pub struct Item {
-    pub index: usize,
     pub module: String,
     pub features: BTreeSet<&'static str>,
     /// Indices (in the crate's item list) of the earlier items it names.
@@ -1144,7 +1143,7 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
             args,
         }
     });
-    Item { index, module, features, deps: ctx.deps.iter().copied().collect(), derive_text, baseline_text, declaration, offer }
+    Item { module, features, deps: ctx.deps.iter().copied().collect(), derive_text, baseline_text, declaration, offer }
 }
 
 fn ty_features(ctx: &Ctx, ty: &Ty, features: &mut BTreeSet<&'static str>) {

@@ -96,8 +96,6 @@ enum Version {
 
 struct GeneratedCrate {
     edition: &'static str,
-    /// Indices into the item list.
-    items: Vec<usize>,
 }
 
 /// A rustc run over some items of a crate (with the items they name).
@@ -471,8 +469,7 @@ pub fn run(cfg: &Config) -> Report {
         // Every fourth crate is a 2015-edition crate, for its identifiers.
         let edition_2015 = c % 4 == 3;
         let mut offers = Vec::new();
-        let mut members = Vec::new();
-        let count = cfg.items / crate_count + usize::from(c < cfg.items % crate_count);
+            let count = cfg.items / crate_count + usize::from(c < cfg.items % crate_count);
         for _ in 0..count {
             let index = items.len();
             let mut rng = Rng::new(cfg.seed ^ (index as u64).wrapping_mul(0x2545_F491_4F6C_DD1D));
@@ -480,11 +477,10 @@ pub fn run(cfg: &Config) -> Report {
             if let Some(offer) = item.offer.clone() {
                 offers.push(offer);
             }
-            members.push(index);
             crate_of.push(c);
             items.push(item);
         }
-        crates.push(GeneratedCrate { edition: if edition_2015 { "2015" } else { "2021" }, items: members });
+        crates.push(GeneratedCrate { edition: if edition_2015 { "2015" } else { "2021" } });
     }
     let _ = std::fs::remove_dir_all(cfg.work.join("src"));
     let mut run = Run { cfg, items: &items, crates: &crates, crate_of, next_job: 0 };

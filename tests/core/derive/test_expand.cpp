@@ -223,14 +223,33 @@ TEST(Expand, ElevenPositionalFieldsThenANewVariantStartsAgain) {
 
 // A clone-marked `Vec<T>` adds no conversion predicate; `T`, then named by
 // no field predicate, must still outlive `'ml`.
-TEST(Expand, CloneMarkedFieldAddsNoPredicate) {
+// A cloned field that mentions a parameter needs its type to be `Clone`:
+// without the bound, the reference to it would be cloned instead.
+TEST(Expand, CloneMarkedFieldWithAParameterIsBoundedByClone) {
   TokenStream out = derive::ml_derive(lex("struct S<'a, T> { #[mintlend(clone)] v: Vec<T>, r: &'a u8 }"));
   EXPECT_TRUE(same_tokens(out,
                           "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
-                          "where T: 'ml, "
+                          "where Vec<T>: Clone, T: 'ml, "
                           "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
                           "S { v: ref __binding_0, r: ref __binding_1, } => { S { v: __binding_0.clone(), "
                           "r: <&'ml u8 as mintlend::MintLend<'ml, &'ml_inner u8>>::mint_lend(__binding_1), } } "
+                          "} } }"));
+}
+
+// A companion never takes a name the item declares: it would be declared
+// twice.
+TEST(Expand, CompanionNamesAvoidTheItemsParameters) {
+  TokenStream out = derive::ml_derive(lex("#[mintlend(may_borrow(K))] struct S<K, KMLParamC> { a: K, b: KMLParamC }"));
+  EXPECT_TRUE(same_tokens(out,
+                          "impl<'ml, 'ml_inner, K, KMLParamC, KMLParamC2> "
+                          "mintlend::MintLend<'ml, S<KMLParamC2, KMLParamC>> for S<K, KMLParamC> "
+                          "where K: mintlend::MintLend<'ml, KMLParamC2>, "
+                          "KMLParamC: mintlend::MintLend<'ml, KMLParamC>, "
+                          "KMLParamC2: mintlend::MintLend<'ml_inner, K>, "
+                          "{ fn mint_lend(this: &'ml S<KMLParamC2, KMLParamC>) -> Self { match *this { "
+                          "S { a: ref __binding_0, b: ref __binding_1, } => { S { "
+                          "a: <K as mintlend::MintLend<'ml, KMLParamC2>>::mint_lend(__binding_0), "
+                          "b: <KMLParamC as mintlend::MintLend<'ml, KMLParamC>>::mint_lend(__binding_1), } } "
                           "} } }"));
 }
 

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GenericsCase{"ParameterOnlyInClonedField", "struct H<'a, F: Clone> { s: &'a str, #[mintlend(clone)] f: F }",
                      "impl<'ml, 'ml_inner, F: Clone> mintlend::MintLend<'ml, H<'ml_inner, F>> for H<'ml, F> "
-                     "where F: 'ml, "
+                     "where F: Clone, F: 'ml, "
                      "{ fn mint_lend(this: &'ml H<'ml_inner, F>) -> Self { match *this { "
                      "H { s: ref __binding_0, f: ref __binding_1, } => { H { s: <&'ml str as "
                      "mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), f: __binding_1.clone(), } } "
@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "for<'b> H: Fn(&'b str, &'a str) -> &'static str "
                      "{ s: &'a str, #[mintlend(clone)] g: G, #[mintlend(clone)] h: H }",
                      "impl<'ml, 'ml_inner, G, H, HMLParamC> mintlend::MintLend<'ml, F<'ml_inner, G, HMLParamC>> "
-                     "for F<'ml, G, H> where HMLParamC: mintlend::MintLend<'ml_inner, H>, G: 'ml, H: 'ml, "
+                     "for F<'ml, G, H> where G: Clone, HMLParamC: Clone, HMLParamC: mintlend::MintLend<'ml_inner, H>, "
+                     "G: 'ml, H: 'ml, "
                      "G: for<'b> Fn(&'b str) -> &'b str, "
                      "for<'b> H: Fn(&'b str, &'ml str) -> &'static str, "
                      "for<'b> HMLParamC: Fn(&'b str, &'ml_inner str) -> &'static str, "
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "#[mintlend(may_borrow(T))] struct P<'a, T> where T: Iterator, T::Item: Clone + 'a, "
                      "<T as Iterator>::Item: Copy, 'a: 'static { r: &'a u8, #[mintlend(clone)] t: T }",
                      "impl<'ml, 'ml_inner, T, TMLParamC> mintlend::MintLend<'ml, P<'ml_inner, TMLParamC>> "
-                     "for P<'ml, T> where TMLParamC: mintlend::MintLend<'ml_inner, T>, T: 'ml, "
+                     "for P<'ml, T> where TMLParamC: Clone, TMLParamC: mintlend::MintLend<'ml_inner, T>, T: 'ml, "
                      "T: Iterator, TMLParamC: Iterator, T::Item: Clone + 'ml, TMLParamC::Item: Clone + 'ml_inner, "
                      "<T as Iterator>::Item: Copy, <TMLParamC as Iterator>::Item: Copy, "
                      "'ml: 'static, 'ml_inner: 'static, "
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         GenericsCase{"OutlivesBoundsOnPlainParameters",
                      "struct O<'a, T: ?Sized + 'a, U: 'static> { r: &'a T, #[mintlend(clone)] u: U }",
                      "impl<'ml, 'ml_inner, T: ?Sized + 'ml, U: 'static> mintlend::MintLend<'ml, O<'ml_inner, T, U>> "
-                     "for O<'ml, T, U> where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, U: 'ml, "
+                     "for O<'ml, T, U> where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, U: Clone, U: 'ml, "
                      "T: 'ml_inner, "
                      "{ fn mint_lend(this: &'ml O<'ml_inner, T, U>) -> Self { match *this { "
                      "O { r: ref __binding_0, u: ref __binding_1, } => { O { r: <&'ml T as mintlend::MintLend<'ml, "

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"f: <T as Tr>::X",
                   "<<T as Tr>::X as mintlend::MintLend<'ml, <TMLParamC as Tr>::X>>::mint_lend(__binding_3)",
                   "<T as Tr>::X: mintlend::MintLend<'ml, <TMLParamC as Tr>::X>"},
-        FieldCase{"#[mintlend(clone)] f: Vec<T>", "__binding_3.clone()", ""},
+        FieldCase{"#[mintlend(clone)] f: Vec<U>", "__binding_3.clone()", "Vec<U>: Clone"},
+        FieldCase{"#[mintlend(clone)] f: Cow<'a, [U]>", "__binding_3.clone()", "Cow<'ml_inner, [U]>: Clone"},
         FieldCase{"#[mintlend(clone)] f: &'a str", "__binding_3.clone()", ""},
         FieldCase{"#[mintlend(clone, x)] f: u8", "*__binding_3", ""}));
 

@@ -19,7 +19,8 @@ using tokens::TokenStream;
 
 namespace {
 
-// The type parameters that a predicate names as types of their own. A
+// The type parameters that a conversion predicate names as types of their
+// own (`MintLend<'ml, _>` implies outliving `'ml`; `Clone` does not). A
 // projection (`T::Assoc`, `<T as Tr>::X`) does not count: that it outlives
 // `'ml` says nothing about `T`.
 class NamedParams : public syntax::Visit {
@@ -44,6 +45,13 @@ class NamedParams : public syntax::Visit {
   const std::vector<syntax::Ident>& params_;
   std::vector<bool>& named_;
 };
+
+bool is_conversion_predicate(const syntax::WherePredicate& predicate) {
+  const auto* typed = std::get_if<syntax::PredicateType>(&predicate.node);
+  if (typed == nullptr || typed->bounds.items.size() != 1) return false;
+  const auto* trait = std::get_if<syntax::TraitBound>(&typed->bounds.items.front().node);
+  return trait != nullptr && !trait->path.segments.items.empty() && trait->path.segments.items.back().ident == "MintLend";
+}
 
 syntax::WherePredicate parse_generated(const TokenStream& tokens) {
   try {
@@ -73,7 +81,9 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // gets the bound spelled out.
   std::vector<bool> named(inputs.param_names.size(), false);
   NamedParams named_params(inputs.param_names, named);
-  for (const syntax::WherePredicate& predicate : borrow_bounds) named_params.visit_where_predicate(predicate);
+  for (const syntax::WherePredicate& predicate : borrow_bounds) {
+    if (is_conversion_predicate(predicate)) named_params.visit_where_predicate(predicate);
+  }
 
   TokenStream outer;
   TokenStream inner;

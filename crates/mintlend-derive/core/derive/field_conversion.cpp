@@ -163,6 +163,12 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
   const syntax::Ident binding{structure::binding_name(index), Span::call_site()};
 
   if (has_attr(field.attrs, "clone")) {
+    // Without a bound, a parameter's field would clone the reference to it.
+    if (check_type_for_parameters(field.ty, param_map).first) {
+      static const quote::Template kCloneBound("#source: Clone");
+      borrow_bounds.push_back(parse_generated_predicate(kCloneBound.expand(
+          {{"source", syntax::to_tokens(replace_lifetime_and_type(field.ty, custom_lt("'ml_inner"), param_map))}})));
+    }
     static const quote::Template kClone("#binding.clone()");
     return located_at_type(kClone.expand({{"binding", binding}}), field);
   }

@@ -1,6 +1,8 @@
 #include "derive/generator.hpp"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "derive/compile_error.hpp"
 #include "derive/entry.hpp"
@@ -135,6 +137,18 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure
                        {"body", clone ? kCloneBody.expand({}) : kCopyBody.expand({})}});
 }
 
+// `name`, or when the item already declares it (a parameter of its own
+// named `TMLParamC`), the first of `name2`, `name3`, … that it does not:
+// declaring a name twice does not compile. Recorded as taken.
+std::string unused_name(const std::string& name, std::vector<std::string>& taken) {
+  std::string candidate = name;
+  for (int k = 2; std::find(taken.begin(), taken.end(), candidate) != taken.end(); ++k) {
+    candidate = name + std::to_string(k);
+  }
+  taken.push_back(candidate);
+  return candidate;
+}
+
 }  // namespace
 
 TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
@@ -184,9 +198,16 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
       }
     }
   }
+  std::vector<std::string> taken;  // the item's own parameter names, then the companions
+  for (const syntax::GenericParam& param : impl_params) {
+    if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) taken.push_back(type_param->ident.text);
+    if (const auto* const_param = std::get_if<syntax::ConstParam>(&param.node)) taken.push_back(const_param->ident.text);
+  }
   for (syntax::GenericParam& param : impl_params) {
     if (auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
-      param_map.insert(param_map_entry(*type_param, may_borrow.set));
+      ParamMapEntry entry = param_map_entry(*type_param, may_borrow.set);
+      if (entry.fresh) entry.fresh->text = unused_name(entry.fresh->text, taken);
+      param_map.insert(std::move(entry));
     }
   }
   bool has_may_borrow = false;

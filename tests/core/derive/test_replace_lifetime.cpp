@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rewrite{"<X<'a> as Tr<'b>>::Out", "<X<'ml> as Tr<'b>>::Out"},
         Rewrite{"Box<dyn Iterator<Item = &'a u8> + 'a>", "Box<dyn Iterator<Item = &'ml u8> + 'ml>"},
         Rewrite{"[&'a u8; 4]", "[&'ml u8; 4]"}, Rewrite{"(&'a str, u32)", "(&'ml str, u32)"},
-        Rewrite{"my_macro!(&'a str)", nullptr}, Rewrite{"Vec<Option<u32>>", nullptr},
+        Rewrite{"my_macro!(&'a str)", "my_macro!(&'ml str)"}, Rewrite{"Vec<Option<u32>>", nullptr},
         Rewrite{"*const &'a u8", "*const &'ml u8"}, Rewrite{"(&'a u8)", "(&'ml u8)"},
         Rewrite{"a::B<'a>::C<'b, T>", "a::B<'ml>::C<'b, T>"},
         Rewrite{"dyn for<'b> Fn(&'b u8, &'a u8) + Send + 'a", "dyn for<'b> Fn(&'b u8, &'ml u8) + Send + 'ml"},
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rewrite{"impl Sized + use<'a, T>", "impl Sized + use<'ml, T>"},
         Rewrite{"dyn Tr<Gat<'a> = &'a u8>", "dyn Tr<Gat<'ml> = &'ml u8>"},
         Rewrite{"unsafe extern \"C\" fn(x: &'a u8, ...) -> &'a u8", "unsafe extern \"C\" fn(x: &'ml u8, ...) -> &'ml u8"},
-        Rewrite{"fn() -> !", nullptr}, Rewrite{"_", nullptr}, Rewrite{"Option<m!(&'a u8)>", nullptr},
+        Rewrite{"fn() -> !", nullptr}, Rewrite{"_", nullptr}, Rewrite{"Option<m!(&'a u8, 'b)>", "Option<m!(&'ml u8, 'b)>"},
         // Expressions inside types are rewritten in full; labels are not
         // lifetimes, even when spelled like the item's.
         Rewrite{"[u8; { let x: &'a u8 = &0; 1 }]", "[u8; { let x: &'ml u8 = &0; 1 }]"},
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rewrite{"Box<dyn Fn(T) -> T + 'a>", "Box<dyn Fn(TMLParamC) -> TMLParamC + 'ml_inner>"},
         Rewrite{"impl Iterator<Item = T>", "impl Iterator<Item = TMLParamC>"},
         Rewrite{"[T; N]", "[TMLParamC; N]"}, Rewrite{"(T, U, &'static T)", "(TMLParamC, U, &'static TMLParamC)"},
-        Rewrite{"my_macro!(T)", nullptr}, Rewrite{"(Box<dyn Fn(T) + Send>, m!(T 'a))", "(Box<dyn Fn(TMLParamC) + Send>, m!(T 'a))"},
+        Rewrite{"my_macro!(T)", nullptr}, Rewrite{"(Box<dyn Fn(T) + Send>, m!(T 'a))", "(Box<dyn Fn(TMLParamC) + Send>, m!(T 'ml_inner))"},
         Rewrite{"fn(x: T) -> T", "fn(x: TMLParamC) -> TMLParamC"},
         Rewrite{"dyn T", nullptr}, Rewrite{"impl Sized + use<'a, T>", "impl Sized + use<'ml_inner, T>"},
         Rewrite{"*mut (T)", "*mut (TMLParamC)"},

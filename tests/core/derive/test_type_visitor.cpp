@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         Detection{"for<'b> fn(&'b u8)", false, false}, Detection{"&'a for<'b> fn(&'b u8)", false, true},
         Detection{"dyn for<'b> Fn(&'b str)", false, false}, Detection{"fn(&u8)", false, false},
         Detection{"[U; N]", true, false}, Detection{"[u8; N]", false, false},
-        Detection{"m!(T)", false, false}, Detection{"T<u8>", false, false}, Detection{"dyn U", false, false},
+        Detection{"m!(T)", false, false}, Detection{"Vec<m!(&'a str)>", false, true}, Detection{"m!('b)", false, false}, Detection{"T<u8>", false, false}, Detection{"dyn U", false, false},
         Detection{"impl Sized + use<'a, U>", false, true}, Detection{"impl Iterator<Item = U>", true, false},
         Detection{"fn(x: U) -> &'static U", true, false},
         // Expressions inside types; labels are not lifetimes.

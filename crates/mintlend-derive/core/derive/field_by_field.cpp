@@ -63,6 +63,14 @@ syntax::WherePredicate parse_generated(const TokenStream& tokens) {
   }
 }
 
+syntax::Type parse_generated_type(const TokenStream& tokens) {
+  try {
+    return syntax::parse_type(tokens);
+  } catch (const syntax::ParseError& error) {
+    throw std::logic_error("derive(MintLend) internal error: generated type does not parse: " + error.message());
+  }
+}
+
 const syntax::LifetimeParam* lifetime_param_of(const syntax::Generics& generics) {
   for (const syntax::GenericParam& param : generics.params.items) {
     if (const auto* lifetime = std::get_if<syntax::LifetimeParam>(&param.node)) return lifetime;
@@ -73,8 +81,28 @@ const syntax::LifetimeParam* lifetime_param_of(const syntax::Generics& generics)
 }  // namespace
 
 TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
+  TokenStream outer;
+  TokenStream inner;
+  if (inputs.lifetime_count == 1) {
+    static const quote::Template kOuter("'ml,");
+    static const quote::Template kInner("'ml_inner,");
+    outer = kOuter.expand({});
+    inner = kInner.expand({});
+  }
+  std::vector<syntax::Ident> source_args = inputs.arg_names;
+  for (const syntax::Ident& param : inputs.param_names) {
+    if (const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text)) {
+      std::replace(source_args.begin(), source_args.end(), param, *fresh);
+    }
+  }
+
   BorrowBounds borrow_bounds;
-  const TokenStream arms = variant_arms(inputs.view, inputs.param_map, borrow_bounds);
+  static const quote::Template kSourceSelf("#name<#inner #source_args>");
+  const syntax::Type source_self = parse_generated_type(kSourceSelf.expand(
+      {{"name", inputs.input.ident}, {"inner", inner}, {"source_args", ident_list(source_args)}}));
+  ParamMap params = inputs.param_map;
+  params.set_source_self(&source_self);
+  const TokenStream arms = variant_arms(inputs.view, params, borrow_bounds);
 
   // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
   // predicate that names the parameter implies it, any other parameter
@@ -85,25 +113,14 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     if (is_conversion_predicate(predicate)) named_params.visit_where_predicate(predicate);
   }
 
-  TokenStream outer;
-  TokenStream inner;
-  if (inputs.lifetime_count == 1) {
-    static const quote::Template kOuter("'ml,");
-    static const quote::Template kInner("'ml_inner,");
-    outer = kOuter.expand({});
-    inner = kInner.expand({});
-  }
-
   // Each may-borrow parameter: its companion stands in the source type's
   // arguments, is declared after the item's parameters, and must convert
   // into the parameter it stands for.
-  std::vector<syntax::Ident> source_args = inputs.arg_names;
   static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<'ml_inner, #param>");
   try {
     for (const syntax::Ident& param : inputs.param_names) {
       const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
       if (fresh == nullptr) continue;
-      std::replace(source_args.begin(), source_args.end(), param, *fresh);
       borrow_bounds.push_back(parse_generated(kCompanionBound.expand({{"fresh", *fresh}, {"param", param}})));
       inputs.impl_params.push_back(
           syntax::GenericParam{syntax::parse_type_param(TokenStream{{quote::ident_token(*fresh)}})});

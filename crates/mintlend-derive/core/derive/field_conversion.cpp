@@ -111,6 +111,17 @@ class SourceArgument : public ReplaceLifetimeAndTy {
     ReplaceLifetimeAndTy at_target(custom_lt("'ml"), params_);
     at_target.fold_type_reference(node);
   }
+
+  // `Self` in a field is the implementing type; the source value holds the
+  // source item type there.
+  void fold_type_path(syntax::TypePath& node) override {
+    const syntax::Ident* name = node.qself ? nullptr : node.path.as_bare_ident();
+    if (name != nullptr && *name == "Self" && params_.source_self() != nullptr) {
+      node = std::get<syntax::TypePath>(params_.source_self()->node);
+      return;
+    }
+    ReplaceLifetimeAndTy::fold_type_path(node);
+  }
 };
 
 TokenStream source_argument(const syntax::Type& ty, const ParamMap& params) {

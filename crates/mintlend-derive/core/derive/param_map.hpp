@@ -15,6 +15,10 @@
 
 #include "syntax/common.hpp"
 
+namespace mintlend::syntax {
+struct Type;
+}
+
 namespace mintlend::derive {
 
 struct ParamMapEntry {
@@ -61,6 +65,11 @@ class ParamMap {
   bool is_item_lifetime(std::string_view name) const { return item_lifetime_ && *item_lifetime_ == name; }
   const std::optional<std::string>& item_lifetime() const { return item_lifetime_; }
 
+  // The source item type (`Name<'ml_inner, TMLParamC>`), which `Self` in a
+  // field stands for on the source side; owned by the caller.
+  void set_source_self(const syntax::Type* ty) { source_self_ = ty; }
+  const syntax::Type* source_self() const { return source_self_; }
+
   const std::vector<ParamMapEntry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -70,6 +79,7 @@ class ParamMap {
  private:
   std::vector<ParamMapEntry> entries_;
   std::optional<std::string> item_lifetime_;
+  const syntax::Type* source_self_ = nullptr;
 };
 
 }  // namespace mintlend::derive

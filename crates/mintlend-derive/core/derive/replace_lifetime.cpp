@@ -41,6 +41,18 @@ void ReplaceLifetime::fold_expr_break(syntax::ExprBreak& node) {
 
 void ReplaceLifetime::fold_expr_continue(syntax::ExprContinue&) {}
 
+void ReplaceLifetime::fold_type_macro(syntax::TypeMacro& node) {
+  Fold::fold_type_macro(node);
+  std::vector<Token>& tokens = node.mac.tokens.tokens;
+  for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+    if (tokens[k].is_punct('\'') && tokens[k].is_joint() && tokens[k + 1].kind == tokens::TokenKind::Ident &&
+        params_.is_item_lifetime(tokens[k + 1].text)) {
+      tokens[k] = replacement_.apostrophe;
+      tokens[k + 1] = Token::ident(replacement_.name.text, replacement_.name.span);
+    }
+  }
+}
+
 Type replace_lifetime(const Type& ty, Lifetime lifetime, const ParamMap& params) {
   ReplaceLifetime rewriter(std::move(lifetime), params);
   Type copy = ty;

@@ -31,6 +31,9 @@ class ReplaceLifetime : public syntax::Fold {
   void fold_label(syntax::Label& node) override;
   void fold_expr_break(syntax::ExprBreak& node) override;
   void fold_expr_continue(syntax::ExprContinue& node) override;
+  // A macro's tokens stay as written, but for the item's lifetime (a
+  // `'a` there can only be it: labels do not cross into a type macro).
+  void fold_type_macro(syntax::TypeMacro& node) override;
 
  protected:
   const ParamMap& params_;

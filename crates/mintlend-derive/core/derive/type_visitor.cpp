@@ -36,6 +36,16 @@ void TypeVisitor::visit_expr_break(const syntax::ExprBreak& node) {
 
 void TypeVisitor::visit_expr_continue(const syntax::ExprContinue&) {}
 
+void TypeVisitor::visit_type_macro(const syntax::TypeMacro& node) {
+  Visit::visit_type_macro(node);
+  const std::vector<tokens::Token>& tokens = node.mac.tokens.tokens;
+  for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+    if (tokens[k].is_punct('\'') && tokens[k].is_joint() && params_.is_item_lifetime(tokens[k + 1].text)) {
+      saw_borrow_ = true;
+    }
+  }
+}
+
 std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const ParamMap& params) {
   TypeVisitor visitor(params);
   visitor.visit_type(ty);

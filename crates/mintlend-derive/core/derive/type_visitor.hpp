@@ -22,6 +22,8 @@ class TypeVisitor : public syntax::Visit {
   void visit_label(const syntax::Label& node) override;
   void visit_expr_break(const syntax::ExprBreak& node) override;
   void visit_expr_continue(const syntax::ExprContinue& node) override;
+  // The item's lifetime written inside a type macro (`text_of!('a)`).
+  void visit_type_macro(const syntax::TypeMacro& node) override;
 
   bool saw_type_param() const { return saw_type_param_; }
   bool saw_borrow() const { return saw_borrow_; }

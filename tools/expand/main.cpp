@@ -156,8 +156,8 @@ std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_n
     return std::nullopt;
   }
   if (auto named = request.find("edition"); named != request.end()) {
-    std::optional<tokens::Edition> own = named->is_string() ? tokens::edition_from_name(named->get_ref<const std::string&>())
-                                                            : std::nullopt;
+    std::optional<tokens::Edition> own =
+        named->is_string() ? tokens::edition_from_name(named->get_ref<const std::string&>()) : std::nullopt;
     if (!own) {
       problem = "stdin line " + std::to_string(line_number) + ": \"edition\" is not 2015, 2018, 2021 or 2024";
       return std::nullopt;

@@ -268,8 +268,9 @@ TEST(Bridge, RunDeriveStatuses) {
 // plain identifiers; where only a name can stand they are names, in the
 // item and in what the derive parses back of its own output.
 TEST(Bridge, NamesOfA2015CrateDerive) {
-  for (const char* item : {"struct S<'a, try> { a: &'a try }", "#[derive(Clone, Copy)] struct S<T, async> { b: async }",
-                           "enum E<'a, dyn: 'a> { await(&'a dyn), try { r: &'a [dyn] } }"}) {
+  for (const char* item :
+       {"struct S<'a, try> { a: &'a try }", "#[derive(Clone, Copy)] struct S<T, async> { b: async }",
+        "enum E<'a, dyn: 'a> { await(&'a dyn), try { r: &'a [dyn] } }"}) {
     SCOPED_TRACE(item);
     auto lexed = mintlend::tokens::lex(item, mintlend::tokens::Edition::Rust2015);
     ASSERT_TRUE(std::holds_alternative<mintlend::tokens::LexedSource>(lexed));

@@ -83,6 +83,9 @@ void check(const std::vector<EditionCase>& cases) {
   }
 }
 
+constexpr std::array<const char*, 5> kObjectInEvery = {"trait_object", "trait_object", "trait_object",
+                                                       "trait_object", "trait_object"};
+
 constexpr What T = What::Type;
 constexpr What E = What::Expr;
 constexpr What F = What::File;
@@ -95,12 +98,12 @@ TEST(Editions, DynInTypes) {
   // no edition, `dyn ::a::Tr` is the 2018 reading (a 2015 module named
   // `dyn` is the rarer one).
   check({
-      {T, "dyn Tr", {"trait_object", "trait_object", "trait_object", "trait_object", "trait_object"}},
-      {T, "dyn Tr + Send", {"trait_object", "trait_object", "trait_object", "trait_object", "trait_object"}},
-      {T, "dyn 'static", {"trait_object", "trait_object", "trait_object", "trait_object", "trait_object"}},
-      {T, "dyn ?Sized", {"trait_object", "trait_object", "trait_object", "trait_object", "trait_object"}},
-      {T, "dyn for<'a> Fn(&'a u8)", {"trait_object", "trait_object", "trait_object", "trait_object", "trait_object"}},
-      {T, "dyn (Tr)", {"trait_object", "trait_object", "trait_object", "trait_object", "trait_object"}},
+      {T, "dyn Tr", kObjectInEvery},
+      {T, "dyn Tr + Send", kObjectInEvery},
+      {T, "dyn 'static", kObjectInEvery},
+      {T, "dyn ?Sized", kObjectInEvery},
+      {T, "dyn for<'a> Fn(&'a u8)", kObjectInEvery},
+      {T, "dyn (Tr)", kObjectInEvery},
       {T, "dyn try", {"trait_object", "error", "error", "error", "trait_object"}},
       {T, "dyn ::a::Tr", {"path", "trait_object", "trait_object", "trait_object", "trait_object"}},
       {T, "dyn", {"path", "error", "error", "error", "path"}},
@@ -194,7 +197,8 @@ TEST(Editions, ErrorsNameTheKeyword) {
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
-    auto [got, at] = parse_error_of(text, [](const TokenStream& ts) { return parse_derive_input(ts, Edition::Rust2021); });
+    auto [got, at] =
+        parse_error_of(text, [](const TokenStream& ts) { return parse_derive_input(ts, Edition::Rust2021); });
     EXPECT_EQ(got, message);
   }
 }

@@ -89,7 +89,7 @@ std::map<std::string, Skip> read_skips(const fs::path& path) {
 struct FileJob {
   std::string rel;  // relative to the registry
   fs::path path;
-  std::string edition;  // as Cargo.toml writes it
+  std::string edition;   // as Cargo.toml writes it
   bool skipped = false;  // listed in the skip list: run, but only to spot stale entries
 };
 
@@ -247,12 +247,12 @@ TEST(RealCode, EveryCorpusFileRoundTrips) {
   }
   std::ostringstream edition_text;
   for (const auto& [edition, count] : files_by_edition) edition_text << " " << edition << "=" << count;
-  std::printf("real code: %zu files (editions%s), %zu parsed, %zu round-tripped, %zu skipped (%s), %.1f MB in %.2f s "
-              "on %u threads = %.1f MB/s\n",
-              checked + skipped, edition_text.str().c_str(), parsed, round_tripped, skipped,
-              skipped_text.str().c_str() + (skipped ? 1 : 0),
-              static_cast<double>(bytes) / 1e6, seconds, thread_count,
-              seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0);
+  std::printf(
+      "real code: %zu files (editions%s), %zu parsed, %zu round-tripped, %zu skipped (%s), %.1f MB in %.2f s "
+      "on %u threads = %.1f MB/s\n",
+      checked + skipped, edition_text.str().c_str(), parsed, round_tripped, skipped,
+      skipped_text.str().c_str() + (skipped ? 1 : 0), static_cast<double>(bytes) / 1e6, seconds, thread_count,
+      seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0);
   for (const std::string& rel : stale_skips) {
     std::printf("real code: skipped file now round-trips (drop it from the skip list): %s\n", rel.c_str());
   }

@@ -203,7 +203,8 @@ TEST(TypeSyntax, ErrorsNameTheOffendingToken) {
     SCOPED_TRACE(c.text);
     if (*c.message == '\0') continue;
     // As a 2021 source: read with no edition, a lone `dyn` is a 2015 name.
-    auto [message, at] = parse_error_of(c.text, [](const TokenStream& ts) { return parse_type(ts, tokens::Edition::Rust2021); });
+    auto [message, at] = parse_error_of(
+        c.text, [](const TokenStream& ts) { return parse_type(ts, tokens::Edition::Rust2021); });
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(at, c.at);
   }

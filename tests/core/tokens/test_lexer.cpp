@@ -278,38 +278,53 @@ TEST(Lexer, Editions) {
   const std::string kMultiHash = "error: reserved multi-hash token is forbidden at 1:0";
   const std::vector<EditionCase> cases = {
       {"k#x", {"k # x", "k # x", kUnknownK, kUnknownK}},
-      {"impl#x", {"impl # x", "impl # x", "error: prefix `impl` is unknown at 1:0", "error: prefix `impl` is unknown at 1:0"}},
-      {"#kind#value", {"# kind # value", "# kind # value", "error: prefix `kind` is unknown at 1:1",
-                       "error: prefix `kind` is unknown at 1:1"}},
-      {"foo\"a\"", {"foo lit:\"a\"", "foo lit:\"a\"", "error: prefix `foo` is unknown at 1:0",
-                    "error: prefix `foo` is unknown at 1:0"}},
-      {"c'a'", {"c lit:'a'", "c lit:'a'", "error: prefix `c` is unknown at 1:0", "error: prefix `c` is unknown at 1:0"}},
+      {"impl#x",
+       {"impl # x", "impl # x", "error: prefix `impl` is unknown at 1:0",
+        "error: prefix `impl` is unknown at 1:0"}},
+      {"#kind#value",
+       {"# kind # value", "# kind # value", "error: prefix `kind` is unknown at 1:1",
+        "error: prefix `kind` is unknown at 1:1"}},
+      {"foo\"a\"",
+       {"foo lit:\"a\"", "foo lit:\"a\"", "error: prefix `foo` is unknown at 1:0",
+        "error: prefix `foo` is unknown at 1:0"}},
+      {"c'a'",
+       {"c lit:'a'", "c lit:'a'", "error: prefix `c` is unknown at 1:0",
+        "error: prefix `c` is unknown at 1:0"}},
       {"c\"x\"", {"c lit:\"x\"", "c lit:\"x\"", "lit:c\"x\"", "lit:c\"x\""}},
       {"cr#\"x\"#", {"cr # lit:\"x\" #", "cr # lit:\"x\" #", "lit:cr#\"x\"#", "lit:cr#\"x\"#"}},
       {"'r#a", {"'~ r # a", "'~ r # a", "'~ r#a", "'~ r#a"}},
-      {"'r#self", {"'~ r # self", "'~ r # self", "error: `self` cannot be a raw lifetime at 1:0",
-                   "error: `self` cannot be a raw lifetime at 1:0"}},
-      {"'a#b", {"'~ a # b", "'~ a # b", "error: prefix `'a` is unknown at 1:0", "error: prefix `'a` is unknown at 1:0"}},
+      {"'r#self",
+       {"'~ r # self", "'~ r # self", "error: `self` cannot be a raw lifetime at 1:0",
+        "error: `self` cannot be a raw lifetime at 1:0"}},
+      {"'a#b",
+       {"'~ a # b", "'~ a # b", "error: prefix `'a` is unknown at 1:0",
+        "error: prefix `'a` is unknown at 1:0"}},
       {"#\"x\"#", {"# lit:\"x\" #", "# lit:\"x\" #", "# lit:\"x\" #", kGuarded}},
       {"##\"x\"##", {"#~ # lit:\"x\" #~ #", "#~ # lit:\"x\" #~ #", "#~ # lit:\"x\" #~ #", kGuarded}},
       {"##", {"#~ #", "#~ #", "#~ #", kMultiHash}},
       {"###", {"#~ #~ #", "#~ #~ #", "#~ #~ #", kMultiHash}},
-      {"\"x\"##", {"lit:\"x\" #~ #", "lit:\"x\" #~ #", "lit:\"x\" #~ #",
-                   "error: reserved multi-hash token is forbidden at 1:3"}},
-      {"#\"x", {"error: unterminated double quote string at 1:1", "error: unterminated double quote string at 1:1",
-                "error: unterminated double quote string at 1:1", "error: unterminated double quote string at 1:1"}},
+      {"\"x\"##",
+       {"lit:\"x\" #~ #", "lit:\"x\" #~ #", "lit:\"x\" #~ #",
+        "error: reserved multi-hash token is forbidden at 1:3"}},
+      {"#\"x",
+       {"error: unterminated double quote string at 1:1", "error: unterminated double quote string at 1:1",
+        "error: unterminated double quote string at 1:1", "error: unterminated double quote string at 1:1"}},
       // The same in every edition.
       {"# #", {"# #", "# #", "# #", "# #"}},
-      {"#![a] #[b]", {"#~ ! [ a ] # [ b ]", "#~ ! [ a ] # [ b ]", "#~ ! [ a ] # [ b ]", "#~ ! [ a ] # [ b ]"}},
-      {"r#\"x\"# r#try b\"y\" br#\"z\"#", {"lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#", "lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#",
-                                       "lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#", "lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#"}},
-      {"async await dyn try gen", {"async await dyn try gen", "async await dyn try gen", "async await dyn try gen",
-                                   "async await dyn try gen"}},
+      {"#![a] #[b]",
+       {"#~ ! [ a ] # [ b ]", "#~ ! [ a ] # [ b ]", "#~ ! [ a ] # [ b ]", "#~ ! [ a ] # [ b ]"}},
+      {"r#\"x\"# r#try b\"y\" br#\"z\"#",
+       {"lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#", "lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#",
+        "lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#", "lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#"}},
+      {"async await dyn try gen",
+       {"async await dyn try gen", "async await dyn try gen", "async await dyn try gen",
+        "async await dyn try gen"}},
   };
   const Edition editions[] = {Edition::Rust2015, Edition::Rust2018, Edition::Rust2021, Edition::Rust2024};
   for (const EditionCase& c : cases) {
     for (std::size_t e = 0; e < 4; ++e) {
-      EXPECT_EQ(lex_description(c.source, editions[e]), c.expected[e]) << c.source << " in edition index " << e;
+      EXPECT_EQ(lex_description(c.source, editions[e]), c.expected[e])
+          << c.source << " in edition index " << e;
     }
   }
 }

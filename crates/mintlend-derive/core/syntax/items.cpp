@@ -523,7 +523,8 @@ Item parse_item(Cursor& c) {
   if (!t) c.error("expected an item after the attributes");
 
   if (t->is_ident("struct") || t->is_ident("enum") ||
-      (t->is_ident("union") && c.peek(1) && c.peek(1)->is_ident() && !is_keyword(c.peek(1)->text, c.edition()))) {
+      (t->is_ident("union") && c.peek(1) && c.peek(1)->is_ident() &&
+       !is_keyword(c.peek(1)->text, c.edition()))) {
     c = start;
     return Item{ItemData{parse_derive_input_node(c)}};
   }

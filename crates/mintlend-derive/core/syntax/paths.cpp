@@ -40,7 +40,8 @@ Ident parse_any_ident(Cursor& c) {
 
 Ident parse_ident(Cursor& c) {
   const Token* t = c.peek();
-  if (t && t->is_ident() && is_keyword(t->text, c.edition())) c.error("expected identifier, found keyword `" + t->text + "`");
+  if (t && t->is_ident() && is_keyword(t->text, c.edition()))
+    c.error("expected identifier, found keyword `" + t->text + "`");
   return parse_any_ident(c);
 }
 
@@ -112,7 +113,8 @@ bool peek_segment_separator(const Cursor& c, PathStyle style) {
   if (!c.peek_op("::")) return false;
   const Token* t = c.peek(2);
   if (!t) return false;
-  if (t->is_ident()) return style == PathStyle::Mod || !is_keyword(t->text, c.edition()) || is_path_segment_keyword(t->text);
+  if (t->is_ident())
+    return style == PathStyle::Mod || !is_keyword(t->text, c.edition()) || is_path_segment_keyword(t->text);
   return false;
 }
 

@@ -54,7 +54,8 @@ std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, std::vector<Attribute>&
   const Token* t = c.peek();
   if (!t || !(t->is_ident() || c.peek_op("::"))) return std::nullopt;
   // A keyword cannot name a macro (`try!` from 2018 on).
-  if (t->is_ident() && is_keyword(t->text, c.edition()) && !is_path_segment_keyword(t->text)) return std::nullopt;
+  if (t->is_ident() && is_keyword(t->text, c.edition()) && !is_path_segment_keyword(t->text))
+    return std::nullopt;
   Cursor attempt = c;
   try {
     Path path = parse_path(attempt, PathStyle::Mod);

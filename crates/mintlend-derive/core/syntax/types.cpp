@@ -31,7 +31,8 @@ bool peek_dyn_trait_object(const Cursor& c) {
   const Token* t = after.peek();
   if (!t) return false;
   if (c.edition() == EditionMode::Rust2015) {
-    if (peek_lifetime(after) || t->is_punct('?') || t->is_ident("for") || t->is_group(Delimiter::Parenthesis)) return true;
+    if (peek_lifetime(after) || t->is_punct('?') || t->is_ident("for") || t->is_group(Delimiter::Parenthesis))
+      return true;
     return t->is_ident() && (!is_keyword(t->text, c.edition()) || is_path_segment_keyword(t->text));
   }
   if (t->is_punct('!') && after.peek(1) && after.peek(1)->is_group()) return false;

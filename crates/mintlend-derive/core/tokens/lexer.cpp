@@ -340,7 +340,8 @@ class Lexer {
       out_.tokens.push_ident("r#" + name, new_span(start));
       return;
     }
-    if ((word == "r" || word == "br" || (word == "cr" && prefixes_reserved_)) && (next == '"' || next == '#')) {
+    if ((word == "r" || word == "br" || (word == "cr" && prefixes_reserved_)) &&
+        (next == '"' || next == '#')) {
       LiteralMode mode = word == "r" ? LiteralMode::Str : word == "br" ? LiteralMode::ByteStr : LiteralMode::CStr;
       raw_string(start, end, mode);
       return;
@@ -455,8 +456,8 @@ class Lexer {
     std::optional<std::size_t> close = closing_quote(body);
     if (!close) {
       fail(mode == LiteralMode::ByteStr ? "unterminated double quote byte string"
-                                        : mode == LiteralMode::CStr ? "unterminated C string"
-                                                                    : "unterminated double quote string",
+           : mode == LiteralMode::CStr  ? "unterminated C string"
+                                        : "unterminated double quote string",
            start);
     }
     validate(body, *close, mode);

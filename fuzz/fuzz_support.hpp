@@ -12,6 +12,7 @@
 #include "hosts/bridge.hpp"
 #include "hosts/c_abi.h"
 #include "syntax/ast.hpp"
+#include "syntax/file.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
 #include "tokens/print.hpp"
@@ -60,6 +61,22 @@ inline void check_round_trip(const tokens::TokenStream& input) {
     finding("the printed derive input does not parse again", error.message());
   }
   if (syntax::to_tokens(reparsed) != printed) finding("re-parsing the printed tokens prints other tokens");
+}
+
+// A whole file read in `edition` prints back to exactly its tokens.
+inline void check_file_round_trip(const tokens::TokenStream& input, tokens::Edition edition) {
+  std::optional<syntax::File> file;
+  try {
+    file = syntax::parse_file(input, edition);
+  } catch (const syntax::ParseError&) {
+    return;
+  }
+  tokens::TokenStream printed;
+  syntax::print(*file, printed);
+  if (printed != input) {
+    finding("printing a parsed file does not give back its tokens",
+            "input:   " + describe(input) + "\nprinted: " + describe(printed));
+  }
 }
 
 // The same input through the C ABI (encode, mintlend_derive, decode) gives

@@ -1,7 +1,8 @@
 // Arbitrary bytes as Rust source: lexed like the expand command does, then
 // derived. Never a crash, a hang or a sanitizer report; inputs that parse
 // as a derive input also round-trip through the printer, and the C ABI
-// agrees with the direct call.
+// agrees with the direct call. The bytes are also lexed and parsed as a
+// whole file in several editions, which must round-trip too.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,5 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<tokens::TokenStream> output = fuzz::derive_directly(ok->tokens);
   fuzz::check_round_trip(ok->tokens);
   fuzz::check_through_bridge(ok->tokens, static_cast<std::uint32_t>(ok->spans.size()), output);
+  // The editions' lexers and keywords, on the same bytes read as a file.
+  for (tokens::Edition edition :
+       {tokens::Edition::Rust2015, tokens::Edition::Rust2021, tokens::Edition::Rust2024}) {
+    auto other = tokens::lex(source, edition);
+    if (auto* file = std::get_if<tokens::LexedSource>(&other))
+      fuzz::check_file_round_trip(file->tokens, edition);
+  }
   return 0;
 }

@@ -51,6 +51,24 @@ check "batch answers in order" 0 '^\{"id":1,"ok":"impl .*\{"id":"b","panic":".*u
   sh -c "printf '%s\n' '$batch_in' | \"$expand\" --batch | tr -d '\n'"
 check "batch: a line without src is a wrong call" 2 "." sh -c "echo '{\"id\":1}' | \"$expand\" --batch"
 
+# Editions: lexing in every mode, and the whole file's parse with --all.
+printf '#[a(k#x)]\nstruct K;\n' >"$work/prefix.rs"
+printf 'struct G { a: [u8; m!(#"x"#)] }\n' >"$work/guarded.rs"
+printf 'fn try() {}\n#[derive(MintLend)]\nstruct D<T> { dyn: T }\n' >"$work/e2015.rs"
+check "edition 2018: no reserved prefixes" 0 "for K < >" "$expand" --edition 2018 "$work/prefix.rs"
+check "edition 2021: reserved prefix is a lex error" 2 "prefix.rs:1:4: prefix \`k\` is unknown" "$expand" "$work/prefix.rs"
+check "edition 2024: guarded string is a lex error" 2 "guarded.rs:1:22: invalid string literal" "$expand" --edition=2024 "$work/guarded.rs"
+check "edition 2021: no guarded strings" 0 "for G < >" "$expand" --edition 2021 "$work/guarded.rs"
+check "all in 2015: keywords of 2018 are names" 0 "^// D 3:7" "$expand" --all --edition 2015 "$work/e2015.rs"
+check "all in 2021: a 2015 name is a parse error" 2 "e2015.rs:1:3: expected identifier, found keyword \`try\`" "$expand" --all "$work/e2015.rs"
+check "unknown edition exits 2" 2 "unknown edition 2019" "$expand" --edition 2019 "$work/s.rs"
+check "edition without a value exits 2" 2 "needs a value" "$expand" --edition
+edition_in='{"id":1,"src":"#[a(k#x)] struct A;","edition":"2018"}
+{"id":2,"src":"#[a(k#x)] struct A;"}'
+check "batch: an edition per line" 0 '^\{"id":1,"ok":"impl .*\{"id":2,"lex_error":"1:4: prefix' \
+  sh -c "printf '%s\n' '$edition_in' | \"$expand\" --batch | tr -d '\n'"
+check "batch: an unknown edition is a wrong call" 2 "edition" sh -c "echo '{\"id\":1,\"src\":\"struct A;\",\"edition\":\"2016\"}' | \"$expand\" --batch"
+
 if "$expand" --all "$work/all.rs" 2>/dev/null | grep -q '// B '; then
   echo "FAIL all: an item without the derive was expanded"
   failures=$((failures + 1))

@@ -3,6 +3,7 @@
 //   mintlend-expand [--spans] [FILE]        one item from FILE (or stdin)
 //   mintlend-expand --batch [--spans]       JSON Lines on stdin, one answer a line
 //   mintlend-expand --all [--spans] FILE    every item of a file that derives MintLend
+//   --edition 2015|2018|2021|2024           the source's edition (default 2021), in every mode
 //
 // Exit status: 0 with output (compile-error output included); 101 when the
 // derive aborts or fails internally; 2 for unreadable input, a lex or parse
@@ -24,6 +25,7 @@
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
 #include "syntax/visit.hpp"
+#include "tokens/edition.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/print.hpp"
 
@@ -39,9 +41,9 @@ constexpr int kExitUsage = 2;
 constexpr int kExitAbort = 101;
 
 constexpr std::string_view kUsage =
-    "usage: mintlend-expand [--spans] [FILE]\n"
-    "       mintlend-expand --batch [--spans]\n"
-    "       mintlend-expand --all [--spans] FILE\n"
+    "usage: mintlend-expand [--spans] [--edition E] [FILE]\n"
+    "       mintlend-expand --batch [--spans] [--edition E]\n"
+    "       mintlend-expand --all [--spans] [--edition E] FILE\n"
     "\n"
     "Runs #[derive(MintLend)] on Rust source text and prints the generated tokens\n"
     "the way rustc's proc_macro::TokenStream::to_string() does.\n"
@@ -50,7 +52,16 @@ constexpr std::string_view kUsage =
     "  --spans   print every token with its span: @LINE:COLUMN for input tokens,\n"
     "            @site for the call site, @site~LINE:COLUMN for call-site hygiene\n"
     "            located at an input token\n"
-    "  --batch   read JSON Lines {\"id\": ANY, \"src\": \"...\"} from stdin and answer\n"
+    "  --edition E\n"
+    "            the edition of the source: 2015, 2018, 2021 (the default) or\n"
+    "            2024. It decides how the text is lexed (`k#x` is three tokens\n"
+    "            before 2021, `#\"x\"#` an error from 2024 on) and, with --all,\n"
+    "            how the file is parsed (`async`, `await`, `dyn`, `try` are names\n"
+    "            in 2015, `gen` is reserved from 2024 on). The derive reads its\n"
+    "            item as rustc hands it, whatever the edition: a `try` that can\n"
+    "            only be a name is a name\n"
+    "  --batch   read JSON Lines {\"id\": ANY, \"src\": \"...\"} from stdin (an optional\n"
+    "            \"edition\": \"2015\" overrides --edition for its line) and answer\n"
     "            each, in order, with {\"id\": ANY, \"ok\": \"<tokens>\"},\n"
     "            {\"id\": ANY, \"panic\": \"<abort message>\"},\n"
     "            {\"id\": ANY, \"lex_error\": \"LINE:COLUMN: <message>\"} or\n"
@@ -104,13 +115,13 @@ std::string position(const std::vector<tokens::LineColumn>& spans, tokens::Span 
 
 std::string source_name(const std::string& path) { return path.empty() || path == "-" ? "<stdin>" : path; }
 
-int expand_one(const std::string& path, bool with_spans) {
+int expand_one(const std::string& path, bool with_spans, tokens::Edition edition) {
   std::optional<std::string> text = read_all(path);
   if (!text) {
     write_err("mintlend-expand: cannot read " + source_name(path) + "\n");
     return kExitUsage;
   }
-  auto lexed = tokens::lex(*text);
+  auto lexed = tokens::lex(*text, edition);
   if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
     write_err(source_name(path) + ":" + tokens::to_string(error->at) + ": " + error->message + "\n");
     return kExitUsage;
@@ -132,7 +143,8 @@ int expand_one(const std::string& path, bool with_spans) {
 
 // One JSON Lines request answered. Requests that are not JSON objects with
 // a string "src" are a wrong call: the caller's protocol is broken.
-std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_number, bool with_spans, std::string& problem) {
+std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_number, bool with_spans,
+                                     tokens::Edition edition, std::string& problem) {
   nlohmann::json request = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (request.is_discarded() || !request.is_object()) {
     problem = "stdin line " + std::to_string(line_number) + ": not a JSON object";
@@ -143,10 +155,19 @@ std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_n
     problem = "stdin line " + std::to_string(line_number) + ": no string \"src\"";
     return std::nullopt;
   }
+  if (auto named = request.find("edition"); named != request.end()) {
+    std::optional<tokens::Edition> own =
+        named->is_string() ? tokens::edition_from_name(named->get_ref<const std::string&>()) : std::nullopt;
+    if (!own) {
+      problem = "stdin line " + std::to_string(line_number) + ": \"edition\" is not 2015, 2018, 2021 or 2024";
+      return std::nullopt;
+    }
+    edition = *own;
+  }
   nlohmann::json reply = nlohmann::json::object();
   auto id = request.find("id");
   reply["id"] = id == request.end() ? nlohmann::json(nullptr) : *id;
-  auto lexed = tokens::lex(src->get_ref<const std::string&>());
+  auto lexed = tokens::lex(src->get_ref<const std::string&>(), edition);
   if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
     reply["lex_error"] = tokens::to_string(error->at) + ": " + error->message;
     return reply;
@@ -164,7 +185,7 @@ std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_n
   return reply;
 }
 
-int expand_batch(bool with_spans) {
+int expand_batch(bool with_spans, tokens::Edition edition) {
   std::optional<std::string> text = read_all("");
   if (!text) {
     write_err("mintlend-expand: cannot read stdin\n");
@@ -181,7 +202,7 @@ int expand_batch(bool with_spans) {
     ++line_number;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::string problem;
-    std::optional<nlohmann::json> reply = answer(line, line_number, with_spans, problem);
+    std::optional<nlohmann::json> reply = answer(line, line_number, with_spans, edition, problem);
     if (!reply) {
       write_out(out);
       write_err("mintlend-expand: " + problem + "\n");
@@ -228,13 +249,13 @@ class DataItems : public syntax::Visit {
   }
 };
 
-int expand_all(const std::string& path, bool with_spans) {
+int expand_all(const std::string& path, bool with_spans, tokens::Edition edition) {
   std::optional<std::string> text = read_all(path);
   if (!text) {
     write_err("mintlend-expand: cannot read " + source_name(path) + "\n");
     return kExitUsage;
   }
-  auto lexed = tokens::lex(*text);
+  auto lexed = tokens::lex(*text, edition);
   if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
     write_err(source_name(path) + ":" + tokens::to_string(error->at) + ": " + error->message + "\n");
     return kExitUsage;
@@ -242,7 +263,7 @@ int expand_all(const std::string& path, bool with_spans) {
   const tokens::LexedSource& source = std::get<tokens::LexedSource>(lexed);
   int status = kExitOk;
   try {
-    syntax::File file = syntax::parse_file(source.tokens);
+    syntax::File file = syntax::parse_file(source.tokens, edition);
     DataItems items;
     for (const syntax::Item& item : file.items) items.visit_item(item);
     for (const syntax::DeriveInput* input : items.found) {
@@ -279,6 +300,7 @@ int main(int argc, char** argv) {
   bool with_spans = false;
   bool batch = false;
   bool all = false;
+  tokens::Edition edition = tokens::kDefaultEdition;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -292,6 +314,17 @@ int main(int argc, char** argv) {
       batch = true;
     } else if (arg == "--all") {
       all = true;
+    } else if (arg == "--edition" || arg.substr(0, 10) == "--edition=") {
+      std::string_view name;
+      if (arg == "--edition") {
+        if (i + 1 == argc) return usage_error("--edition needs a value");
+        name = argv[++i];
+      } else {
+        name = arg.substr(10);
+      }
+      std::optional<tokens::Edition> chosen = tokens::edition_from_name(name);
+      if (!chosen) return usage_error("unknown edition " + std::string(name) + " (2015, 2018, 2021 or 2024)");
+      edition = *chosen;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usage_error("unknown option " + std::string(arg));
     } else {
@@ -303,7 +336,7 @@ int main(int argc, char** argv) {
   if (files.size() > 1) return usage_error("one FILE at most");
   if (all && files.empty()) return usage_error("--all needs a FILE");
   std::string path = files.empty() ? "" : files[0];
-  if (batch) return expand_batch(with_spans);
-  if (all) return expand_all(path, with_spans);
-  return expand_one(path, with_spans);
+  if (batch) return expand_batch(with_spans, edition);
+  if (all) return expand_all(path, with_spans, edition);
+  return expand_one(path, with_spans, edition);
 }

@@ -8,6 +8,7 @@
 
 #include "derive/entry.hpp"
 #include "hosts/bridge.hpp"
+#include "tokens/lexer.hpp"
 
 namespace {
 
@@ -260,6 +261,25 @@ TEST(Bridge, RunDeriveStatuses) {
     Outcome o = run_derive(input, kSampleSpans, c.entry);
     EXPECT_EQ(o.status, Status::InternalError) << c.message_part;
     EXPECT_NE(text_of(o).find(c.message_part), std::string::npos) << text_of(o);
+  }
+}
+
+// rustc hands a 2015 crate's `async`, `await`, `dyn` and `try` over as
+// plain identifiers; where only a name can stand they are names, in the
+// item and in what the derive parses back of its own output.
+TEST(Bridge, NamesOfA2015CrateDerive) {
+  for (const char* item :
+       {"struct S<'a, try> { a: &'a try }", "#[derive(Clone, Copy)] struct S<T, async> { b: async }",
+        "enum E<'a, dyn: 'a> { await(&'a dyn), try { r: &'a [dyn] } }"}) {
+    SCOPED_TRACE(item);
+    auto lexed = mintlend::tokens::lex(item, mintlend::tokens::Edition::Rust2015);
+    ASSERT_TRUE(std::holds_alternative<mintlend::tokens::LexedSource>(lexed));
+    const auto& source = std::get<mintlend::tokens::LexedSource>(lexed);
+    auto span_count = static_cast<std::uint32_t>(source.spans.size());
+    Outcome o = run_derive(encode_tokens(source.tokens), span_count, &mintlend::derive::ml_derive);
+    ASSERT_EQ(o.status, Status::Ok) << text_of(o);
+    TokenStream output = decode_tokens(o.bytes, span_count);
+    for (const Token& t : output.tokens) EXPECT_FALSE(t.is_ident("compile_error"));
   }
 }
 

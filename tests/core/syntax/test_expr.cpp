@@ -186,15 +186,6 @@ TEST(ExprSyntax, WholeGrammarRoundTrips) {
   }
 }
 
-std::string kind_of(const Expr& e) {
-  static constexpr const char* kNames[] = {
-      "lit",    "path",  "array",  "assign", "async",    "await",  "binary", "block",   "break", "call",
-      "cast",   "closure", "const", "continue", "field", "for",    "group",  "if",      "index", "infer",
-      "let",    "loop",  "macro",  "match",  "method_call", "paren", "range", "raw_addr", "reference", "repeat",
-      "return", "struct", "try",   "try_block", "tuple", "unary", "unsafe", "while",   "yield", "verbatim"};
-  return kNames[e.node.index()];
-}
-
 TEST(ExprSyntax, KindsOfAmbiguousForms) {
   const std::pair<const char*, const char*> cases[] = {
       {"(a)", "paren"}, {"(a,)", "tuple"}, {"[a; 2]", "repeat"}, {"[a, 2]", "array"}, {"a.b()", "method_call"},

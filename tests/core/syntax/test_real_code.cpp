@@ -1,8 +1,9 @@
 // Real code: every `.rs` file of the corpus crates (Debian's crate sources
-// under /usr/share/cargo/registry) is lexed, parsed as a whole file and
-// printed back; the printed tokens must equal the lexed ones exactly
-// (texts, spacing, delimiters, spans). Files that are not Rust 2021 (or not
-// Rust at all) are listed with their reason in real_code_skips.txt.
+// under /usr/share/cargo/registry) is lexed and parsed as a whole file in
+// its crate's edition, and printed back; the printed tokens must equal the
+// lexed ones exactly (texts, spacing, delimiters, spans). Files that are
+// not Rust (or not a whole file) are listed with their reason in
+// real_code_skips.txt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,7 +66,7 @@ std::string crate_edition(const fs::path& crate_dir) {
 
 // `crate-1.0/src/a.rs  reason words`: the path relative to the registry,
 // two or more spaces, then the reason. The reason's first word is its
-// category (`edition-2015`, `invalid-syntax`, `not-rust`).
+// category (`invalid-syntax`, `not-rust`, `not-a-file`).
 struct Skip {
   std::string reason;
   std::string category;
@@ -87,7 +89,7 @@ std::map<std::string, Skip> read_skips(const fs::path& path) {
 struct FileJob {
   std::string rel;  // relative to the registry
   fs::path path;
-  std::string edition;
+  std::string edition;   // as Cargo.toml writes it
   bool skipped = false;  // listed in the skip list: run, but only to spot stale entries
 };
 
@@ -122,7 +124,12 @@ FileResult run_file(const FileJob& job) {
   FileResult result;
   std::string text = read_file(job.path);
   result.bytes = text.size();
-  auto lexed_or = tokens::lex(text);
+  std::optional<tokens::Edition> edition = tokens::edition_from_name(job.edition);
+  if (!edition) {
+    result.detail = "unknown edition `" + job.edition + "` in Cargo.toml";
+    return result;
+  }
+  auto lexed_or = tokens::lex(text, *edition);
   if (auto* err = std::get_if<tokens::LexError>(&lexed_or)) {
     result.outcome = Outcome::LexFailed;
     result.detail = tokens::to_string(err->at) + ": " + err->message;
@@ -131,7 +138,7 @@ FileResult run_file(const FileJob& job) {
   const auto& lexed = std::get<tokens::LexedSource>(lexed_or);
   syntax::File file;
   try {
-    file = syntax::parse_file(lexed.tokens);
+    file = syntax::parse_file(lexed.tokens, *edition);
   } catch (const syntax::ParseError& e) {
     result.outcome = Outcome::ParseFailed;
     result.detail = where(lexed, e.start()) + ": " + e.message();
@@ -185,9 +192,6 @@ TEST(RealCode, EveryCorpusFileRoundTrips) {
       std::string rel = fs::relative(path, kRegistry).generic_string();
       if (auto it = skips.find(rel); it != skips.end()) {
         seen_skips.insert(rel);
-        // An edition skip must name an older crate: a 2021 crate's files parse.
-        EXPECT_FALSE(it->second.category.rfind("edition-", 0) == 0 && edition == "2021")
-            << rel << " is skipped for its edition but its crate is 2021";
         ++skipped_by_category[it->second.category];
         jobs.push_back(FileJob{rel, path, edition, true});
         continue;
@@ -212,11 +216,13 @@ TEST(RealCode, EveryCorpusFileRoundTrips) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   std::size_t parsed = 0, round_tripped = 0, bytes = 0, checked = 0;
+  std::map<std::string, std::size_t> files_by_edition;
   std::vector<std::string> failures;
   std::vector<std::string> stale_skips;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const FileResult& r = results[i];
     bytes += r.bytes;
+    ++files_by_edition[jobs[i].edition];
     if (jobs[i].skipped) {
       if (r.outcome == Outcome::RoundTripped) stale_skips.push_back(jobs[i].rel);
       continue;
@@ -239,11 +245,14 @@ TEST(RealCode, EveryCorpusFileRoundTrips) {
     skipped += count;
     skipped_text << " " << category << "=" << count;
   }
-  std::printf("real code: %zu files, %zu parsed, %zu round-tripped, %zu skipped (%s), %.1f MB in %.2f s on %u threads "
-              "= %.1f MB/s\n",
-              checked + skipped, parsed, round_tripped, skipped, skipped_text.str().c_str() + (skipped ? 1 : 0),
-              static_cast<double>(bytes) / 1e6, seconds, thread_count,
-              seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0);
+  std::ostringstream edition_text;
+  for (const auto& [edition, count] : files_by_edition) edition_text << " " << edition << "=" << count;
+  std::printf(
+      "real code: %zu files (editions%s), %zu parsed, %zu round-tripped, %zu skipped (%s), %.1f MB in %.2f s "
+      "on %u threads = %.1f MB/s\n",
+      checked + skipped, edition_text.str().c_str(), parsed, round_tripped, skipped,
+      skipped_text.str().c_str() + (skipped ? 1 : 0), static_cast<double>(bytes) / 1e6, seconds, thread_count,
+      seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0);
   for (const std::string& rel : stale_skips) {
     std::printf("real code: skipped file now round-trips (drop it from the skip list): %s\n", rel.c_str());
   }

@@ -129,6 +129,24 @@ std::pair<std::string, std::string> parse_error_of(std::string_view text, Parse&
   return {"", ""};
 }
 
+// The kind a type or an expression parsed to, named after its node.
+inline std::string kind_of(const syntax::Type& ty) {
+  static constexpr const char* kNames[] = {"path",    "reference", "ptr",   "slice",        "array",
+                                           "tuple",   "paren",     "group", "trait_object", "impl_trait",
+                                           "bare_fn", "macro",     "never", "infer",        "verbatim"};
+  return kNames[ty.node.index()];
+}
+
+inline std::string kind_of(const syntax::Expr& e) {
+  static constexpr const char* kNames[] = {
+      "lit",         "path",      "array", "assign",   "async",     "await",    "binary", "block",
+      "break",       "call",      "cast",  "closure",  "const",     "continue", "field",  "for",
+      "group",       "if",        "index", "infer",    "let",       "loop",     "macro",  "match",
+      "method_call", "paren",     "range", "raw_addr", "reference", "repeat",   "return", "struct",
+      "try",         "try_block", "tuple", "unary",    "unsafe",    "while",    "yield",  "verbatim"};
+  return kNames[e.node.index()];
+}
+
 inline syntax::DeriveInput derive_input_of(const TokenStream& ts) { return syntax::parse_derive_input(ts); }
 inline syntax::Type type_of(const TokenStream& ts) { return syntax::parse_type(ts); }
 inline syntax::Expr expr_of(const TokenStream& ts) { return syntax::parse_expr(ts); }

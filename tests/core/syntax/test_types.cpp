@@ -7,13 +7,6 @@ namespace {
 
 using namespace syntax;
 
-std::string kind_of(const Type& ty) {
-  static constexpr const char* kNames[] = {"path", "reference", "ptr",   "slice", "array", "tuple", "paren", "group",
-                                           "trait_object", "impl_trait", "bare_fn", "macro", "never", "infer",
-                                           "verbatim"};
-  return kNames[ty.node.index()];
-}
-
 struct TypeCase {
   const char* text;
   const char* kind;
@@ -209,7 +202,9 @@ TEST(TypeSyntax, ErrorsNameTheOffendingToken) {
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.text);
     if (*c.message == '\0') continue;
-    auto [message, at] = parse_error_of(c.text, type_of);
+    // As a 2021 source: read with no edition, a lone `dyn` is a 2015 name.
+    auto [message, at] = parse_error_of(
+        c.text, [](const TokenStream& ts) { return parse_type(ts, tokens::Edition::Rust2021); });
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(at, c.at);
   }

@@ -3,6 +3,7 @@
 // proc macro that dumped its input).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ struct TokenCase {
   std::string expected;
 };
 
-std::string lex_description(const std::string& source) {
-  auto result = lex(source);
+std::string lex_description(const std::string& source, Edition edition = kDefaultEdition) {
+  auto result = lex(source, edition);
   if (const auto* error = std::get_if<LexError>(&result)) {
     return "error: " + error->message + " at " + to_string(error->at);
   }
@@ -259,6 +260,72 @@ TEST(Lexer, Errors) {
     ASSERT_NE(error, nullptr) << c.source;
     EXPECT_EQ(error->message, c.message) << c.source;
     EXPECT_EQ(to_string(error->at), to_string(c.at)) << c.source;
+  }
+}
+
+// What each edition's lexer makes of the same text (checked against
+// `rustc --edition E` with macro_rules! matchers): before 2021 an unknown
+// prefix is an identifier of its own, and `c"…"` and `'r#a` are not
+// tokens; from 2024 on `#"…"#` and `##` are reserved.
+TEST(Lexer, Editions) {
+  struct EditionCase {
+    std::string source;
+    // In 2015, 2018, 2021 and 2024.
+    std::array<std::string, 4> expected;
+  };
+  const std::string kUnknownK = "error: prefix `k` is unknown at 1:0";
+  const std::string kGuarded = "error: invalid string literal at 1:0";
+  const std::string kMultiHash = "error: reserved multi-hash token is forbidden at 1:0";
+  const std::vector<EditionCase> cases = {
+      {"k#x", {"k # x", "k # x", kUnknownK, kUnknownK}},
+      {"impl#x",
+       {"impl # x", "impl # x", "error: prefix `impl` is unknown at 1:0",
+        "error: prefix `impl` is unknown at 1:0"}},
+      {"#kind#value",
+       {"# kind # value", "# kind # value", "error: prefix `kind` is unknown at 1:1",
+        "error: prefix `kind` is unknown at 1:1"}},
+      {"foo\"a\"",
+       {"foo lit:\"a\"", "foo lit:\"a\"", "error: prefix `foo` is unknown at 1:0",
+        "error: prefix `foo` is unknown at 1:0"}},
+      {"c'a'",
+       {"c lit:'a'", "c lit:'a'", "error: prefix `c` is unknown at 1:0",
+        "error: prefix `c` is unknown at 1:0"}},
+      {"c\"x\"", {"c lit:\"x\"", "c lit:\"x\"", "lit:c\"x\"", "lit:c\"x\""}},
+      {"cr#\"x\"#", {"cr # lit:\"x\" #", "cr # lit:\"x\" #", "lit:cr#\"x\"#", "lit:cr#\"x\"#"}},
+      {"'r#a", {"'~ r # a", "'~ r # a", "'~ r#a", "'~ r#a"}},
+      {"'r#self",
+       {"'~ r # self", "'~ r # self", "error: `self` cannot be a raw lifetime at 1:0",
+        "error: `self` cannot be a raw lifetime at 1:0"}},
+      {"'a#b",
+       {"'~ a # b", "'~ a # b", "error: prefix `'a` is unknown at 1:0",
+        "error: prefix `'a` is unknown at 1:0"}},
+      {"#\"x\"#", {"# lit:\"x\" #", "# lit:\"x\" #", "# lit:\"x\" #", kGuarded}},
+      {"##\"x\"##", {"#~ # lit:\"x\" #~ #", "#~ # lit:\"x\" #~ #", "#~ # lit:\"x\" #~ #", kGuarded}},
+      {"##", {"#~ #", "#~ #", "#~ #", kMultiHash}},
+      {"###", {"#~ #~ #", "#~ #~ #", "#~ #~ #", kMultiHash}},
+      {"\"x\"##",
+       {"lit:\"x\" #~ #", "lit:\"x\" #~ #", "lit:\"x\" #~ #",
+        "error: reserved multi-hash token is forbidden at 1:3"}},
+      {"#\"x",
+       {"error: unterminated double quote string at 1:1", "error: unterminated double quote string at 1:1",
+        "error: unterminated double quote string at 1:1", "error: unterminated double quote string at 1:1"}},
+      // The same in every edition.
+      {"# #", {"# #", "# #", "# #", "# #"}},
+      {"#![a] #[b]",
+       {"#~ ! [ a ] # [ b ]", "#~ ! [ a ] # [ b ]", "#~ ! [ a ] # [ b ]", "#~ ! [ a ] # [ b ]"}},
+      {"r#\"x\"# r#try b\"y\" br#\"z\"#",
+       {"lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#", "lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#",
+        "lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#", "lit:r#\"x\"# r#try lit:b\"y\" lit:br#\"z\"#"}},
+      {"async await dyn try gen",
+       {"async await dyn try gen", "async await dyn try gen", "async await dyn try gen",
+        "async await dyn try gen"}},
+  };
+  const Edition editions[] = {Edition::Rust2015, Edition::Rust2018, Edition::Rust2021, Edition::Rust2024};
+  for (const EditionCase& c : cases) {
+    for (std::size_t e = 0; e < 4; ++e) {
+      EXPECT_EQ(lex_description(c.source, editions[e]), c.expected[e])
+          << c.source << " in edition index " << e;
+    }
   }
 }
 

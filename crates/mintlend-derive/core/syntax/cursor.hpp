@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "syntax/common.hpp"
+#include "syntax/keywords.hpp"
 #include "syntax/parse.hpp"
 #include "tokens/test_hooks.hpp"
 
@@ -24,9 +25,11 @@ struct DepthBudget {
 
 class Cursor {
  public:
-  // The whole stream; errors at its end are reported at `end_span`.
-  Cursor(const TokenStream& stream, DepthBudget& budget, Span end_span = Span::call_site())
-      : stream_(&stream), pos_(0), end_(stream.size()), end_span_(end_span), budget_(&budget) {}
+  // The whole stream, read with the keywords of `mode`; errors at its end
+  // are reported at `end_span`.
+  Cursor(const TokenStream& stream, DepthBudget& budget, EditionMode mode = EditionMode::Any,
+         Span end_span = Span::call_site())
+      : stream_(&stream), pos_(0), end_(stream.size()), end_span_(end_span), budget_(&budget), mode_(mode) {}
 
   bool eof() const { return pos_ >= end_; }
   std::size_t position() const { return pos_; }
@@ -35,6 +38,7 @@ class Cursor {
   // Where errors at the end of this level are reported (the group's span).
   Span end_span() const { return end_span_; }
   const TokenStream& stream() const { return *stream_; }
+  EditionMode edition() const { return mode_; }
 
   // The n-th token tree ahead (0 = current), or nullptr past the end.
   const Token* peek(std::size_t n = 0) const {
@@ -119,6 +123,7 @@ class Cursor {
   std::size_t end_;
   Span end_span_;
   DepthBudget* budget_;
+  EditionMode mode_;
 };
 
 }  // namespace mintlend::syntax

@@ -220,9 +220,9 @@ DeriveInput parse_derive_input_node(Cursor& c) {
 namespace {
 
 template <class Parse>
-auto parse_whole(const TokenStream& input, Parse&& parse) {
+auto parse_whole(const TokenStream& input, MaybeEdition edition, Parse&& parse) {
   DepthBudget budget;
-  Cursor c(input, budget);
+  Cursor c(input, budget, edition_mode(edition));
   auto node = parse(c);
   expect_end(c);
   return node;
@@ -230,26 +230,26 @@ auto parse_whole(const TokenStream& input, Parse&& parse) {
 
 }  // namespace
 
-DeriveInput parse_derive_input(const TokenStream& input) {
-  return parse_whole(input, [](Cursor& c) { return parse_derive_input_node(c); });
+DeriveInput parse_derive_input(const TokenStream& input, MaybeEdition edition) {
+  return parse_whole(input, edition, [](Cursor& c) { return parse_derive_input_node(c); });
 }
-Type parse_type(const TokenStream& input) {
-  return parse_whole(input, [](Cursor& c) { return parse_type(c); });
+Type parse_type(const TokenStream& input, MaybeEdition edition) {
+  return parse_whole(input, edition, [](Cursor& c) { return parse_type(c); });
 }
-WherePredicate parse_where_predicate(const TokenStream& input) {
-  return parse_whole(input, [](Cursor& c) { return parse_where_predicate_node(c); });
+WherePredicate parse_where_predicate(const TokenStream& input, MaybeEdition edition) {
+  return parse_whole(input, edition, [](Cursor& c) { return parse_where_predicate_node(c); });
 }
-TypeParam parse_type_param(const TokenStream& input) {
-  return parse_whole(input, [](Cursor& c) { return parse_type_param_node(c); });
+TypeParam parse_type_param(const TokenStream& input, MaybeEdition edition) {
+  return parse_whole(input, edition, [](Cursor& c) { return parse_type_param_node(c); });
 }
-Path parse_type_path(const TokenStream& input) {
-  return parse_whole(input, [](Cursor& c) { return parse_path(c, PathStyle::Type); });
+Path parse_type_path(const TokenStream& input, MaybeEdition edition) {
+  return parse_whole(input, edition, [](Cursor& c) { return parse_path(c, PathStyle::Type); });
 }
-GenericParam parse_generic_param(const TokenStream& input) {
-  return parse_whole(input, [](Cursor& c) { return parse_generic_param(c); });
+GenericParam parse_generic_param(const TokenStream& input, MaybeEdition edition) {
+  return parse_whole(input, edition, [](Cursor& c) { return parse_generic_param(c); });
 }
-Expr parse_expr(const TokenStream& input) {
-  return parse_whole(input, [](Cursor& c) { return parse_expr(c); });
+Expr parse_expr(const TokenStream& input, MaybeEdition edition) {
+  return parse_whole(input, edition, [](Cursor& c) { return parse_expr(c); });
 }
 
 // ---- printing --------------------------------------------------------------

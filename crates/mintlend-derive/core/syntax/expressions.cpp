@@ -279,7 +279,7 @@ struct Parser {
   [[gnu::noinline]] void dot(Expr& e) {
     Token dot_token = c.next();
     const Token* t = c.peek();
-    if (t && t->is_ident("await")) {
+    if (t && t->is_ident("await") && await_is_keyword()) {
       ExprAwait node;
       node.base = std::move(e);
       node.dot = std::move(dot_token);
@@ -675,14 +675,14 @@ struct Parser {
     if (word == "loop" || word == "while") return labeled(std::nullopt);
     if (word == "for") return c.peek_punct('<', 1) ? closure(allow_struct) : labeled(std::nullopt);
     if (word == "unsafe") return unsafe_block();
-    if (word == "async") {
+    if (word == "async" && async_is_keyword()) {
       bool block_follows =
           c.peek_group(Delimiter::Brace, 1) || (c.peek_ident("move", 1) && c.peek_group(Delimiter::Brace, 2));
       return block_follows ? async_block() : closure(allow_struct);
     }
     if (word == "const") return c.peek_group(Delimiter::Brace, 1) ? const_block() : closure(allow_struct);
     if (word == "static" || word == "move") return closure(allow_struct);
-    if (word == "try" && c.peek_group(Delimiter::Brace, 1)) return try_block();
+    if (word == "try" && peek_try_block()) return try_block();
     if (word == "let") return let_expr(allow_struct);
     if (word == "break") return break_expr(allow_struct);
     if (word == "continue") return continue_expr();
@@ -701,8 +701,29 @@ struct Parser {
     const std::string& w = t->text;
     if (w == "if" || w == "match" || w == "loop" || w == "while") return true;
     if (w == "for") return !c.peek_punct('<', 1);
-    if (w == "unsafe" || w == "const" || w == "try") return c.peek_group(Delimiter::Brace, 1);
+    if (w == "unsafe" || w == "const") return c.peek_group(Delimiter::Brace, 1);
+    if (w == "try") return peek_try_block();
     return false;
+  }
+
+  // The words that are keywords from 2018 on, at the cursor. In 2015 they
+  // are names. For tokens of no known edition the keyword reading is
+  // taken where the tokens after the word make it one (and is rustc's
+  // reading of any 2018 source): `async {`, `async move`, `async |…|`,
+  // `try {`, and `.await` unless a call follows (`x.await()` is a method).
+  bool async_is_keyword() const {
+    if (c.edition() != EditionMode::Any) return has_2018_keywords(c.edition());
+    return c.peek_group(Delimiter::Brace, 1) || c.peek_ident("move", 1) || c.peek_punct('|', 1);
+  }
+  bool peek_try_block() const {
+    return c.edition() != EditionMode::Rust2015 && c.peek_group(Delimiter::Brace, 1);
+  }
+  // At the `await` after a `.`.
+  bool await_is_keyword() const {
+    if (c.edition() != EditionMode::Any) return has_2018_keywords(c.edition());
+    Cursor after = c;
+    after.next();
+    return !after.peek_group(Delimiter::Parenthesis) && !after.peek_op("::");
   }
 
   Expr stmt_expr() {

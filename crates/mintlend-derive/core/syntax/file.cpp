@@ -6,9 +6,9 @@
 
 namespace mintlend::syntax {
 
-File parse_file(const TokenStream& input) {
+File parse_file(const TokenStream& input, MaybeEdition edition) {
   DepthBudget budget;
-  Cursor c(input, budget);
+  Cursor c(input, budget, edition_mode(edition));
   File file;
   file.attrs = parse_inner_attributes(c);
   file.items = parse_items(c);

@@ -11,9 +11,9 @@ struct File {
   std::vector<Item> items;
 };
 
-// Parses a whole file (a `#!` shebang line is the lexer's business).
-// Throws ParseError on failure.
-File parse_file(const TokenStream& input);
+// Parses a whole file (a `#!` shebang line is the lexer's business), read
+// as `edition` (see parse.hpp). Throws ParseError on failure.
+File parse_file(const TokenStream& input, MaybeEdition edition = std::nullopt);
 
 void print(const File& node, TokenStream& out);
 

@@ -13,20 +13,6 @@ namespace {
 bool peek_single_colon(const Cursor& c) { return c.peek_punct(':') && !c.peek_op("::"); }
 bool peek_single_eq(const Cursor& c) { return c.peek_punct('=') && !c.peek_op("==") && !c.peek_op("=>"); }
 
-bool peek_bound_start(const Cursor& c) {
-  const Token* t = c.peek();
-  if (!t) return false;
-  if (peek_lifetime(c)) return true;
-  if (t->is_punct('?') || t->is_punct('~') || t->is_punct('!')) return true;
-  if (t->is_group(Delimiter::Parenthesis)) return true;
-  if (c.peek_op("::")) return true;
-  if (t->is_ident()) {
-    if (t->is_ident("for") || t->is_ident("const") || t->is_ident("async") || t->is_ident("use")) return true;
-    return !is_keyword(t->text) || is_path_segment_keyword(t->text);
-  }
-  return false;
-}
-
 // `'b + 'c` after the colon of a lifetime parameter or predicate.
 Punctuated<Lifetime> parse_lifetime_bounds(Cursor& c) {
   Punctuated<Lifetime> bounds;
@@ -38,13 +24,39 @@ Punctuated<Lifetime> parse_lifetime_bounds(Cursor& c) {
   return bounds;
 }
 
+// `async Fn()`. In 2015 `async` is a name (`T: async`); for tokens of no
+// known edition it is the modifier when a path follows.
+bool peek_async_modifier(const Cursor& c) {
+  if (!c.peek_ident("async")) return false;
+  if (has_2018_keywords(c.edition())) return true;
+  if (c.edition() == EditionMode::Rust2015) return false;
+  Cursor after = c;
+  after.next();
+  const Token* t = after.peek();
+  return t && (t->is_ident() || after.peek_op("::"));
+}
+
 bool is_modifier_start(const Cursor& c) {
   if (c.peek_punct('?') || c.peek_punct('!')) return true;
   if (c.peek_punct('~') && c.peek_ident("const", 1)) return true;
-  return c.peek_ident("const") || c.peek_ident("async");
+  return c.peek_ident("const") || peek_async_modifier(c);
 }
 
 }  // namespace
+
+bool peek_bound_start(const Cursor& c) {
+  const Token* t = c.peek();
+  if (!t) return false;
+  if (peek_lifetime(c)) return true;
+  if (t->is_punct('?') || t->is_punct('~') || t->is_punct('!')) return true;
+  if (t->is_group(Delimiter::Parenthesis)) return true;
+  if (c.peek_op("::")) return true;
+  if (t->is_ident()) {
+    if (t->is_ident("for") || t->is_ident("const") || t->is_ident("async") || t->is_ident("use")) return true;
+    return !is_keyword(t->text, c.edition()) || is_path_segment_keyword(t->text);
+  }
+  return false;
+}
 
 TraitBound parse_trait_bound(Cursor& c, std::optional<BoundLifetimes> binder) {
   TraitBound bound;

@@ -22,12 +22,20 @@ bool string_literal_at(const Cursor& c, std::size_t n) {
   return t->text[0] == '"' || (t->text[0] == 'r' && t->text.size() > 1 && (t->text[1] == '"' || t->text[1] == '#'));
 }
 
+// Whether `async` at `n` is a name: always in 2015 (`const async: u8`),
+// and for tokens of no known edition where a type follows.
+bool async_is_name_at(const Cursor& c, std::size_t n) {
+  if (!ident_at(c, n, "async")) return false;
+  if (c.edition() == EditionMode::Rust2015) return true;
+  return c.edition() == EditionMode::Any && c.peek_punct(':', n + 1);
+}
+
 // The number of tokens the function qualifiers take from `n` on
 // (`const async unsafe safe extern "C"`), if `fn` follows them; else -1.
 int fn_qualifiers_then_fn(const Cursor& c, std::size_t n) {
   std::size_t k = n;
   for (const char* word : {"const", "async", "unsafe", "safe"}) {
-    if (ident_at(c, k, word)) ++k;
+    if (ident_at(c, k, word) && !async_is_name_at(c, k)) ++k;
   }
   if (ident_at(c, k, "extern")) {
     ++k;
@@ -56,12 +64,16 @@ bool starts_item_at(const Cursor& c, std::size_t n) {
     // `const {…}` is a block and `const ||` / `const move` a closure.
     const Token* next = peek_at(c, n + 1);
     if (!next) return false;
-    if (next->is_ident()) return !next->is_ident("move") && !next->is_ident("async") && !next->is_ident("static");
+    if (next->is_ident()) {
+      return !next->is_ident("move") && (!next->is_ident("async") || async_is_name_at(c, n + 1)) &&
+             !next->is_ident("static");
+    }
     return false;
   }
   if (w == "static") {
     const Token* next = peek_at(c, n + 1);
-    return next && next->is_ident() && !next->is_ident("move") && !next->is_ident("async");
+    return next && next->is_ident() && !next->is_ident("move") &&
+           (!next->is_ident("async") || async_is_name_at(c, n + 1));
   }
   if (w == "unsafe") {
     return ident_at(c, n + 1, "impl") || ident_at(c, n + 1, "trait") || ident_at(c, n + 1, "extern") ||
@@ -69,7 +81,7 @@ bool starts_item_at(const Cursor& c, std::size_t n) {
   }
   if (w == "union") {
     const Token* next = peek_at(c, n + 1);
-    return next && next->is_ident() && !is_keyword(next->text);
+    return next && next->is_ident() && !is_keyword(next->text, c.edition());
   }
   if (w == "auto") return ident_at(c, n + 1, "trait");
   if (w == "default") {
@@ -511,7 +523,8 @@ Item parse_item(Cursor& c) {
   if (!t) c.error("expected an item after the attributes");
 
   if (t->is_ident("struct") || t->is_ident("enum") ||
-      (t->is_ident("union") && c.peek(1) && c.peek(1)->is_ident() && !is_keyword(c.peek(1)->text))) {
+      (t->is_ident("union") && c.peek(1) && c.peek(1)->is_ident() &&
+       !is_keyword(c.peek(1)->text, c.edition()))) {
     c = start;
     return Item{ItemData{parse_derive_input_node(c)}};
   }

@@ -1,11 +1,16 @@
-// Rust keywords of the 2021 edition: the strict ones and the reserved ones.
+// Rust keywords of the 2021 edition: the strict ones and the reserved ones;
+// and how other editions, and tokens of no known edition, differ from them.
 // Weak keywords (`union`, `macro_rules`, `raw`, `safe`, `default`, `auto`)
 // are identifiers wherever the grammar does not look for them, so they are
 // not listed here.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "tokens/edition.hpp"
 
 namespace mintlend::syntax {
 
@@ -118,10 +123,41 @@ static_assert(is_keyword_covers_the_lists(), "is_keyword misses a listed keyword
 }  // namespace keywords_internal
 
 // Keywords since the 2018 edition only: crates of the 2015 edition use
-// them as names (`dyn: [Param; 26]`), and rustc hands such names to a
-// derive as identifiers, so where only a name can stand they are accepted.
+// them as names (`dyn: [Param; 26]`).
 inline constexpr bool is_edition_2018_keyword(std::string_view word) {
   return word == "async" || word == "await" || word == "dyn" || word == "try";
+}
+
+// Which words a parse reads as keywords. `Any` is for tokens that rustc
+// hands a derive: they carry no edition, and rustc has accepted the item
+// in its own, so a word that is a keyword in some editions only (`async`,
+// `await`, `dyn`, `try`, `gen`) is a name wherever a name can stand, and a
+// keyword only where the tokens around it make it one (`async {`,
+// `try {`, `.await`, `dyn Trait`).
+enum class EditionMode : std::uint8_t { Rust2015, Rust2018, Rust2021, Rust2024, Any };
+
+inline constexpr EditionMode edition_mode(std::optional<tokens::Edition> edition) {
+  if (!edition) return EditionMode::Any;
+  switch (*edition) {
+    case tokens::Edition::Rust2015: return EditionMode::Rust2015;
+    case tokens::Edition::Rust2018: return EditionMode::Rust2018;
+    case tokens::Edition::Rust2021: return EditionMode::Rust2021;
+    case tokens::Edition::Rust2024: return EditionMode::Rust2024;
+  }
+  return EditionMode::Any;
+}
+
+// Whether the 2018 keywords (`async`, `await`, `dyn`, `try`) are keywords
+// wherever they stand.
+inline constexpr bool has_2018_keywords(EditionMode mode) {
+  return mode != EditionMode::Rust2015 && mode != EditionMode::Any;
+}
+
+// A keyword (strict or reserved) of the mode: one that can never be a name.
+inline constexpr bool is_keyword(std::string_view word, EditionMode mode) {
+  if (mode == EditionMode::Rust2024 && word == "gen") return true;
+  if (!has_2018_keywords(mode) && is_edition_2018_keyword(word)) return false;
+  return is_keyword(word);
 }
 
 // Keywords that may stand as path segments.

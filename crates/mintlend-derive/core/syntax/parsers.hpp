@@ -82,6 +82,8 @@ Type parse_type_after_path(Cursor& c, Path path, bool allow_plus);
 
 // ---- generics ------------------------------------------------------------
 
+// Whether a bound (lifetime, trait bound, `?Sized`, `use<…>`, …) starts at the cursor.
+bool peek_bound_start(const Cursor& c);
 TypeParamBound parse_type_param_bound(Cursor& c);
 // A trait bound (modifiers and path); `binder` is a `for<…>` already read.
 TraitBound parse_trait_bound(Cursor& c, std::optional<BoundLifetimes> binder);

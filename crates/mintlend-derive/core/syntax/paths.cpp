@@ -40,7 +40,8 @@ Ident parse_any_ident(Cursor& c) {
 
 Ident parse_ident(Cursor& c) {
   const Token* t = c.peek();
-  if (t && t->is_ident() && is_keyword(t->text) && !is_edition_2018_keyword(t->text)) c.error("expected identifier, found keyword `" + t->text + "`");
+  if (t && t->is_ident() && is_keyword(t->text, c.edition()))
+    c.error("expected identifier, found keyword `" + t->text + "`");
   return parse_any_ident(c);
 }
 
@@ -96,7 +97,7 @@ void expect_end(const Cursor& c) {
 bool peek_path_start(const Cursor& c) {
   const Token* t = c.peek();
   if (!t) return false;
-  if (t->is_ident()) return !is_keyword(t->text) || is_path_segment_keyword(t->text);
+  if (t->is_ident()) return !is_keyword(t->text, c.edition()) || is_path_segment_keyword(t->text);
   if (c.peek_op("::")) return true;
   return t->is_punct('<');
 }
@@ -112,7 +113,8 @@ bool peek_segment_separator(const Cursor& c, PathStyle style) {
   if (!c.peek_op("::")) return false;
   const Token* t = c.peek(2);
   if (!t) return false;
-  if (t->is_ident()) return style == PathStyle::Mod || !is_keyword(t->text) || is_path_segment_keyword(t->text);
+  if (t->is_ident())
+    return style == PathStyle::Mod || !is_keyword(t->text, c.edition()) || is_path_segment_keyword(t->text);
   return false;
 }
 
@@ -190,7 +192,7 @@ GenericArgument parse_generic_argument(Cursor& c) {
     return arg;
   }
   const Token* t = c.peek();
-  if (t && t->is_ident() && !is_keyword(t->text)) {
+  if (t && t->is_ident() && !is_keyword(t->text, c.edition())) {
     // `Name = T`, `Name<…> = T`, `Name: Bound`, or a type that starts with
     // `Name<…>`: the name and its arguments are read once either way.
     Cursor ahead = c;

@@ -2,9 +2,10 @@
 #include "syntax/patterns.hpp"
 
 #include "syntax/cursor.hpp"
+#include "syntax/items.hpp"
+#include "syntax/keywords.hpp"
 #include "syntax/parsers.hpp"
 #include "syntax/print.hpp"
-#include "syntax/items.hpp"
 
 namespace mintlend::syntax {
 
@@ -223,6 +224,9 @@ Pat parse_ident_pattern(Cursor& c) {
   if (c.peek_ident("mut")) id.mut_kw = c.next();
   const Token* t = c.peek();
   if (!t || !t->is_ident()) c.error("expected an identifier in pattern");
+  // `self` binds in a parameter list (`mut self: Box<Self>`).
+  if (is_keyword(t->text, c.edition()) && !t->is_ident("self"))
+    c.error("expected identifier, found keyword `" + t->text + "`");
   const Token& name = c.next();
   id.ident = Ident{name.text, name.span};
   if (c.peek_punct('@')) {

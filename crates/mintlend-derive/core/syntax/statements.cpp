@@ -3,6 +3,7 @@
 
 #include "syntax/expressions.hpp"
 #include "syntax/items.hpp"
+#include "syntax/keywords.hpp"
 #include "syntax/parsers.hpp"
 #include "syntax/print.hpp"
 
@@ -52,6 +53,9 @@ Local parse_local(Cursor& c, std::vector<Attribute> attrs) {
 std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
   const Token* t = c.peek();
   if (!t || !(t->is_ident() || c.peek_op("::"))) return std::nullopt;
+  // A keyword cannot name a macro (`try!` from 2018 on).
+  if (t->is_ident() && is_keyword(t->text, c.edition()) && !is_path_segment_keyword(t->text))
+    return std::nullopt;
   Cursor attempt = c;
   try {
     Path path = parse_path(attempt, PathStyle::Mod);

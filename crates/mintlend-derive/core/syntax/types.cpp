@@ -17,6 +17,28 @@ bool peek_bare_fn_start(const Cursor& c) {
 
 bool is_underscore(const Token* t) { return t && (t->is_ident("_") || t->is_punct('_')); }
 
+// Whether `dyn` at the cursor starts a trait object. From 2018 on it
+// always does. In 2015 it is a name unless what follows can start a bound
+// and cannot continue a path (rustc's rule: a path start, a lifetime, `?`,
+// `for` or `(`, but not `::` or `<`). Tokens of no known edition take the
+// 2018 reading where both readings are valid (`dyn ::a::Tr`) and the 2015
+// one where only it is (`dyn`, `dyn<T>`, `dyn!()`, `dyn + Tr`).
+bool peek_dyn_trait_object(const Cursor& c) {
+  if (!c.peek_ident("dyn")) return false;
+  if (has_2018_keywords(c.edition())) return true;
+  Cursor after = c;
+  after.next();
+  const Token* t = after.peek();
+  if (!t) return false;
+  if (c.edition() == EditionMode::Rust2015) {
+    if (peek_lifetime(after) || t->is_punct('?') || t->is_ident("for") || t->is_group(Delimiter::Parenthesis))
+      return true;
+    return t->is_ident() && (!is_keyword(t->text, c.edition()) || is_path_segment_keyword(t->text));
+  }
+  if (t->is_punct('!') && after.peek(1) && after.peek(1)->is_group()) return false;
+  return peek_bound_start(after);
+}
+
 TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
   TypeBareFn f;
   if (lifetimes) f.lifetimes = Box<BoundLifetimes>(std::move(*lifetimes));
@@ -188,16 +210,12 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     ty.node = std::move(object);
     return ty;
   }
-  if (t->is_ident("dyn") && !c.peek_op("::")) {
-    Cursor ahead = c;
-    ahead.next();
-    if (!ahead.peek_op("::")) {
-      TypeTraitObject object;
-      object.dyn_kw = c.next();
-      object.bounds = parse_object_bounds(c, allow_plus);
-      ty.node = std::move(object);
-      return ty;
-    }
+  if (peek_dyn_trait_object(c)) {
+    TypeTraitObject object;
+    object.dyn_kw = c.next();
+    object.bounds = parse_object_bounds(c, allow_plus);
+    ty.node = std::move(object);
+    return ty;
   }
   if (t->is_ident("impl")) {
     TypeImplTrait impl;

@@ -118,8 +118,11 @@ enum class LiteralMode { Char, Byte, Str, ByteStr, CStr };
 
 class Lexer {
  public:
-  Lexer(std::u32string text, std::vector<std::size_t> line_starts)
-      : src_(std::move(text)), line_starts_(std::move(line_starts)) {}
+  Lexer(std::u32string text, std::vector<std::size_t> line_starts, Edition edition)
+      : src_(std::move(text)),
+        line_starts_(std::move(line_starts)),
+        prefixes_reserved_(edition >= Edition::Rust2021),
+        guarded_strings_reserved_(edition >= Edition::Rust2024) {}
 
   LexedSource run() {
     skip_shebang();
@@ -225,6 +228,8 @@ class Lexer {
     } else if (c == '"') {
       std::size_t start = pos_;
       quoted_string(start, LiteralMode::Str);
+    } else if (c == '#' && guarded_strings_reserved_ && (peek(1) == '"' || peek(1) == '#')) {
+      reserved_guarded_string();
     } else if (c == '(' || c == '[' || c == '{') {
       Delimiter d = c == '(' ? Delimiter::Parenthesis : c == '[' ? Delimiter::Bracket : Delimiter::Brace;
       std::size_t handle = out_.tokens.open_group(d, new_span(pos_));
@@ -267,6 +272,16 @@ class Lexer {
     char ch = static_cast<char>(peek());
     ++pos_;
     out_.tokens.push_punct(ch, spacing_before(pos_), span);
+  }
+
+  // `#"…"#`, `##"…"##` and `##` (from 2024 on): rustc reserves them for
+  // guarded strings; an unterminated string is reported as such first.
+  [[noreturn]] void reserved_guarded_string() {
+    std::size_t i = pos_;
+    while (at(i) == '#') ++i;
+    if (at(i) != '"') fail("reserved multi-hash token is forbidden", pos_);
+    if (!closing_quote(i + 1)) fail("unterminated double quote string", i);
+    fail("invalid string literal", pos_);
   }
 
   // ---- comments ----
@@ -325,7 +340,8 @@ class Lexer {
       out_.tokens.push_ident("r#" + name, new_span(start));
       return;
     }
-    if ((word == "r" || word == "br" || word == "cr") && (next == '"' || next == '#')) {
+    if ((word == "r" || word == "br" || (word == "cr" && prefixes_reserved_)) &&
+        (next == '"' || next == '#')) {
       LiteralMode mode = word == "r" ? LiteralMode::Str : word == "br" ? LiteralMode::ByteStr : LiteralMode::CStr;
       raw_string(start, end, mode);
       return;
@@ -335,13 +351,12 @@ class Lexer {
       char_literal(start, LiteralMode::Byte);
       return;
     }
-    if ((word == "b" || word == "c") && next == '"') {
+    if ((word == "b" || (word == "c" && prefixes_reserved_)) && next == '"') {
       pos_ = end;
       quoted_string(start, word == "b" ? LiteralMode::ByteStr : LiteralMode::CStr);
       return;
     }
-    if (next == '#' || next == '"' || next == '\'') {
-      // Reserved since the 2021 edition.
+    if (prefixes_reserved_ && (next == '#' || next == '"' || next == '\'')) {
       fail("prefix `" + word + "` is unknown", start);
     }
     pos_ = end;
@@ -358,7 +373,7 @@ class Lexer {
       char_literal(start, LiteralMode::Char);
       return;
     }
-    if (at(start + 1) == 'r' && at(start + 2) == '#' && is_id_start(at(start + 3))) {
+    if (prefixes_reserved_ && at(start + 1) == 'r' && at(start + 2) == '#' && is_id_start(at(start + 3))) {
       std::size_t end = eat_identifier_chars(start + 4);
       std::string name = slice(start + 3, end);
       if (!can_be_raw(name)) fail("`" + name + "` cannot be a raw lifetime", start);
@@ -375,7 +390,7 @@ class Lexer {
       return;
     }
     if (starts_with_number) fail("lifetimes cannot start with a number", start);
-    if (at(end) == '#') fail("prefix `" + slice(start, end) + "` is unknown", start);
+    if (prefixes_reserved_ && at(end) == '#') fail("prefix `" + slice(start, end) + "` is unknown", start);
     pos_ = end;
     push_lifetime(start, slice(start + 1, end));
   }
@@ -425,23 +440,28 @@ class Lexer {
     push_literal(start, eat_suffix(i));
   }
 
+  // The closing quote of a string whose contents start at `body`.
+  std::optional<std::size_t> closing_quote(std::size_t body) const {
+    for (std::size_t i = body;;) {
+      char32_t c = at(i);
+      if (c == kEof) return std::nullopt;
+      if (c == '"') return i;
+      i += (c == '\\' && (at(i + 1) == '\\' || at(i + 1) == '"')) ? 2 : 1;
+    }
+  }
+
   // pos_ is at the opening quote.
   void quoted_string(std::size_t start, LiteralMode mode) {
     std::size_t body = pos_ + 1;
-    std::size_t i = body;
-    while (true) {
-      char32_t c = at(i);
-      if (c == kEof) {
-        fail(mode == LiteralMode::ByteStr ? "unterminated double quote byte string"
-                                          : mode == LiteralMode::CStr ? "unterminated C string"
-                                                                      : "unterminated double quote string",
-             start);
-      }
-      if (c == '"') break;
-      i += (c == '\\' && (at(i + 1) == '\\' || at(i + 1) == '"')) ? 2 : 1;
+    std::optional<std::size_t> close = closing_quote(body);
+    if (!close) {
+      fail(mode == LiteralMode::ByteStr ? "unterminated double quote byte string"
+           : mode == LiteralMode::CStr  ? "unterminated C string"
+                                        : "unterminated double quote string",
+           start);
     }
-    validate(body, i, mode);
-    push_literal(start, eat_suffix(i + 1));
+    validate(body, *close, mode);
+    push_literal(start, eat_suffix(*close + 1));
   }
 
   // `hashes_at` is just past the prefix (`r`, `br`, `cr`).
@@ -628,6 +648,10 @@ class Lexer {
   std::size_t line_hint_ = 0;
   LexedSource out_;
   std::vector<OpenGroup> open_groups_;
+  // From 2021 on: unknown prefixes are errors; `c"…"` and `'r#a` are tokens.
+  bool prefixes_reserved_;
+  // From 2024 on: `#"…"#` and `##` are errors.
+  bool guarded_strings_reserved_;
 };
 
 }  // namespace
@@ -665,7 +689,7 @@ std::string escape_debug(std::string_view utf8) {
   return out;
 }
 
-std::variant<LexedSource, LexError> lex(std::string_view source) {
+std::variant<LexedSource, LexError> lex(std::string_view source, Edition edition) {
   // Decode, dropping a byte order mark and turning CRLF into LF first, as
   // rustc does before it counts lines and columns.
   std::u32string text;
@@ -687,7 +711,7 @@ std::variant<LexedSource, LexError> lex(std::string_view source) {
     text.push_back(*c);
     if (*c == '\n') line_starts.push_back(text.size());
   }
-  Lexer lexer(std::move(text), std::move(line_starts));
+  Lexer lexer(std::move(text), std::move(line_starts), edition);
   try {
     return lexer.run();
   } catch (const LexFailure& failure) {

@@ -1,5 +1,5 @@
-// A lexer of Rust source text (edition 2021) into a token stream, for hosts
-// that have no rustc to hand them tokens: the expand command and the tests.
+// A lexer of Rust source text into a token stream, for hosts that have no
+// rustc to hand them tokens: the expand command and the tests.
 // It produces what a derive would receive from rustc for the same text:
 // doc comments become `#[doc = "..."]` attributes, lifetimes are a joint `'`
 // followed by an identifier, and punctuation is one token per character,
@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "tokens/edition.hpp"
 #include "tokens/token.hpp"
 
 namespace mintlend::tokens {
@@ -37,7 +38,12 @@ struct LexedSource {
   std::vector<LineColumn> spans;
 };
 
-std::variant<LexedSource, LexError> lex(std::string_view source);
+// The edition decides what rustc's lexer reserves: from 2021 on, an
+// identifier glued to `#`, `"` or `'` is an unknown prefix (an error),
+// `c"…"` is a C string and `'r#a` a raw lifetime; before 2021 the prefix is
+// an identifier of its own (`k#x` is `k`, `#`, `x`). From 2024 on `#"…"#`
+// (guarded strings) and `##` are reserved too.
+std::variant<LexedSource, LexError> lex(std::string_view source, Edition edition = kDefaultEdition);
 
 // "L:C".
 std::string to_string(LineColumn at);

@@ -11,7 +11,10 @@ using tokens::TokenStream;
 
 namespace {
 
-bool is_plain_ident(const Token& token) { return token.is_ident() && !syntax::is_keyword(token.text); }
+// Tokens from rustc carry no edition: a 2015 crate's `async` is a name.
+bool is_plain_ident(const Token& token) {
+  return token.is_ident() && !syntax::is_keyword(token.text, syntax::EditionMode::Any);
+}
 
 // `ident, ident,` with an optional trailing comma, or nothing. Returns
 // false for anything else.

@@ -30,6 +30,8 @@ bool peek_dyn_trait_object(const Cursor& c) {
   after.next();
   const Token* t = after.peek();
   if (!t) return false;
+  // A `$bound:path` fragment of macro_rules!.
+  if (t->is_group(Delimiter::None)) return true;
   if (c.edition() == EditionMode::Rust2015) {
     if (peek_lifetime(after) || t->is_punct('?') || t->is_ident("for") || t->is_group(Delimiter::Parenthesis))
       return true;

@@ -68,10 +68,7 @@ class ItemNamesUsed : public syntax::Visit {
     if (params_.is_item_lifetime(node.name.text)) lifetime = true;
   }
   void visit_label(const syntax::Label&) override {}
-  void visit_expr_break(const syntax::ExprBreak& node) override {
-    if (node.expr) visit_expr(**node.expr);
-  }
-  void visit_expr_continue(const syntax::ExprContinue&) override {}
+  void visit_label_use(const syntax::Lifetime&) override {}
   void visit_type_path(const syntax::TypePath& node) override {
     if (!node.qself) note_path(node.path);
     Visit::visit_type_path(node);

@@ -33,13 +33,6 @@ void ReplaceLifetime::fold_lifetime(Lifetime& node) {
   if (params_.is_item_lifetime(node.name.text)) node = replacement_;
 }
 
-void ReplaceLifetime::fold_label(syntax::Label&) {}
-
-void ReplaceLifetime::fold_expr_break(syntax::ExprBreak& node) {
-  if (node.expr) fold_expr(**node.expr);
-}
-
-void ReplaceLifetime::fold_expr_continue(syntax::ExprContinue&) {}
 
 void ReplaceLifetime::fold_type_macro(syntax::TypeMacro& node) {
   Fold::fold_type_macro(node);

@@ -28,9 +28,8 @@ class ReplaceLifetime : public syntax::Fold {
   void fold_lifetime(syntax::Lifetime& node) override;
   // Labels live in a namespace of their own, even when spelled like the
   // item's lifetime.
-  void fold_label(syntax::Label& node) override;
-  void fold_expr_break(syntax::ExprBreak& node) override;
-  void fold_expr_continue(syntax::ExprContinue& node) override;
+  void fold_label(syntax::Label&) override {}
+  void fold_label_use(syntax::Lifetime&) override {}
   // A macro's tokens stay as written, but for the item's lifetime (a
   // `'a` there can only be it: labels do not cross into a type macro).
   void fold_type_macro(syntax::TypeMacro& node) override;

@@ -28,13 +28,6 @@ void TypeVisitor::visit_type_path(const syntax::TypePath& node) {
   Visit::visit_type_path(node);
 }
 
-void TypeVisitor::visit_label(const syntax::Label&) {}
-
-void TypeVisitor::visit_expr_break(const syntax::ExprBreak& node) {
-  if (node.expr) visit_expr(**node.expr);
-}
-
-void TypeVisitor::visit_expr_continue(const syntax::ExprContinue&) {}
 
 void TypeVisitor::visit_type_macro(const syntax::TypeMacro& node) {
   Visit::visit_type_macro(node);

@@ -19,9 +19,8 @@ class TypeVisitor : public syntax::Visit {
   void visit_lifetime(const syntax::Lifetime& node) override;
   void visit_type_path(const syntax::TypePath& node) override;
   // Labels are not lifetimes, whatever their spelling.
-  void visit_label(const syntax::Label& node) override;
-  void visit_expr_break(const syntax::ExprBreak& node) override;
-  void visit_expr_continue(const syntax::ExprContinue& node) override;
+  void visit_label(const syntax::Label&) override {}
+  void visit_label_use(const syntax::Lifetime&) override {}
   // The item's lifetime written inside a type macro (`text_of!('a)`).
   void visit_type_macro(const syntax::TypeMacro& node) override;
 

@@ -726,7 +726,7 @@ void expr_block(H& h, N<H, ExprBlock>& n) {
 }
 template <class H>
 void expr_break(H& h, N<H, ExprBreak>& n) {
-  if (n.label) h.lifetime(*n.label);
+  if (n.label) h.label_use(*n.label);
   maybe_expr(h, n.expr);
 }
 template <class H>
@@ -758,7 +758,7 @@ void expr_const(H& h, N<H, ExprConst>& n) {
 }
 template <class H>
 void expr_continue(H& h, N<H, ExprContinue>& n) {
-  if (n.label) h.lifetime(*n.label);
+  if (n.label) h.label_use(*n.label);
 }
 template <class H>
 void expr_field(H& h, N<H, ExprField>& n) {

@@ -82,6 +82,7 @@ struct FoldHooks {
   void stmt_macro(StmtMacro& node) { fold.fold_stmt_macro(node); }
   void expr(Expr& node) { fold.fold_expr(node); }
   void label(Label& node) { fold.fold_label(node); }
+  void label_use(Lifetime& node) { fold.fold_label_use(node); }
   void expr_array(ExprArray& node) { fold.fold_expr_array(node); }
   void expr_assign(ExprAssign& node) { fold.fold_expr_assign(node); }
   void expr_async(ExprAsync& node) { fold.fold_expr_async(node); }
@@ -413,6 +414,7 @@ void Fold::fold_label(Label& node) {
   FoldHooks hooks{*this};
   descend::label(hooks, node);
 }
+void Fold::fold_label_use(Lifetime& node) { fold_lifetime(node); }
 void Fold::fold_expr_array(ExprArray& node) {
   FoldHooks hooks{*this};
   descend::expr_array(hooks, node);

@@ -90,6 +90,7 @@ class Fold {
 
   virtual void fold_expr(Expr& node);  // dispatches on the kind
   virtual void fold_label(Label& node);
+  virtual void fold_label_use(Lifetime& node);  // the label of `break 'a` and `continue 'a`; by default a lifetime
   virtual void fold_expr_array(ExprArray& node);
   virtual void fold_expr_assign(ExprAssign& node);
   virtual void fold_expr_async(ExprAsync& node);

@@ -82,6 +82,7 @@ struct VisitHooks {
   void stmt_macro(const StmtMacro& node) { visit.visit_stmt_macro(node); }
   void expr(const Expr& node) { visit.visit_expr(node); }
   void label(const Label& node) { visit.visit_label(node); }
+  void label_use(const Lifetime& node) { visit.visit_label_use(node); }
   void expr_array(const ExprArray& node) { visit.visit_expr_array(node); }
   void expr_assign(const ExprAssign& node) { visit.visit_expr_assign(node); }
   void expr_async(const ExprAsync& node) { visit.visit_expr_async(node); }
@@ -413,6 +414,7 @@ void Visit::visit_label(const Label& node) {
   VisitHooks hooks{*this};
   descend::label(hooks, node);
 }
+void Visit::visit_label_use(const Lifetime& node) { visit_lifetime(node); }
 void Visit::visit_expr_array(const ExprArray& node) {
   VisitHooks hooks{*this};
   descend::expr_array(hooks, node);

@@ -89,6 +89,7 @@ class Visit {
 
   virtual void visit_expr(const Expr& node);  // dispatches on the kind
   virtual void visit_label(const Label& node);
+  virtual void visit_label_use(const Lifetime& node);  // the label of `break 'a` and `continue 'a`; by default a lifetime
   virtual void visit_expr_array(const ExprArray& node);
   virtual void visit_expr_assign(const ExprAssign& node);
   virtual void visit_expr_async(const ExprAsync& node);

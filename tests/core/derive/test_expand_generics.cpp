@@ -169,6 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "TMLParamC: Tr2<'ml_inner>, { fn mint_lend(this: &'ml M<'ml_inner, TMLParamC>) -> Self { match *this { "
                      "M { s: ref __binding_0, } => { M { s: <&'ml T as mintlend::MintLend<'ml, "
                      "&'ml_inner TMLParamC>>::mint_lend(__binding_0), } } } } }"},
+        // A type macro's tokens name the lifetime as well.
+        GenericsCase{"MacroNamingTheLifetimeHigherRanked", "struct S<'a> where text_of!('a): Tr { s: &'a str }",
+                     "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, S<'ml_inner,>> for S<'ml,> "
+                     "where for<'ml_any> text_of!('ml_any): Tr, { fn mint_lend(this: &'ml S<'ml_inner,>) -> Self { "
+                     "match *this { S { s: ref __binding_0, } => { S { s: <&'ml str as mintlend::MintLend<'ml, "
+                     "&'ml_inner str>>::mint_lend(__binding_0), } } } } }"},
         // Labels are not lifetimes.
         GenericsCase{"LabelSpelledLikeTheLifetimeStays",
                      "struct L<'a> where [u8; { 'a: loop { break 'a 1 } }]: Sized { s: &'a str }",

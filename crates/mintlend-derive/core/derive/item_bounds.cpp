@@ -4,6 +4,7 @@
 
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
+#include "derive/type_visitor.hpp"
 #include "syntax/visit.hpp"
 
 namespace mintlend::derive {
@@ -57,37 +58,6 @@ Bounds kept_bounds(const Bounds& bounds, Keep keep) {
   if (bounds.trailing() && !kept.items.empty()) kept.separators.push_back(bounds.separators.back());
   return kept;
 }
-
-// What of the item's own names a piece of syntax uses; labels are not
-// lifetimes.
-class ItemNamesUsed : public syntax::Visit {
- public:
-  explicit ItemNamesUsed(const ParamMap& params) : params_(params) {}
-
-  void visit_lifetime(const syntax::Lifetime& node) override {
-    if (params_.is_item_lifetime(node.name.text)) lifetime = true;
-  }
-  void visit_label(const syntax::Label&) override {}
-  void visit_label_use(const syntax::Lifetime&) override {}
-  void visit_type_path(const syntax::TypePath& node) override {
-    if (!node.qself) note_path(node.path);
-    Visit::visit_type_path(node);
-  }
-  void visit_expr_path(const syntax::ExprPath& node) override {
-    if (!node.qself && node.path.segments.items.size() > 1) note_path(node.path);
-    Visit::visit_expr_path(node);
-  }
-
-  bool lifetime = false;
-  bool may_borrow = false;
-
- private:
-  void note_path(const syntax::Path& path) {
-    const ParamMapEntry* entry = leading_param(path, params_);
-    if (entry != nullptr && entry->fresh) may_borrow = true;
-  }
-  const ParamMap& params_;
-};
 
 bool names_item_lifetime(const syntax::TypeParamBound& bound, const ParamMap& params) {
   ItemNamesUsed used(params);

@@ -27,6 +27,11 @@ const ParamMapEntry* leading_param(const syntax::Path& path, const ParamMap& par
   return params.find(first.ident.text);
 }
 
+bool is_item_lifetime_at(const std::vector<Token>& tokens, std::size_t k, const ParamMap& params) {
+  return k + 1 < tokens.size() && tokens[k].is_punct('\'') && tokens[k].is_joint() &&
+         tokens[k + 1].kind == tokens::TokenKind::Ident && params.is_item_lifetime(tokens[k + 1].text);
+}
+
 void ReplaceLifetime::fold_lifetime(Lifetime& node) {
   // rustc refuses a binder lifetime that shadows the item's, so a name
   // match is always the item's parameter.
@@ -38,8 +43,7 @@ void ReplaceLifetime::fold_type_macro(syntax::TypeMacro& node) {
   Fold::fold_type_macro(node);
   std::vector<Token>& tokens = node.mac.tokens.tokens;
   for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
-    if (tokens[k].is_punct('\'') && tokens[k].is_joint() && tokens[k + 1].kind == tokens::TokenKind::Ident &&
-        params_.is_item_lifetime(tokens[k + 1].text)) {
+    if (is_item_lifetime_at(tokens, k, params_)) {
       tokens[k] = replacement_.apostrophe;
       tokens[k + 1] = Token::ident(replacement_.name.text, replacement_.name.span);
     }

@@ -68,4 +68,8 @@ syntax::Type replace_lifetime_and_type(const syntax::Type& ty, syntax::Lifetime 
 // any: `T<u8>`, `::T` and `m::T` are not the parameter.
 const ParamMapEntry* leading_param(const syntax::Path& path, const ParamMap& params);
 
+// Whether `tokens[k]` starts the item's lifetime, written as macro tokens
+// (an apostrophe, joint, then the name).
+bool is_item_lifetime_at(const std::vector<tokens::Token>& tokens, std::size_t k, const ParamMap& params);
+
 }  // namespace mintlend::derive

@@ -32,11 +32,7 @@ void TypeVisitor::visit_type_path(const syntax::TypePath& node) {
 void TypeVisitor::visit_type_macro(const syntax::TypeMacro& node) {
   Visit::visit_type_macro(node);
   const std::vector<tokens::Token>& tokens = node.mac.tokens.tokens;
-  for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
-    if (tokens[k].is_punct('\'') && tokens[k].is_joint() && params_.is_item_lifetime(tokens[k + 1].text)) {
-      saw_borrow_ = true;
-    }
-  }
+  for (std::size_t k = 0; k < tokens.size(); ++k) saw_borrow_ = saw_borrow_ || is_item_lifetime_at(tokens, k, params_);
 }
 
 std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const ParamMap& params) {
@@ -45,7 +41,33 @@ std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const Pa
   return {visitor.saw_type_param(), visitor.saw_borrow()};
 }
 
+void ItemNamesUsed::visit_lifetime(const syntax::Lifetime& node) {
+  if (params_.is_item_lifetime(node.name.text)) lifetime = true;
+}
+
+void ItemNamesUsed::visit_type_macro(const syntax::TypeMacro& node) {
+  Visit::visit_type_macro(node);
+  const std::vector<tokens::Token>& tokens = node.mac.tokens.tokens;
+  for (std::size_t k = 0; k < tokens.size(); ++k) lifetime = lifetime || is_item_lifetime_at(tokens, k, params_);
+}
+
+void ItemNamesUsed::visit_type_path(const syntax::TypePath& node) {
+  if (!node.qself) note_path(node.path);
+  Visit::visit_type_path(node);
+}
+
+void ItemNamesUsed::visit_expr_path(const syntax::ExprPath& node) {
+  if (!node.qself && node.path.segments.items.size() > 1) note_path(node.path);
+  Visit::visit_expr_path(node);
+}
+
+void ItemNamesUsed::note_path(const syntax::Path& path) {
+  const ParamMapEntry* entry = leading_param(path, params_);
+  if (entry != nullptr && entry->fresh) may_borrow = true;
+}
+
 bool mentions_item_lifetime(const syntax::Type& ty, const ParamMap& params) {
+  // As the detector sees it: `Self` stands for the item at its lifetime.
   if (!params.item_lifetime()) return false;
   ParamMap lifetime_only;
   lifetime_only.set_item_lifetime(*params.item_lifetime());

@@ -37,7 +37,30 @@ class TypeVisitor : public syntax::Visit {
 // whole type.
 std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const ParamMap& params);
 
-// Whether `ty` uses the item's lifetime parameter.
+// What of the item's own names a type or a bound uses, as the rewriters
+// see them: the item's lifetime (labels aside, a type macro's tokens
+// included), and a may-borrow parameter where it is a type or starts a
+// path (`T`, `T::Assoc`, the value path `T::LEN`).
+class ItemNamesUsed : public syntax::Visit {
+ public:
+  explicit ItemNamesUsed(const ParamMap& params) : params_(params) {}
+
+  void visit_lifetime(const syntax::Lifetime& node) override;
+  void visit_label(const syntax::Label&) override {}
+  void visit_label_use(const syntax::Lifetime&) override {}
+  void visit_type_macro(const syntax::TypeMacro& node) override;
+  void visit_type_path(const syntax::TypePath& node) override;
+  void visit_expr_path(const syntax::ExprPath& node) override;
+
+  bool lifetime = false;
+  bool may_borrow = false;
+
+ private:
+  void note_path(const syntax::Path& path);
+  const ParamMap& params_;
+};
+
+// Whether `ty` uses the item's lifetime parameter, `Self` included.
 bool mentions_item_lifetime(const syntax::Type& ty, const ParamMap& params);
 
 }  // namespace mintlend::derive

@@ -3,15 +3,18 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
+#include "syntax/kinds.hpp"
+#include "syntax/ptr.hpp"
 #include "tokens/token.hpp"
 
 namespace mintlend::syntax {
 
 using tokens::Delimiter;
+using tokens::List;
+using tokens::Text;
 using tokens::Spacing;
 using tokens::Span;
 using tokens::Token;
@@ -20,7 +23,7 @@ using tokens::TokenStream;
 // A name with its span. Two identifiers are equal when their printed texts
 // are equal (`r#` included); spans never take part.
 struct Ident {
-  std::string text;
+  Text text;
   Span span;
 
   bool is_raw() const { return text.size() > 2 && text[0] == 'r' && text[1] == '#'; }
@@ -46,8 +49,8 @@ struct GroupToken {
 // P is Token for single-character separators.
 template <class T, class P = Token>
 struct Punctuated {
-  std::vector<T> items;
-  std::vector<P> separators;
+  List<T> items;
+  List<P> separators;
 
   bool empty() const { return items.empty(); }
   std::size_t size() const { return items.size(); }

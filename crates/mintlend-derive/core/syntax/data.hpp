@@ -21,14 +21,14 @@ struct Visibility {
 };
 
 struct Field {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   std::optional<Token> unsafe_kw;  // `unsafe` fields
   std::optional<Ident> ident;  // named fields only
   std::optional<Token> colon;
   Type ty;
   std::optional<Token> eq;  // default field values `a: u8 = 3`
-  std::optional<Box<Expr>> default_value;
+  std::optional<Ptr<Expr>> default_value;
 };
 
 enum class FieldsKind : std::uint8_t { Named, Unnamed, Unit };
@@ -40,12 +40,12 @@ struct Fields {
 };
 
 struct Variant {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   Ident ident;
   Fields fields;
   std::optional<Token> eq;  // discriminant `= expr`
-  std::optional<Box<Expr>> discriminant;
+  std::optional<Ptr<Expr>> discriminant;
 };
 
 struct DataStruct {
@@ -63,12 +63,19 @@ struct DataUnion {
   Fields fields;  // always named
 };
 
+#define MINTLEND_DATA_KINDS(X, A) X(A, Struct, DataStruct) X(A, Enum, DataEnum) X(A, Union, DataUnion)
+enum class DataKind : std::uint8_t { MINTLEND_DATA_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct DataNode {
+  MINTLEND_TAGGED_UNION(DataNode, DataKind, MINTLEND_DATA_KINDS, DataStruct)
+};
+MINTLEND_DATA_KINDS(MINTLEND_GET_IF, DataNode)
+
 struct DeriveInput {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   Ident ident;
   Generics generics;
-  std::variant<DataStruct, DataEnum, DataUnion> data;
+  DataNode data;
 };
 
 }  // namespace mintlend::syntax

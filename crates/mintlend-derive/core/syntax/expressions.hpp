@@ -10,7 +10,6 @@
 #pragma once
 
 #include <type_traits>
-#include <variant>
 
 #include "syntax/generics.hpp"
 #include "syntax/types.hpp"
@@ -40,14 +39,20 @@ enum class BinaryOp : std::uint8_t {
 };
 struct BinOp {
   BinaryOp kind = BinaryOp::Add;
-  std::vector<Token> tokens;
+  List<Token> tokens;
 };
 
 // A field name after `.` or in a struct literal: an identifier, or a tuple
 // index literal. A float literal such as `0.1` after the dot (as in
 // `t.0.1`) is kept as the one token it was written as: two indices.
+#define MINTLEND_MEMBER_KINDS(X, A) X(A, Named, Ident) X(A, Index, Token)
+enum class MemberKind : std::uint8_t { MINTLEND_MEMBER_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct MemberNode {
+  MINTLEND_TAGGED_UNION(MemberNode, MemberKind, MINTLEND_MEMBER_KINDS, Ident)
+};
+MINTLEND_MEMBER_KINDS(MINTLEND_GET_IF, MemberNode)
 struct Member {
-  std::variant<Ident, Token> node;
+  MemberNode node;
 };
 
 struct ExprArray {  // `[a, b]`
@@ -55,49 +60,49 @@ struct ExprArray {  // `[a, b]`
   Punctuated<Expr> elems;
 };
 struct ExprAssign {  // `a = b`
-  Box<Expr> left;
+  Ptr<Expr> left;
   Token eq;
-  Box<Expr> right;
+  Ptr<Expr> right;
 };
 struct ExprAsync {  // `async { … }`, `async move { … }`
   Token async_kw;
   std::optional<Token> move_kw;
-  Box<Block> block;
+  Ptr<Block> block;
 };
 struct ExprAwait {  // `fut.await`
-  Box<Expr> base;
+  Ptr<Expr> base;
   Token dot;
   Token await_kw;
 };
 struct ExprBinary {  // `a + b`, `a += b`
-  Box<Expr> left;
+  Ptr<Expr> left;
   BinOp op;
-  Box<Expr> right;
+  Ptr<Expr> right;
 };
 struct ExprBlock {  // `'a: { … }`
   std::optional<Label> label;
-  Box<Block> block;
+  Ptr<Block> block;
 };
 struct ExprBreak {  // `break 'a value`
   Token break_kw;
   std::optional<Lifetime> label;
-  std::optional<Box<Expr>> expr;
+  std::optional<Ptr<Expr>> expr;
 };
 struct ExprCall {  // `f(a, b)`
-  Box<Expr> func;
+  Ptr<Expr> func;
   GroupToken paren;
   Punctuated<Expr> args;
 };
 struct ExprCast {  // `x as T`
-  Box<Expr> expr;
+  Ptr<Expr> expr;
   Token as_kw;
-  Box<Type> ty;
+  Ptr<Type> ty;
 };
 struct ClosureParam {  // `#[attr] pat: Type`
-  std::vector<Attribute> attrs;
-  Box<Pat> pat;
+  List<Attribute> attrs;
+  Ptr<Pat> pat;
   std::optional<Token> colon;
-  std::optional<Box<Type>> ty;  // present exactly when colon is
+  std::optional<Ptr<Type>> ty;  // present exactly when colon is
 };
 struct ExprClosure {  // `for<'a> static async move |a, b: T| -> R { … }`
   std::optional<BoundLifetimes> lifetimes;
@@ -109,53 +114,53 @@ struct ExprClosure {  // `for<'a> static async move |a, b: T| -> R { … }`
   Punctuated<ClosureParam> inputs;
   Token or2;
   ReturnType output;
-  Box<Expr> body;
+  Ptr<Expr> body;
 };
 struct ExprConst {  // `const { … }`
   Token const_kw;
-  Box<Block> block;
+  Ptr<Block> block;
 };
 struct ExprContinue {  // `continue 'a`
   Token continue_kw;
   std::optional<Lifetime> label;
 };
 struct ExprField {  // `a.b`, `t.0`
-  Box<Expr> base;
+  Ptr<Expr> base;
   Token dot;
   Member member;
 };
 struct ExprForLoop {  // `'a: for pat in expr { … }`
   std::optional<Label> label;
   Token for_kw;
-  Box<Pat> pat;
+  Ptr<Pat> pat;
   Token in_kw;
-  Box<Expr> expr;
-  Box<Block> body;
+  Ptr<Expr> expr;
+  Ptr<Block> body;
 };
 struct ExprGroup {  // an expression in an invisible group (`$e:expr`)
   GroupToken group;
-  Box<Expr> expr;
+  Ptr<Expr> expr;
 };
 struct ExprIf {  // `if cond { … } else …`; the else branch is an ExprIf or an ExprBlock
   Token if_kw;
-  Box<Expr> cond;
-  Box<Block> then_branch;
+  Ptr<Expr> cond;
+  Ptr<Block> then_branch;
   std::optional<Token> else_kw;
-  std::optional<Box<Expr>> else_branch;
+  std::optional<Ptr<Expr>> else_branch;
 };
 struct ExprIndex {  // `a[i]`
-  Box<Expr> expr;
+  Ptr<Expr> expr;
   GroupToken bracket;
-  Box<Expr> index;
+  Ptr<Expr> index;
 };
 struct ExprInfer {  // `_`
   Token underscore;
 };
 struct ExprLet {  // `let pat = expr` in `if`/`while` conditions and chains
   Token let_kw;
-  Box<Pat> pat;
+  Ptr<Pat> pat;
   Token eq;
-  Box<Expr> expr;
+  Ptr<Expr> expr;
 };
 struct ExprLit {  // a literal token, or the identifier `true` / `false`
   Token lit;
@@ -163,32 +168,32 @@ struct ExprLit {  // a literal token, or the identifier `true` / `false`
 struct ExprLoop {  // `'a: loop { … }`
   std::optional<Label> label;
   Token loop_kw;
-  Box<Block> body;
+  Ptr<Block> body;
 };
 struct ExprMacro {  // `m!(…)`
   Macro mac;
 };
 struct Guard {  // `if cond` of a match arm
   Token if_kw;
-  Box<Expr> cond;
+  Ptr<Expr> cond;
 };
 struct Arm {
-  std::vector<Attribute> attrs;
-  Box<Pat> pat;
+  List<Attribute> attrs;
+  Ptr<Pat> pat;
   std::optional<Guard> guard;
   Punct2 fat_arrow;
-  Box<Expr> body;
+  Ptr<Expr> body;
   std::optional<Token> comma;
 };
 struct ExprMatch {  // `match x { #![attr] p if g => e, … }`
   Token match_kw;
-  Box<Expr> expr;
+  Ptr<Expr> expr;
   GroupToken brace;
-  std::vector<Attribute> inner_attrs;
-  std::vector<Arm> arms;
+  List<Attribute> inner_attrs;
+  List<Arm> arms;
 };
 struct ExprMethodCall {  // `x.f::<T>(a)`
-  Box<Expr> receiver;
+  Ptr<Expr> receiver;
   Token dot;
   Ident method;
   std::optional<AngleBracketedArgs> turbofish;
@@ -197,7 +202,7 @@ struct ExprMethodCall {  // `x.f::<T>(a)`
 };
 struct ExprParen {  // `(e)`
   GroupToken paren;
-  Box<Expr> expr;
+  Ptr<Expr> expr;
 };
 struct ExprPath {  // `a::b::<T>`, `<T as Tr>::C`
   std::optional<QSelf> qself;
@@ -205,40 +210,40 @@ struct ExprPath {  // `a::b::<T>`, `<T as Tr>::C`
 };
 // `..` (two puncts), `..=` (three); `...` is not an expression operator.
 struct RangeLimits {
-  std::vector<Token> tokens;
+  List<Token> tokens;
   bool is_closed() const { return tokens.size() == 3; }
 };
 struct ExprRange {  // `a..b`, `a..`, `..b`, `..`, `a..=b`, `..=b`
-  std::optional<Box<Expr>> start;
+  std::optional<Ptr<Expr>> start;
   RangeLimits limits;
-  std::optional<Box<Expr>> end;
+  std::optional<Ptr<Expr>> end;
 };
 struct ExprRawAddr {  // `&raw const x`, `&raw mut x`
   Token and_token;
   Token raw_kw;
   Token const_or_mut;
-  Box<Expr> expr;
+  Ptr<Expr> expr;
 };
 struct ExprReference {  // `&x`, `&mut x`
   Token and_token;
   std::optional<Token> mut_kw;
-  Box<Expr> expr;
+  Ptr<Expr> expr;
 };
 struct ExprRepeat {  // `[x; n]`
   GroupToken bracket;
-  Box<Expr> expr;
+  Ptr<Expr> expr;
   Token semi;
-  Box<Expr> len;
+  Ptr<Expr> len;
 };
 struct ExprReturn {  // `return`, `return x`
   Token return_kw;
-  std::optional<Box<Expr>> expr;
+  std::optional<Ptr<Expr>> expr;
 };
 struct FieldValue {  // `name: expr`, `0: expr`, or the shorthand `name`
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Member member;
   std::optional<Token> colon;
-  Box<Expr> expr;  // for the shorthand, a path of the name (not printed)
+  Ptr<Expr> expr;  // for the shorthand, a path of the name (not printed)
 
   bool is_shorthand() const { return !colon; }
 };
@@ -248,15 +253,15 @@ struct ExprStruct {  // `S { a: 1, b, ..base }`, `S { a, .. }`
   GroupToken brace;
   Punctuated<FieldValue> fields;
   std::optional<Punct2> dot2;
-  std::optional<Box<Expr>> rest;  // the base after `..`, if written
+  std::optional<Ptr<Expr>> rest;  // the base after `..`, if written
 };
 struct ExprTry {  // `x?`
-  Box<Expr> expr;
+  Ptr<Expr> expr;
   Token question;
 };
 struct ExprTryBlock {  // `try { … }`
   Token try_kw;
-  Box<Block> block;
+  Ptr<Block> block;
 };
 struct ExprTuple {  // `()`, `(a,)`, `(a, b)`
   GroupToken paren;
@@ -264,44 +269,51 @@ struct ExprTuple {  // `()`, `(a,)`, `(a, b)`
 };
 struct ExprUnary {  // `*x`, `!x`, `-x`
   Token op;
-  Box<Expr> expr;
+  Ptr<Expr> expr;
 };
 struct ExprUnsafe {  // `unsafe { … }`
   Token unsafe_kw;
-  Box<Block> block;
+  Ptr<Block> block;
 };
 struct ExprWhile {  // `'a: while cond { … }`
   std::optional<Label> label;
   Token while_kw;
-  Box<Expr> cond;
-  Box<Block> body;
+  Ptr<Expr> cond;
+  Ptr<Block> body;
 };
 struct ExprYield {  // `yield`, `yield x`
   Token yield_kw;
-  std::optional<Box<Expr>> expr;
+  std::optional<Ptr<Expr>> expr;
 };
 struct ExprVerbatim {  // tokens kept without structure
   TokenStream tokens;
 };
 
+#define MINTLEND_EXPR_KINDS(X, A)                                                                           \
+  X(A, Lit, ExprLit) X(A, Path, ExprPath) X(A, Array, ExprArray) X(A, Assign, ExprAssign)                   \
+  X(A, Async, ExprAsync) X(A, Await, ExprAwait) X(A, Binary, ExprBinary) X(A, Block, ExprBlock)             \
+  X(A, Break, ExprBreak) X(A, Call, ExprCall) X(A, Cast, ExprCast) X(A, Closure, ExprClosure)               \
+  X(A, Const, ExprConst) X(A, Continue, ExprContinue) X(A, Field, ExprField) X(A, ForLoop, ExprForLoop)     \
+  X(A, Group, ExprGroup) X(A, If, ExprIf) X(A, Index, ExprIndex) X(A, Infer, ExprInfer) X(A, Let, ExprLet)  \
+  X(A, Loop, ExprLoop) X(A, Macro, ExprMacro) X(A, Match, ExprMatch) X(A, MethodCall, ExprMethodCall)       \
+  X(A, Paren, ExprParen) X(A, Range, ExprRange) X(A, RawAddr, ExprRawAddr) X(A, Reference, ExprReference)   \
+  X(A, Repeat, ExprRepeat) X(A, Return, ExprReturn) X(A, Struct, ExprStruct) X(A, Try, ExprTry)             \
+  X(A, TryBlock, ExprTryBlock) X(A, Tuple, ExprTuple) X(A, Unary, ExprUnary) X(A, Unsafe, ExprUnsafe)       \
+  X(A, While, ExprWhile) X(A, Yield, ExprYield) X(A, Verbatim, ExprVerbatim)
+enum class ExprKind : std::uint8_t { MINTLEND_EXPR_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct ExprNode {
+  MINTLEND_TAGGED_UNION(ExprNode, ExprKind, MINTLEND_EXPR_KINDS, ExprLit)
+};
+MINTLEND_EXPR_KINDS(MINTLEND_GET_IF, ExprNode)
+
 struct Expr {
   // Outer attributes written before the expression (`#[cfg(x)] a`).
-  std::vector<Attribute> attrs;
-  std::variant<ExprLit, ExprPath, ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBinary, ExprBlock, ExprBreak,
-               ExprCall, ExprCast, ExprClosure, ExprConst, ExprContinue, ExprField, ExprForLoop, ExprGroup, ExprIf,
-               ExprIndex, ExprInfer, ExprLet, ExprLoop, ExprMacro, ExprMatch, ExprMethodCall, ExprParen, ExprRange,
-               ExprRawAddr, ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock, ExprTuple,
-               ExprUnary, ExprUnsafe, ExprWhile, ExprYield, ExprVerbatim>
-      node;
+  List<Attribute> attrs;
+  ExprNode node;
 
-  Expr();
+  Expr() = default;
   template <class Kind, class = std::enable_if_t<!std::is_same_v<std::decay_t<Kind>, Expr>>>
-  Expr(Kind kind) : node(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
-  Expr(const Expr& other);
-  Expr(Expr&& other) noexcept;
-  Expr& operator=(const Expr& other);
-  Expr& operator=(Expr&& other) noexcept;
-  ~Expr();
+  Expr(const Kind& kind) : node(kind) {}  // NOLINT(google-explicit-constructor)
 };
 
 }  // namespace mintlend::syntax

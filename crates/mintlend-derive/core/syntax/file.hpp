@@ -7,8 +7,8 @@
 namespace mintlend::syntax {
 
 struct File {
-  std::vector<Attribute> attrs;  // inner attributes at the top of the file
-  std::vector<Item> items;
+  List<Attribute> attrs;  // inner attributes at the top of the file
+  List<Item> items;
 };
 
 // Parses a whole file (a `#!` shebang line is the lexer's business), read

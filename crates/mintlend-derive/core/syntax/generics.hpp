@@ -18,7 +18,7 @@ struct BoundLifetimes {
 // The modifier tokens of a trait bound, as written: none, `?`, `!`,
 // `~const`, `const`, `async`, or a combination (`const ?`...).
 struct TraitBoundModifier {
-  std::vector<Token> tokens;
+  List<Token> tokens;
 
   bool is_maybe() const { return tokens.size() == 1 && tokens[0].is_punct('?'); }
 };
@@ -33,8 +33,14 @@ struct TraitBound {
   Path path;
 };
 
+#define MINTLEND_CAPTURED_PARAM_KINDS(X, A) X(A, Lifetime, Lifetime) X(A, Ident, Ident)
+enum class CapturedParamKind : std::uint8_t { MINTLEND_CAPTURED_PARAM_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct CapturedParamNode {
+  MINTLEND_TAGGED_UNION(CapturedParamNode, CapturedParamKind, MINTLEND_CAPTURED_PARAM_KINDS, Lifetime)
+};
+MINTLEND_CAPTURED_PARAM_KINDS(MINTLEND_GET_IF, CapturedParamNode)
 struct CapturedParam {  // an entry of `use<'a, T>`
-  std::variant<Lifetime, Ident> node;
+  CapturedParamNode node;
 };
 struct PreciseCapture {  // `use<'a, T>`
   Token use_kw;
@@ -43,36 +49,49 @@ struct PreciseCapture {  // `use<'a, T>`
   Token gt;
 };
 
+#define MINTLEND_TYPE_PARAM_BOUND_KINDS(X, A) \
+  X(A, Trait, TraitBound) X(A, Lifetime, Lifetime) X(A, PreciseCapture, PreciseCapture) X(A, Verbatim, TypeVerbatim)
+enum class TypeParamBoundKind : std::uint8_t { MINTLEND_TYPE_PARAM_BOUND_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct TypeParamBoundNode {
+  MINTLEND_TAGGED_UNION(TypeParamBoundNode, TypeParamBoundKind, MINTLEND_TYPE_PARAM_BOUND_KINDS, TraitBound)
+};
+MINTLEND_TYPE_PARAM_BOUND_KINDS(MINTLEND_GET_IF, TypeParamBoundNode)
 struct TypeParamBound {
-  std::variant<TraitBound, Lifetime, PreciseCapture, TypeVerbatim> node;
+  TypeParamBoundNode node;
 };
 
 struct LifetimeParam {  // `#[attr] 'a: 'b + 'c`
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Lifetime lifetime;
   std::optional<Token> colon;
   Punctuated<Lifetime> bounds;  // separators `+`
 };
 struct TypeParam {  // `#[attr] T: Bound + 'a = Default`
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Ident ident;
   std::optional<Token> colon;
   Punctuated<TypeParamBound> bounds;  // separators `+`
   std::optional<Token> eq;
-  std::optional<Box<Type>> default_type;
+  std::optional<Ptr<Type>> default_type;
 };
 struct ConstParam {  // `#[attr] const N: usize = 3`
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Token const_kw;
   Ident ident;
   Token colon;
-  Box<Type> ty;
+  Ptr<Type> ty;
   std::optional<Token> eq;
-  std::optional<Box<Expr>> default_value;
+  std::optional<Ptr<Expr>> default_value;
 };
 
+#define MINTLEND_GENERIC_PARAM_KINDS(X, A) X(A, Lifetime, LifetimeParam) X(A, Type, TypeParam) X(A, Const, ConstParam)
+enum class GenericParamKind : std::uint8_t { MINTLEND_GENERIC_PARAM_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct GenericParamNode {
+  MINTLEND_TAGGED_UNION(GenericParamNode, GenericParamKind, MINTLEND_GENERIC_PARAM_KINDS, LifetimeParam)
+};
+MINTLEND_GENERIC_PARAM_KINDS(MINTLEND_GET_IF, GenericParamNode)
 struct GenericParam {
-  std::variant<LifetimeParam, TypeParam, ConstParam> node;
+  GenericParamNode node;
 };
 
 struct PredicateLifetime {  // `'a: 'b + 'c`
@@ -82,12 +101,18 @@ struct PredicateLifetime {  // `'a: 'b + 'c`
 };
 struct PredicateType {  // `for<'a> T: Bound + 'a`
   std::optional<BoundLifetimes> lifetimes;
-  Box<Type> bounded_ty;
+  Ptr<Type> bounded_ty;
   Token colon;
   Punctuated<TypeParamBound> bounds;
 };
+#define MINTLEND_WHERE_PREDICATE_KINDS(X, A) X(A, Lifetime, PredicateLifetime) X(A, Type, PredicateType)
+enum class WherePredicateKind : std::uint8_t { MINTLEND_WHERE_PREDICATE_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct WherePredicateNode {
+  MINTLEND_TAGGED_UNION(WherePredicateNode, WherePredicateKind, MINTLEND_WHERE_PREDICATE_KINDS, PredicateLifetime)
+};
+MINTLEND_WHERE_PREDICATE_KINDS(MINTLEND_GET_IF, WherePredicateNode)
 struct WherePredicate {
-  std::variant<PredicateLifetime, PredicateType> node;
+  WherePredicateNode node;
 };
 
 struct WhereClause {

@@ -4,7 +4,6 @@
 // function without a body, a const without a value, a type with bounds).
 #pragma once
 
-#include <variant>
 
 #include "syntax/data.hpp"
 #include "syntax/statements.hpp"
@@ -14,31 +13,37 @@ namespace mintlend::syntax {
 struct Item;
 struct UseTree;
 
-// `self`, `mut self`, `&self`, `&'a mut self`, `self: Box<Self>`, `mut self: T`.
+// `self`, `mut self`, `&self`, `&'a mut self`, `self: Ptr<Self>`, `mut self: T`.
 struct Receiver {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   std::optional<Token> and_token;
   std::optional<Lifetime> lifetime;
   std::optional<Token> ref_mut;  // `&mut self`
   std::optional<Token> mut_kw;   // `mut self`
   Token self_kw;
   std::optional<Token> colon;
-  std::optional<Box<Type>> ty;  // present exactly when colon is
+  std::optional<Ptr<Type>> ty;  // present exactly when colon is
 };
 // `#[attr] pat: Type`
 struct FnArgTyped {
-  std::vector<Attribute> attrs;
-  Box<Pat> pat;
+  List<Attribute> attrs;
+  Ptr<Pat> pat;
   Token colon;
-  Box<Type> ty;
+  Ptr<Type> ty;
 };
+#define MINTLEND_FN_ARG_KINDS(X, A) X(A, Receiver, Receiver) X(A, Typed, FnArgTyped)
+enum class FnArgKind : std::uint8_t { MINTLEND_FN_ARG_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct FnArgNode {
+  MINTLEND_TAGGED_UNION(FnArgNode, FnArgKind, MINTLEND_FN_ARG_KINDS, Receiver)
+};
+MINTLEND_FN_ARG_KINDS(MINTLEND_GET_IF, FnArgNode)
 struct FnArg {
-  std::variant<Receiver, FnArgTyped> node;
+  FnArgNode node;
 };
 // `...` or `args: ...` at the end of a foreign function's parameters.
 struct Variadic {
-  std::vector<Attribute> attrs;
-  std::optional<Box<Pat>> pat;
+  List<Attribute> attrs;
+  std::optional<Ptr<Pat>> pat;
   std::optional<Token> colon;
   Token dots[3];
   std::optional<Token> comma;
@@ -60,11 +65,11 @@ struct Signature {
 };
 
 struct ItemFn {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   std::optional<Token> default_kw;
   Signature sig;
-  std::optional<Box<Block>> body;  // absent in traits and extern blocks…
+  std::optional<Ptr<Block>> body;  // absent in traits and extern blocks…
   std::optional<Token> semi;       // …which end with `;` instead
 };
 
@@ -75,31 +80,31 @@ struct ItemData {
 
 // `const NAME: T = expr;`, `const _: T = expr;`; in traits the value may be absent.
 struct ItemConst {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   std::optional<Token> default_kw;
   Token const_kw;
   Ident ident;  // name or `_`
   Generics generics;
   Token colon;
-  Box<Type> ty;
+  Ptr<Type> ty;
   std::optional<Token> eq;
-  std::optional<Box<Expr>> value;
+  std::optional<Ptr<Expr>> value;
   Token semi;
 };
 
 // `static mut NAME: T = expr;`; in extern blocks with `safe`/`unsafe` and no value.
 struct ItemStatic {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   std::optional<Token> safety;  // `safe` or `unsafe`
   Token static_kw;
   std::optional<Token> mut_kw;
   Ident ident;
   Token colon;
-  Box<Type> ty;
+  Ptr<Type> ty;
   std::optional<Token> eq;
-  std::optional<Box<Expr>> value;
+  std::optional<Ptr<Expr>> value;
   Token semi;
 };
 
@@ -107,7 +112,7 @@ struct ItemStatic {
 // occur in traits and extern blocks; the where clause may precede `=`
 // (held in generics) or follow the type.
 struct ItemType {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   std::optional<Token> default_kw;
   Token type_kw;
@@ -116,14 +121,14 @@ struct ItemType {
   std::optional<Token> colon;
   Punctuated<TypeParamBound> bounds;
   std::optional<Token> eq;
-  std::optional<Box<Type>> ty;
+  std::optional<Ptr<Type>> ty;
   std::optional<WhereClause> where_after;
   Token semi;
 };
 
 // `unsafe auto trait Name<T>: Super + 'a where … { items }`
 struct ItemTrait {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   std::optional<Token> unsafe_kw;
   std::optional<Token> auto_kw;
@@ -133,13 +138,13 @@ struct ItemTrait {
   std::optional<Token> colon;
   Punctuated<TypeParamBound> supertraits;
   GroupToken brace;
-  std::vector<Attribute> inner_attrs;
-  std::vector<Item> items;
+  List<Attribute> inner_attrs;
+  List<Item> items;
 };
 
 // `trait Name<T> = Bounds where …;`
 struct ItemTraitAlias {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   Token trait_kw;
   Ident ident;
@@ -152,7 +157,7 @@ struct ItemTraitAlias {
 
 // `unsafe impl<T> const !Trait for Type where … { items }`
 struct ItemImpl {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   std::optional<Token> default_kw;
   std::optional<Token> unsafe_kw;
   Token impl_kw;
@@ -161,22 +166,22 @@ struct ItemImpl {
   std::optional<Token> negation;  // `!`
   std::optional<Path> trait_path;
   std::optional<Token> for_kw;
-  Box<Type> self_ty;
+  Ptr<Type> self_ty;
   GroupToken brace;
-  std::vector<Attribute> inner_attrs;
-  std::vector<Item> items;
+  List<Attribute> inner_attrs;
+  List<Item> items;
 };
 
 // `mod name;` or `mod name { items }`
 struct ItemMod {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   std::optional<Token> unsafe_kw;
   Token mod_kw;
   Ident ident;
   std::optional<GroupToken> brace;
-  std::vector<Attribute> inner_attrs;
-  std::vector<Item> items;
+  List<Attribute> inner_attrs;
+  List<Item> items;
   std::optional<Token> semi;
 };
 
@@ -184,7 +189,7 @@ struct ItemMod {
 struct UsePath {
   Ident ident;
   Punct2 colon2;
-  Box<UseTree> tree;
+  Ptr<UseTree> tree;
 };
 struct UseName {
   Ident ident;
@@ -201,13 +206,19 @@ struct UseGroup {
   GroupToken brace;
   Punctuated<UseTree> items;
 };
+#define MINTLEND_USE_TREE_KINDS(X, A) \
+  X(A, Name, UseName) X(A, Path, UsePath) X(A, Rename, UseRename) X(A, Glob, UseGlob) X(A, Group, UseGroup)
+enum class UseTreeKind : std::uint8_t { MINTLEND_USE_TREE_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct UseTreeNode {
+  MINTLEND_TAGGED_UNION(UseTreeNode, UseTreeKind, MINTLEND_USE_TREE_KINDS, UseName)
+};
+MINTLEND_USE_TREE_KINDS(MINTLEND_GET_IF, UseTreeNode)
 struct UseTree {
   std::optional<Punct2> leading_colon;
-  // UseName first: a default tree must not build a chain of boxed trees.
-  std::variant<UseName, UsePath, UseRename, UseGlob, UseGroup> node;
+  UseTreeNode node;
 };
 struct ItemUse {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   Token use_kw;
   UseTree tree;
@@ -216,7 +227,7 @@ struct ItemUse {
 
 // `extern crate name as rename;`
 struct ItemExternCrate {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Visibility vis;
   Token extern_kw;
   Token crate_kw;
@@ -228,17 +239,17 @@ struct ItemExternCrate {
 
 // `unsafe extern "C" { items }`
 struct ItemForeignMod {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   std::optional<Token> unsafe_kw;
   Abi abi;
   GroupToken brace;
-  std::vector<Attribute> inner_attrs;
-  std::vector<Item> items;
+  List<Attribute> inner_attrs;
+  List<Item> items;
 };
 
 // `m!(…);`, `m! { … }`, and `macro_rules! name { … }` (ident present).
 struct ItemMacro {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Macro mac;  // path, `!`, delimiter and tokens
   std::optional<Ident> ident;  // printed between `!` and the group
   std::optional<Token> semi;
@@ -248,10 +259,18 @@ struct ItemVerbatim {  // tokens kept without structure
   TokenStream tokens;
 };
 
+#define MINTLEND_ITEM_KINDS(X, A)                                                                          \
+  X(A, Fn, ItemFn) X(A, Data, ItemData) X(A, Const, ItemConst) X(A, Static, ItemStatic) X(A, Type, ItemType) \
+  X(A, Trait, ItemTrait) X(A, TraitAlias, ItemTraitAlias) X(A, Impl, ItemImpl) X(A, Mod, ItemMod)            \
+  X(A, Use, ItemUse) X(A, ExternCrate, ItemExternCrate) X(A, ForeignMod, ItemForeignMod)                     \
+  X(A, Macro, ItemMacro) X(A, Verbatim, ItemVerbatim)
+enum class ItemKind : std::uint8_t { MINTLEND_ITEM_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct ItemNode {
+  MINTLEND_TAGGED_UNION(ItemNode, ItemKind, MINTLEND_ITEM_KINDS, ItemVerbatim)
+};
+MINTLEND_ITEM_KINDS(MINTLEND_GET_IF, ItemNode)
 struct Item {
-  std::variant<ItemFn, ItemData, ItemConst, ItemStatic, ItemType, ItemTrait, ItemTraitAlias, ItemImpl, ItemMod,
-               ItemUse, ItemExternCrate, ItemForeignMod, ItemMacro, ItemVerbatim>
-      node;
+  ItemNode node;
 };
 
 // Whether an item starts at the cursor (outer attributes already read):
@@ -260,7 +279,7 @@ bool peek_item_start(const Cursor& cursor);
 // The item at the cursor, outer attributes included.
 Item parse_item(Cursor& cursor);
 // Items up to the end of the cursor.
-std::vector<Item> parse_items(Cursor& cursor);
+List<Item> parse_items(Cursor& cursor);
 
 void print(const Item& node, TokenStream& out);
 void print(const UseTree& node, TokenStream& out);

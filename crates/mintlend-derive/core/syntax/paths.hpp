@@ -1,9 +1,8 @@
 // Paths: `a::b::<T>::C<'a, X = u8>`, `Fn(A) -> B`, qualified self `<Q as Tr>::X`.
 #pragma once
 
-#include <variant>
 
-#include "syntax/box.hpp"
+#include "syntax/ptr.hpp"
 #include "syntax/common.hpp"
 
 namespace mintlend::syntax {
@@ -16,37 +15,46 @@ struct AngleBracketedArgs;
 // `-> Type`, or nothing (default return).
 struct ReturnType {
   std::optional<Punct2> arrow;
-  std::optional<Box<Type>> ty;  // present exactly when arrow is
+  std::optional<Ptr<Type>> ty;  // present exactly when arrow is
 };
 
 // `Name<…> = Type`
 struct AssocType {
   Ident ident;
-  std::optional<Box<AngleBracketedArgs>> generics;
+  std::optional<Ptr<AngleBracketedArgs>> generics;
   Token eq;
-  Box<Type> ty;
+  Ptr<Type> ty;
 };
 
 // `Name<…> = expr`
 struct AssocConst {
   Ident ident;
-  std::optional<Box<AngleBracketedArgs>> generics;
+  std::optional<Ptr<AngleBracketedArgs>> generics;
   Token eq;
-  Box<Expr> value;
+  Ptr<Expr> value;
 };
 
 // `Name<…>: Bound + Bound`
 struct Constraint {
   Ident ident;
-  std::optional<Box<AngleBracketedArgs>> generics;
+  std::optional<Ptr<AngleBracketedArgs>> generics;
   Token colon;
   Punctuated<TypeParamBound> bounds;  // separators are `+`
 };
 
 // A const argument is an expression: a literal, `-1`, a block `{ N + 1 }`,
 // or (ambiguous with a type) a bare path, which parses as a type.
+#define MINTLEND_GENERIC_ARGUMENT_KINDS(X, A) \
+  X(A, Lifetime, Lifetime) X(A, Type, Ptr<Type>) X(A, Const, Ptr<Expr>) X(A, AssocType, AssocType) \
+  X(A, AssocConst, AssocConst) X(A, Constraint, Constraint)
+enum class GenericArgumentKind : std::uint8_t { MINTLEND_GENERIC_ARGUMENT_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct GenericArgumentNode {
+  MINTLEND_TAGGED_UNION(GenericArgumentNode, GenericArgumentKind, MINTLEND_GENERIC_ARGUMENT_KINDS, Lifetime)
+};
+MINTLEND_GENERIC_ARGUMENT_KINDS(MINTLEND_GET_IF, GenericArgumentNode)
+
 struct GenericArgument {
-  std::variant<Lifetime, Box<Type>, Box<Expr>, AssocType, AssocConst, Constraint> node;
+  GenericArgumentNode node;
 };
 
 // `<A, B>`, or `::<A, B>` in expression paths.
@@ -64,11 +72,20 @@ struct ParenthesizedArgs {
   ReturnType output;
 };
 
+struct NoArguments {};
+#define MINTLEND_PATH_ARGUMENTS_KINDS(X, A) \
+  X(A, None, NoArguments) X(A, AngleBracketed, AngleBracketedArgs) X(A, Parenthesized, ParenthesizedArgs)
+enum class PathArgumentsKind : std::uint8_t { MINTLEND_PATH_ARGUMENTS_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct PathArguments {
+  MINTLEND_TAGGED_UNION(PathArguments, PathArgumentsKind, MINTLEND_PATH_ARGUMENTS_KINDS, NoArguments)
+};
+MINTLEND_PATH_ARGUMENTS_KINDS(MINTLEND_GET_IF, PathArguments)
+
 struct PathSegment {
   Ident ident;  // keywords `self`, `Self`, `super`, `crate` are identifiers here
-  std::variant<std::monostate, AngleBracketedArgs, ParenthesizedArgs> arguments;
+  PathArguments arguments;
 
-  bool has_arguments() const { return arguments.index() != 0; }
+  bool has_arguments() const { return arguments.kind != PathArgumentsKind::None; }
 };
 
 struct Path {
@@ -86,7 +103,7 @@ struct Path {
 // accompanying path belong to the trait (`Tr`); with no `as`, position is 0.
 struct QSelf {
   Token lt;
-  Box<Type> ty;
+  Ptr<Type> ty;
   std::optional<Token> as_kw;
   std::size_t position = 0;
   Token gt;

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <type_traits>
-#include <variant>
 
 #include "syntax/types.hpp"
 
@@ -22,13 +21,13 @@ struct PatIdent {  // `ref mut name @ subpattern`; also `self`, and bare `None`
   std::optional<Token> mut_kw;
   Ident ident;
   std::optional<Token> at;
-  std::optional<Box<Pat>> subpat;  // present exactly when `at` is
+  std::optional<Ptr<Pat>> subpat;  // present exactly when `at` is
 };
 struct PatWild {  // `_`
   Token underscore;
 };
 struct PatRest {  // `..`
-  std::vector<Attribute> attrs;  // only in struct patterns: `#[cfg(x)] ..`
+  List<Attribute> attrs;  // only in struct patterns: `#[cfg(x)] ..`
   Punct2 dots;
 };
 struct PatLit {  // `1`, `-1`, `b'a'`, `"s"`, `true`
@@ -42,9 +41,9 @@ struct PatPath {  // `Foo::Bar`, `<T as Tr>::C`, `Self::X`, `crate::A`
 // `a..=b`, `a..b`, `a..`, `..=b`, `a...b` (old form). The bounds are
 // literals, paths or const blocks.
 struct PatRange {
-  std::optional<Box<Pat>> start;
-  std::vector<Token> limits;  // `..` (two puncts), `..=` or `...` (three)
-  std::optional<Box<Pat>> end;
+  std::optional<Ptr<Pat>> start;
+  List<Token> limits;  // `..` (two puncts), `..=` or `...` (three)
+  std::optional<Ptr<Pat>> end;
 
   bool is_inclusive() const { return limits.size() == 3; }
 };
@@ -61,10 +60,10 @@ struct PatTupleStruct {  // `Some(x)`, `<T>::V(a, ..)`
 // A field of a struct pattern: `name: pat`, `0: pat`, or the shorthand
 // `ref mut name` / `box name` (no member and no colon; the pattern holds the name).
 struct FieldPat {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   std::optional<Token> member;  // identifier or unsuffixed integer literal
   std::optional<Token> colon;
-  Box<Pat> pat;
+  Ptr<Pat> pat;
 
   bool is_shorthand() const { return !colon; }
 };
@@ -82,11 +81,11 @@ struct PatSlice {  // `[a, b @ .., c]`
 struct PatReference {  // `&p`, `&mut p`
   Token and_token;
   std::optional<Token> mut_kw;
-  Box<Pat> pat;
+  Ptr<Pat> pat;
 };
 struct PatBox {  // `box p`
   Token box_kw;
-  Box<Pat> pat;
+  Ptr<Pat> pat;
 };
 struct PatOr {  // `| a | b`
   std::optional<Token> leading_vert;
@@ -94,44 +93,46 @@ struct PatOr {  // `| a | b`
 };
 struct PatParen {  // `(p)`
   GroupToken paren;
-  Box<Pat> pat;
+  Ptr<Pat> pat;
 };
 struct PatMacro {  // `m!(…)`
   Macro mac;
 };
 struct PatGroup {  // a pattern in an invisible group, as macro_rules! passes `$p:pat`
   GroupToken group;  // delimiter None
-  Box<Pat> pat;
+  Ptr<Pat> pat;
 };
 struct PatConst {  // `const { … }`
   Token const_kw;
-  Box<Block> block;
+  Ptr<Block> block;
 };
 struct PatType {  // `pat: Type`, in `let` and parameters only
-  Box<Pat> pat;
+  Ptr<Pat> pat;
   Token colon;
-  Box<Type> ty;
+  Ptr<Type> ty;
 };
 struct PatVerbatim {  // tokens kept without structure
   TokenStream tokens;
 };
 
-struct Pat {
-  std::variant<PatIdent, PatWild, PatRest, PatLit, PatPath, PatRange, PatTuple, PatTupleStruct, PatStruct,
-               PatSlice, PatReference, PatBox, PatOr, PatParen, PatMacro, PatGroup, PatConst, PatType,
-               PatVerbatim>
-      node;
+#define MINTLEND_PAT_KINDS(X, A)                                                                              \
+  X(A, Ident, PatIdent) X(A, Wild, PatWild) X(A, Rest, PatRest) X(A, Lit, PatLit) X(A, Path, PatPath)         \
+  X(A, Range, PatRange) X(A, Tuple, PatTuple) X(A, TupleStruct, PatTupleStruct) X(A, Struct, PatStruct)       \
+  X(A, Slice, PatSlice) X(A, Reference, PatReference) X(A, Box, PatBox) X(A, Or, PatOr) X(A, Paren, PatParen) \
+  X(A, Macro, PatMacro) X(A, Group, PatGroup) X(A, Const, PatConst) X(A, Type, PatType)                       \
+  X(A, Verbatim, PatVerbatim)
+enum class PatKind : std::uint8_t { MINTLEND_PAT_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct PatNode {
+  MINTLEND_TAGGED_UNION(PatNode, PatKind, MINTLEND_PAT_KINDS, PatIdent)
+};
+MINTLEND_PAT_KINDS(MINTLEND_GET_IF, PatNode)
 
-  // Out of line (patterns.cpp): a const-block pattern holds a Block, so
-  // only that file needs the statement and item headers.
-  Pat();
+struct Pat {
+  PatNode node;
+
+  Pat() = default;
   template <class Kind, class = std::enable_if_t<!std::is_same_v<std::decay_t<Kind>, Pat>>>
-  Pat(Kind kind) : node(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
-  Pat(const Pat& other);
-  Pat(Pat&& other) noexcept;
-  Pat& operator=(const Pat& other);
-  Pat& operator=(Pat&& other) noexcept;
-  ~Pat();
+  Pat(const Kind& kind) : node(kind) {}  // NOLINT(google-explicit-constructor)
 };
 
 // A pattern at the cursor, or-patterns (and a leading `|`) included.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <type_traits>
-#include <variant>
 
 #include "syntax/patterns.hpp"
 
@@ -19,22 +18,22 @@ class Cursor;
 // expression sit here, where they are written.
 struct Block {
   GroupToken brace{Delimiter::Brace, Span::call_site()};
-  std::vector<Attribute> inner_attrs;
-  std::vector<Stmt> stmts;
+  List<Attribute> inner_attrs;
+  List<Stmt> stmts;
 };
 
 // `= expr` and, for let-else, `else { … }`.
 struct LocalInit {
   Token eq;
-  Box<Expr> expr;
+  Ptr<Expr> expr;
   std::optional<Token> else_kw;
-  std::optional<Box<Block>> diverge;  // present exactly when else_kw is
+  std::optional<Ptr<Block>> diverge;  // present exactly when else_kw is
 };
 
 // `#[attr] let pat: Type = init else { … };` The type, when written, makes
 // `pat` a PatType.
 struct Local {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Token let_kw;
   Pat pat;
   std::optional<LocalInit> init;
@@ -45,19 +44,19 @@ struct Local {
 // last statement) or a block-like expression (`if`, `match`, `{}`, loops…)
 // that ends a statement by itself.
 struct StmtExpr {
-  Box<Expr> expr;
+  Ptr<Expr> expr;
   std::optional<Token> semi;
 };
 
 // `#[attr] m!(…);`, `m![…];` or `m! { … }` in statement position.
 struct StmtMacro {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   Macro mac;
   std::optional<Token> semi;
 };
 
 struct StmtItem {
-  Box<Item> item;
+  Ptr<Item> item;
 };
 
 // A lone `;`.
@@ -65,19 +64,20 @@ struct StmtEmpty {
   Token semi;
 };
 
-struct Stmt {
-  std::variant<Local, StmtItem, StmtExpr, StmtMacro, StmtEmpty> node;
+#define MINTLEND_STMT_KINDS(X, A) \
+  X(A, Local, Local) X(A, Item, StmtItem) X(A, Expr, StmtExpr) X(A, Macro, StmtMacro) X(A, Empty, StmtEmpty)
+enum class StmtKind : std::uint8_t { MINTLEND_STMT_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct StmtNode {
+  MINTLEND_TAGGED_UNION(StmtNode, StmtKind, MINTLEND_STMT_KINDS, StmtEmpty)
+};
+MINTLEND_STMT_KINDS(MINTLEND_GET_IF, StmtNode)
 
-  // Out of line (statements.cpp), so that holding a block needs neither the
-  // expression nor the item headers.
-  Stmt();
+struct Stmt {
+  StmtNode node;
+
+  Stmt() = default;
   template <class Kind, class = std::enable_if_t<!std::is_same_v<std::decay_t<Kind>, Stmt>>>
-  Stmt(Kind kind) : node(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
-  Stmt(const Stmt& other);
-  Stmt(Stmt&& other) noexcept;
-  Stmt& operator=(const Stmt& other);
-  Stmt& operator=(Stmt&& other) noexcept;
-  ~Stmt();
+  Stmt(const Kind& kind) : node(kind) {}  // NOLINT(google-explicit-constructor)
 };
 
 // The block at the cursor: the current token must be a brace group.

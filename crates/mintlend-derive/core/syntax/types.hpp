@@ -19,22 +19,22 @@ struct TypeReference {  // `&'a mut T`
   Token and_token;
   std::optional<Lifetime> lifetime;
   std::optional<Token> mut_kw;
-  Box<Type> elem;
+  Ptr<Type> elem;
 };
 struct TypePtr {  // `*const T`, `*mut T`
   Token star;
   Token const_or_mut;
-  Box<Type> elem;
+  Ptr<Type> elem;
 };
 struct TypeSlice {  // `[T]`
   GroupToken bracket;
-  Box<Type> elem;
+  Ptr<Type> elem;
 };
 struct TypeArray {  // `[T; N]`
   GroupToken bracket;
-  Box<Type> elem;
+  Ptr<Type> elem;
   Token semi;
-  Box<Expr> len;
+  Ptr<Expr> len;
 };
 struct TypeTuple {  // `()`, `(A,)`, `(A, B)`
   GroupToken paren;
@@ -42,11 +42,11 @@ struct TypeTuple {  // `()`, `(A,)`, `(A, B)`
 };
 struct TypeParen {  // `(T)`
   GroupToken paren;
-  Box<Type> elem;
+  Ptr<Type> elem;
 };
 struct TypeGroup {  // a type inside an invisible group, as macro_rules! passes `$t:ty`
   GroupToken group;  // delimiter None
-  Box<Type> elem;
+  Ptr<Type> elem;
 };
 struct TypePath {  // `a::B<T>`, `<Q as Tr>::X`
   std::optional<QSelf> qself;
@@ -65,20 +65,20 @@ struct Abi {  // `extern`, `extern "C"`
   std::optional<Token> name;  // string literal
 };
 struct BareFnArg {
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   std::optional<Ident> name;  // identifier or `_`
   std::optional<Token> colon;
-  Box<Type> ty;
+  Ptr<Type> ty;
 };
 struct BareVariadic {  // `...` or `name: ...`
-  std::vector<Attribute> attrs;
+  List<Attribute> attrs;
   std::optional<Ident> name;
   std::optional<Token> colon;
   Token dots[3];
   std::optional<Token> comma;
 };
 struct TypeBareFn {  // `for<'a> unsafe extern "C" fn(x: A, ...) -> R`
-  std::optional<Box<BoundLifetimes>> lifetimes;
+  std::optional<Ptr<BoundLifetimes>> lifetimes;
   std::optional<Token> unsafe_kw;
   std::optional<Abi> abi;
   Token fn_kw;
@@ -100,10 +100,19 @@ struct TypeVerbatim {  // tokens the parser keeps without structure
   TokenStream tokens;
 };
 
+#define MINTLEND_TYPE_KINDS(X, A)                                                                         \
+  X(A, Path, TypePath) X(A, Reference, TypeReference) X(A, Ptr, TypePtr) X(A, Slice, TypeSlice)           \
+  X(A, Array, TypeArray) X(A, Tuple, TypeTuple) X(A, Paren, TypeParen) X(A, Group, TypeGroup)             \
+  X(A, TraitObject, TypeTraitObject) X(A, ImplTrait, TypeImplTrait) X(A, BareFn, TypeBareFn)              \
+  X(A, Macro, TypeMacro) X(A, Never, TypeNever) X(A, Infer, TypeInfer) X(A, Verbatim, TypeVerbatim)
+enum class TypeKind : std::uint8_t { MINTLEND_TYPE_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
+struct TypeNode {
+  MINTLEND_TAGGED_UNION(TypeNode, TypeKind, MINTLEND_TYPE_KINDS, TypePath)
+};
+MINTLEND_TYPE_KINDS(MINTLEND_GET_IF, TypeNode)
+
 struct Type {
-  std::variant<TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, TypeGroup,
-               TypeTraitObject, TypeImplTrait, TypeBareFn, TypeMacro, TypeNever, TypeInfer, TypeVerbatim>
-      node;
+  TypeNode node;
 };
 
 }  // namespace mintlend::syntax

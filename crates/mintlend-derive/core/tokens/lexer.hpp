@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <optional>
 #include <vector>
 
 #include "tokens/edition.hpp"
@@ -43,7 +43,17 @@ struct LexedSource {
 // `c"…"` is a C string and `'r#a` a raw lifetime; before 2021 the prefix is
 // an identifier of its own (`k#x` is `k`, `#`, `x`). From 2024 on `#"…"#`
 // (guarded strings) and `##` are reserved too.
-std::variant<LexedSource, LexError> lex(std::string_view source, Edition edition = kDefaultEdition);
+//
+// The tokens' texts are copied into the current arena (tokens/arena.hpp),
+// or into `arena` when one is given.
+struct LexResult {
+  LexedSource source;               // meaningful when ok()
+  std::optional<LexError> error;
+
+  bool ok() const { return !error; }
+};
+LexResult lex(std::string_view source, Edition edition = kDefaultEdition);
+LexResult lex(std::string_view source, Edition edition, Arena& arena);
 
 // "L:C".
 std::string to_string(LineColumn at);

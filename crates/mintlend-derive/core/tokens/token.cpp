@@ -1,6 +1,33 @@
 #include "tokens/token.hpp"
 
+#include <cstring>
+
+#include "tokens/arena.hpp"
+
 namespace mintlend::tokens {
+
+namespace {
+
+// Every byte value once, so that a one-character punct's text is static.
+constexpr struct CharTable {
+  char chars[256];
+  constexpr CharTable() : chars() {
+    for (int i = 0; i < 256; ++i) chars[i] = static_cast<char>(i);
+  }
+} kChars;
+
+}  // namespace
+
+Text punct_text(char ch) { return Text::unowned(std::string_view(&kChars.chars[static_cast<unsigned char>(ch)], 1)); }
+
+Text Text::copy(std::string_view text) { return copy(text, current_arena()); }
+
+Text Text::copy(std::string_view text, Arena& arena) {
+  if (text.empty()) return {};
+  auto* memory = static_cast<char*>(arena.allocate(text.size(), 1));
+  std::memcpy(memory, text.data(), text.size());
+  return unowned(std::string_view(memory, text.size()));
+}
 
 std::size_t TokenStream::tree_count() const {
   std::size_t n = 0;
@@ -10,8 +37,7 @@ std::size_t TokenStream::tree_count() const {
 
 TokenStream TokenStream::group_contents(std::size_t i) const {
   TokenStream out;
-  auto first = tokens.begin() + static_cast<std::ptrdiff_t>(i + 1);
-  out.tokens.assign(first, first + tokens[i].group_size);
+  out.tokens = tokens.slice(i + 1, tokens[i].group_size);
   return out;
 }
 

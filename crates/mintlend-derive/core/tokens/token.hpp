@@ -1,21 +1,27 @@
-// The token model: a token stream is a flat vector of tokens. A group is
+// The token model: a token stream is a flat list of tokens. A group is
 // one token that records how many tokens its contents occupy, so its
 // contents are the `group_size` tokens that follow it, nested groups
 // included. Walking siblings is `i = next_sibling(i)`.
+//
+// A token is a small trivially copyable record; its text is a view into
+// the expansion's arena or into static storage (see text.hpp).
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "tokens/list.hpp"
 #include "tokens/span.hpp"
+#include "tokens/text.hpp"
 
 namespace mintlend::tokens {
 
 enum class TokenKind : std::uint8_t { Ident, Punct, Literal, Group };
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 enum class Spacing : std::uint8_t { Alone, Joint };
+
+// The text of a one-character punct, in static storage.
+Text punct_text(char ch);
 
 struct Token {
   TokenKind kind = TokenKind::Punct;
@@ -30,16 +36,16 @@ struct Token {
   // Ident: the name as printed, `r#` included for a raw identifier.
   // Punct: the one character. Literal: the literal exactly as written.
   // Group: empty.
-  std::string text;
+  Text text;
 
-  static Token ident(std::string_view name, Span span = Span::call_site()) {
-    return Token{TokenKind::Ident, Spacing::Alone, Delimiter::None, 0, span, std::string(name)};
+  static Token ident(Text name, Span span = Span::call_site()) {
+    return Token{TokenKind::Ident, Spacing::Alone, Delimiter::None, 0, span, name};
   }
   static Token punct(char ch, Spacing spacing = Spacing::Alone, Span span = Span::call_site()) {
-    return Token{TokenKind::Punct, spacing, Delimiter::None, 0, span, std::string(1, ch)};
+    return Token{TokenKind::Punct, spacing, Delimiter::None, 0, span, punct_text(ch)};
   }
-  static Token literal(std::string_view text, Span span = Span::call_site()) {
-    return Token{TokenKind::Literal, Spacing::Alone, Delimiter::None, 0, span, std::string(text)};
+  static Token literal(Text text, Span span = Span::call_site()) {
+    return Token{TokenKind::Literal, Spacing::Alone, Delimiter::None, 0, span, text};
   }
 
   bool is_ident() const { return kind == TokenKind::Ident; }
@@ -54,15 +60,14 @@ struct Token {
   friend bool operator==(const Token&, const Token&) = default;
 };
 
-// A flat token stream. Tokens are value types; copying the stream copies
-// everything.
+// A flat token stream in the current arena. Copying a stream is cheap and
+// shares its tokens (see list.hpp).
 struct TokenStream {
-  std::vector<Token> tokens;
+  List<Token> tokens;
 
   bool empty() const { return tokens.empty(); }
   std::size_t size() const { return tokens.size(); }
   const Token& operator[](std::size_t i) const { return tokens[i]; }
-  Token& operator[](std::size_t i) { return tokens[i]; }
 
   // The index of the sibling after the token tree that starts at i.
   std::size_t next_sibling(std::size_t i) const {
@@ -71,20 +76,17 @@ struct TokenStream {
   // Number of top-level token trees.
   std::size_t tree_count() const;
 
-  void push(Token t) { tokens.push_back(std::move(t)); }
-  void push_ident(std::string_view name, Span span = Span::call_site()) { tokens.push_back(Token::ident(name, span)); }
+  void push(const Token& t) { tokens.push_back(t); }
+  void push_ident(Text name, Span span = Span::call_site()) { tokens.push_back(Token::ident(name, span)); }
   void push_punct(char ch, Spacing spacing = Spacing::Alone, Span span = Span::call_site()) {
     tokens.push_back(Token::punct(ch, spacing, span));
   }
-  void push_literal(std::string_view text, Span span = Span::call_site()) {
-    tokens.push_back(Token::literal(text, span));
-  }
+  void push_literal(Text text, Span span = Span::call_site()) { tokens.push_back(Token::literal(text, span)); }
   // Appends a whole stream (its top-level trees become siblings here).
-  void append(const TokenStream& other) { tokens.insert(tokens.end(), other.tokens.begin(), other.tokens.end()); }
+  void append(const TokenStream& other) { tokens.append(other.tokens); }
   // Appends the token tree that starts at `from[i]` (a group with its contents).
   void append_tree(const TokenStream& from, std::size_t i) {
-    tokens.insert(tokens.end(), from.tokens.begin() + static_cast<std::ptrdiff_t>(i),
-                  from.tokens.begin() + static_cast<std::ptrdiff_t>(from.next_sibling(i)));
+    tokens.append(from.tokens.data() + i, from.next_sibling(i) - i);
   }
 
   // Opens a group; returns a handle to pass to close_group once its contents are pushed.
@@ -93,7 +95,7 @@ struct TokenStream {
     return tokens.size() - 1;
   }
   void close_group(std::size_t handle) {
-    tokens[handle].group_size = static_cast<std::uint32_t>(tokens.size() - handle - 1);
+    tokens.unshared_at(handle).group_size = static_cast<std::uint32_t>(tokens.size() - handle - 1);
   }
   // A group holding `contents`.
   void push_group(Delimiter d, const TokenStream& contents, Span span = Span::call_site()) {
@@ -102,7 +104,8 @@ struct TokenStream {
     close_group(h);
   }
 
-  // The contents of the group at index i, as a stream of its own.
+  // The contents of the group at index i, as a stream of its own (shares
+  // the tokens).
   TokenStream group_contents(std::size_t i) const;
 
   friend bool operator==(const TokenStream&, const TokenStream&) = default;

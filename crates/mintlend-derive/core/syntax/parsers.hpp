@@ -43,8 +43,8 @@ void expect_end(const Cursor& c);
 
 // ---- attributes and visibility -----------------------------------------
 
-std::vector<Attribute> parse_outer_attributes(Cursor& c);
-std::vector<Attribute> parse_inner_attributes(Cursor& c);
+List<Attribute> parse_outer_attributes(Cursor& c);
+List<Attribute> parse_inner_attributes(Cursor& c);
 bool peek_outer_attribute(const Cursor& c);
 bool peek_inner_attribute(const Cursor& c);
 Visibility parse_visibility(Cursor& c);

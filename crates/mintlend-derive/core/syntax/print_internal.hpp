@@ -46,7 +46,7 @@ void punctuated(const Punctuated<T, P>& list, TokenStream& out) {
   punctuated(list, out, [&](const T& item) { print(item, out); });
 }
 
-inline void attributes(const std::vector<Attribute>& attrs, TokenStream& out) {
+inline void attributes(const List<Attribute>& attrs, TokenStream& out) {
   for (const Attribute& a : attrs) print(a, out);
 }
 

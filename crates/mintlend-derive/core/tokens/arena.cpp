@@ -46,4 +46,8 @@ ArenaScope::ArenaScope() : previous_(current) { current = &arena_; }
 
 ArenaScope::~ArenaScope() { current = previous_; }
 
+UseArena::UseArena(Arena& arena) : previous_(current) { current = &arena; }
+
+UseArena::~UseArena() { current = previous_; }
+
 }  // namespace mintlend::tokens

@@ -83,4 +83,18 @@ class ArenaScope {
   Arena* previous_;
 };
 
+// Makes an existing arena current for its lifetime, for storage that
+// must outlive the scopes it is built in (the lexer's three-argument form
+// puts its token list there, not only the texts). Nests like ArenaScope.
+class UseArena {
+ public:
+  explicit UseArena(Arena& arena);
+  UseArena(const UseArena&) = delete;
+  UseArena& operator=(const UseArena&) = delete;
+  ~UseArena();
+
+ private:
+  Arena* previous_;
+};
+
 }  // namespace mintlend::tokens

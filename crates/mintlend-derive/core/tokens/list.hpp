@@ -36,7 +36,7 @@ class List {
   const T& back() const { return data_[size_ - 1]; }
 
   void push_back(const T& item) {
-    if (!can_append(1)) grow(size_ + 1);
+    if (!can_append(1)) grow_for(1);
     new (data_ + size_) T(item);
     ++size_;
     ++header()->used;
@@ -48,7 +48,7 @@ class List {
   }
   void append(const T* first, std::size_t count) {
     if (count == 0) return;
-    if (!can_append(count)) grow(size_ + count);
+    if (!can_append(count)) grow_for(count);
     std::memcpy(static_cast<void*>(data_ + size_), first, count * sizeof(T));
     size_ += static_cast<std::uint32_t>(count);
     header()->used += static_cast<std::uint32_t>(count);
@@ -57,12 +57,13 @@ class List {
   void reserve(std::size_t capacity) {
     if (capacity > capacity_ || !owns_tail()) grow(capacity);
   }
-  // Shortening never frees: the dropped tail is simply no longer seen.
+  // Shortening never frees, and never hands the dropped elements' slots
+  // back: a copy made earlier may still see them, so the next append
+  // moves to a fresh buffer rather than write over them.
   void pop_back() { truncate(size_ - 1); }
   void clear() { truncate(0); }
   void truncate(std::size_t n) {
     if (n >= size_) return;
-    if (owns_tail()) header()->used = static_cast<std::uint32_t>(n);
     size_ = static_cast<std::uint32_t>(n);
   }
 
@@ -86,7 +87,7 @@ class List {
   // Mutable access to the elements, after giving this list a buffer of
   // its own (copies share nothing with it afterwards).
   T* edit() {
-    if (size_ != 0) grow(capacity_ > size_ ? capacity_ : size_);
+    if (size_ != 0) grow(size_);
     return data_;
   }
   // Mutable access without the copy, for a list that this code built and
@@ -105,11 +106,19 @@ class List {
   bool owns_tail() const { return capacity_ != 0 && header()->used == size_; }
   bool can_append(std::size_t n) const { return owns_tail() && size_ + n <= capacity_; }
 
-  void grow(std::size_t at_least) {
+  // Room for `extra` more elements, doubling the size so that appends
+  // stay amortized constant.
+  void grow_for(std::size_t extra) {
+    std::size_t need = size_ + extra;
+    grow(size_ * 2 > need ? size_ * 2 : need);
+  }
+  // A buffer of this list's own for `capacity` elements (never fewer than
+  // it holds), its elements copied over.
+  void grow(std::size_t capacity) {
     // Checked here, where T is complete: lists of incomplete types may be declared.
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
                   "list elements live in the arena");
-    std::size_t capacity = capacity_ * 2 > at_least ? capacity_ * 2 : at_least;
+    if (capacity < size_) capacity = size_;
     if (capacity < 4) capacity = 4;
     constexpr std::size_t align = alignof(T) > alignof(Header) ? alignof(T) : alignof(Header);
     auto* memory = static_cast<unsigned char*>(current_arena().allocate(header_bytes() + capacity * sizeof(T), align));

@@ -47,6 +47,12 @@ class Text {
 
   friend constexpr bool operator==(Text a, std::string_view b) { return a.view() == b; }
   friend constexpr bool operator==(Text a, Text b) { return a.view() == b.view(); }
+  // A string literal converts to both of the above equally well: without
+  // this exact match, `text == "x"` would be ambiguous.
+  template <std::size_t N>
+  friend constexpr bool operator==(Text a, const char (&b)[N]) {
+    return a.view() == std::string_view(b, N - 1);
+  }
 
  private:
   constexpr Text(const char* data, std::uint32_t size) : data_(data), size_(size) {}

@@ -12,13 +12,6 @@
 
 namespace mintlend::syntax {
 
-Expr::Expr() = default;
-Expr::Expr(const Expr& other) = default;
-Expr::Expr(Expr&& other) noexcept = default;
-Expr& Expr::operator=(const Expr& other) = default;
-Expr& Expr::operator=(Expr&& other) noexcept = default;
-Expr::~Expr() = default;
-
 namespace {
 
 // Lowest to highest binding.
@@ -119,21 +112,21 @@ struct Parser {
                       min);
   }
 
-  std::vector<Token> take(std::size_t n) {
-    std::vector<Token> tokens;
+  List<Token> take(std::size_t n) {
+    List<Token> tokens;
     for (std::size_t i = 0; i < n; ++i) tokens.push_back(c.next());
     return tokens;
   }
 
-  [[gnu::noinline]] Expr range_from(std::optional<Box<Expr>> start, bool allow_struct) {
+  [[gnu::noinline]] Expr range_from(std::optional<Ptr<Expr>> start, bool allow_struct) {
     auto guard = c.nest();
     ExprRange range;
-    range.start = std::move(start);
+    range.start = start;
     range.limits.tokens = take(c.peek_op("..=") ? 3 : 2);
     if (can_begin_expr(c, allow_struct)) {
-      range.end = Box<Expr>(binary(allow_struct, static_cast<Prec>(static_cast<int>(Prec::Range) + 1)));
+      range.end = Ptr<Expr>(binary(allow_struct, static_cast<Prec>(static_cast<int>(Prec::Range) + 1)));
     }
-    return Expr(std::move(range));
+    return Expr(range);
   }
 
   // The operator loop. Every node it folds in makes the tree one level
@@ -170,37 +163,40 @@ struct Parser {
   // stay out of line so their nodes do not sit in the loop's frame.
   [[gnu::noinline]] void cast(Expr& lhs) {
     ExprCast node;
-    node.expr = std::move(lhs);
+    node.expr = lhs;
     node.as_kw = c.next();
     node.ty = parse_type_no_bounds(c);
-    lhs = Expr(std::move(node));
+    lhs = Expr(node);
   }
 
   [[gnu::noinline]] void range_after(Expr& lhs, bool allow_struct) {
-    lhs = range_from(Box<Expr>(std::move(lhs)), allow_struct);
+    lhs = range_from(Ptr<Expr>(lhs), allow_struct);
   }
 
   [[gnu::noinline]] void assign(Expr& lhs, bool allow_struct) {
     ExprAssign node;
-    node.left = std::move(lhs);
+    node.left = lhs;
     node.eq = c.next();
     node.right = binary(allow_struct, Prec::Assign);  // right-associative
-    lhs = Expr(std::move(node));
+    lhs = Expr(node);
   }
 
   [[gnu::noinline]] void binary_op(Expr& lhs, const OpInfo& op, bool allow_struct, Prec rhs_min) {
     ExprBinary node;
-    node.left = std::move(lhs);
+    node.left = lhs;
     node.op = BinOp{op.kind, take(op.width)};
     node.right = binary(allow_struct, rhs_min);
-    lhs = Expr(std::move(node));
+    lhs = Expr(node);
   }
 
   Expr unary(bool allow_struct) {
-    std::vector<Attribute> attrs = parse_outer_attributes(c);
+    List<Attribute> attrs = parse_outer_attributes(c);
     bool is_prefix = c.peek_punct('&') || c.peek_punct('*') || c.peek_punct('!') || c.peek_punct('-');
     Expr e = is_prefix ? prefix(allow_struct) : postfix_primary(allow_struct);
-    if (!attrs.empty()) e.attrs.insert(e.attrs.begin(), attrs.begin(), attrs.end());
+    if (!attrs.empty()) {
+      attrs.append(e.attrs);
+      e.attrs = attrs;
+    }
     return e;
   }
 
@@ -210,22 +206,22 @@ struct Parser {
       ExprUnary node;
       node.op = c.next();
       node.expr = unary(allow_struct);
-      return Expr(std::move(node));
+      return Expr(node);
     }
     Token and_token = c.next();
     if (c.peek_ident("raw") && (c.peek_ident("const", 1) || c.peek_ident("mut", 1))) {
       ExprRawAddr node;
-      node.and_token = std::move(and_token);
+      node.and_token = and_token;
       node.raw_kw = c.next();
       node.const_or_mut = c.next();
       node.expr = unary(allow_struct);
-      return Expr(std::move(node));
+      return Expr(node);
     }
     ExprReference node;
-    node.and_token = std::move(and_token);
+    node.and_token = and_token;
     if (c.peek_ident("mut")) node.mut_kw = c.next();
     node.expr = unary(allow_struct);
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   Punctuated<Expr> comma_list(Cursor& inner) {
@@ -271,9 +267,9 @@ struct Parser {
 
   [[gnu::noinline]] void try_op(Expr& e) {
     ExprTry node;
-    node.expr = std::move(e);
+    node.expr = e;
     node.question = c.next();
-    e = Expr(std::move(node));
+    e = Expr(node);
   }
 
   [[gnu::noinline]] void dot(Expr& e) {
@@ -281,38 +277,38 @@ struct Parser {
     const Token* t = c.peek();
     if (t && t->is_ident("await") && await_is_keyword()) {
       ExprAwait node;
-      node.base = std::move(e);
-      node.dot = std::move(dot_token);
+      node.base = e;
+      node.dot = dot_token;
       node.await_kw = c.next();
-      e = Expr(std::move(node));
+      e = Expr(node);
       return;
     }
     if (t && t->is_literal()) {
       ExprField node;
-      node.base = std::move(e);
-      node.dot = std::move(dot_token);
+      node.base = e;
+      node.dot = dot_token;
       node.member.node = c.next();
-      e = Expr(std::move(node));
+      e = Expr(node);
       return;
     }
     if (!t || !t->is_ident()) fail_expected(c, "field, method or `await` after `.`");
     Ident name = parse_any_ident(c);
     if (c.peek_op("::") || c.peek_group(Delimiter::Parenthesis)) {
-      method_call(e, std::move(dot_token), std::move(name));
+      method_call(e, dot_token, name);
       return;
     }
     ExprField node;
-    node.base = std::move(e);
-    node.dot = std::move(dot_token);
-    node.member.node = std::move(name);
-    e = Expr(std::move(node));
+    node.base = e;
+    node.dot = dot_token;
+    node.member.node = name;
+    e = Expr(node);
   }
 
   [[gnu::noinline]] void method_call(Expr& receiver, Token dot_token, Ident name) {
     ExprMethodCall node;
-    node.receiver = std::move(receiver);
-    node.dot = std::move(dot_token);
-    node.method = std::move(name);
+    node.receiver = receiver;
+    node.dot = dot_token;
+    node.method = name;
     if (c.peek_op("::")) {
       Punct2 colon2 = expect_punct2(c, "::");
       node.turbofish = parse_angle_bracketed_args(c, colon2);
@@ -322,33 +318,33 @@ struct Parser {
     node.paren = GroupToken{g->delimiter, g->span};
     Cursor inner = c.enter_group();
     node.args = comma_list(inner);
-    receiver = Expr(std::move(node));
+    receiver = Expr(node);
   }
 
   [[gnu::noinline]] void call(Expr& func) {
     ExprCall node;
-    node.func = std::move(func);
+    node.func = func;
     const Token& g = *c.peek();
     node.paren = GroupToken{g.delimiter, g.span};
     Cursor inner = c.enter_group();
     node.args = comma_list(inner);
-    func = Expr(std::move(node));
+    func = Expr(node);
   }
 
   [[gnu::noinline]] void index(Expr& base) {
     ExprIndex node;
-    node.expr = std::move(base);
+    node.expr = base;
     const Token& g = *c.peek();
     node.bracket = GroupToken{g.delimiter, g.span};
     Cursor inner = c.enter_group();
     node.index = parse_expr(inner);
     expect_end(inner);
-    base = Expr(std::move(node));
+    base = Expr(node);
   }
 
-  Box<Block> block() {
+  Ptr<Block> block() {
     if (!c.peek_group(Delimiter::Brace)) fail_expected(c, "`{`");
-    return Box<Block>(parse_block(c));
+    return Ptr<Block>(parse_block(c));
   }
 
   [[gnu::noinline]] Expr if_expr() {
@@ -360,14 +356,14 @@ struct Parser {
     if (c.peek_ident("else")) {
       e.else_kw = c.next();
       if (c.peek_ident("if")) {
-        e.else_branch = Box<Expr>(if_expr());
+        e.else_branch = Ptr<Expr>(if_expr());
       } else {
         ExprBlock b;
         b.block = block();
-        e.else_branch = Box<Expr>(Expr(std::move(b)));
+        e.else_branch = Ptr<Expr>(Expr(b));
       }
     }
-    return Expr(std::move(e));
+    return Expr(e);
   }
 
   [[gnu::noinline]] Expr match_expr() {
@@ -387,7 +383,7 @@ struct Parser {
         Guard gd;
         gd.if_kw = inner.next();
         gd.cond = parse_expr(inner);
-        arm.guard = std::move(gd);
+        arm.guard = gd;
       }
       arm.fat_arrow = expect_punct2(inner, "=>");
       arm.body = parse_stmt_expr(inner);
@@ -396,9 +392,9 @@ struct Parser {
       } else if (!inner.eof() && !expr_is_block_like(*arm.body)) {
         fail_expected(inner, "`,` or `}`");
       }
-      m.arms.push_back(std::move(arm));
+      m.arms.push_back(arm);
     }
-    return Expr(std::move(m));
+    return Expr(m);
   }
 
   [[gnu::noinline]] Expr closure(bool allow_struct) {
@@ -418,9 +414,9 @@ struct Parser {
         param.pat = parse_pat_no_top_alt(c);
         if (c.peek_punct(':') && !c.peek_op("::")) {
           param.colon = c.next();
-          param.ty = Box<Type>(parse_type(c));
+          param.ty = Ptr<Type>(parse_type(c));
         }
-        cl.inputs.items.push_back(std::move(param));
+        cl.inputs.items.push_back(param);
         if (c.peek_punct('|')) break;
         cl.inputs.separators.push_back(expect_punct(c, ','));
         if (c.peek_punct('|')) break;
@@ -431,45 +427,45 @@ struct Parser {
       cl.output = parse_return_type(c, false);
       ExprBlock body;
       body.block = block();
-      cl.body = Expr(std::move(body));
+      cl.body = Expr(body);
     } else {
       cl.body = expr(allow_struct);
     }
-    return Expr(std::move(cl));
+    return Expr(cl);
   }
 
   // `loop`, `while`, `for` or a block, after an optional label.
   [[gnu::noinline]] Expr labeled(std::optional<Label> label) {
     if (c.peek_ident("loop")) {
       ExprLoop e;
-      e.label = std::move(label);
+      e.label = label;
       e.loop_kw = c.next();
       e.body = block();
-      return Expr(std::move(e));
+      return Expr(e);
     }
     if (c.peek_ident("while")) {
       ExprWhile e;
-      e.label = std::move(label);
+      e.label = label;
       e.while_kw = c.next();
       e.cond = expr(false);
       e.body = block();
-      return Expr(std::move(e));
+      return Expr(e);
     }
     if (c.peek_ident("for")) {
       ExprForLoop e;
-      e.label = std::move(label);
+      e.label = label;
       e.for_kw = c.next();
       e.pat = parse_pat(c);
       e.in_kw = expect_keyword(c, "in");
       e.expr = expr(false);
       e.body = block();
-      return Expr(std::move(e));
+      return Expr(e);
     }
     if (c.peek_group(Delimiter::Brace)) {
       ExprBlock e;
-      e.label = std::move(label);
+      e.label = label;
       e.block = block();
-      return Expr(std::move(e));
+      return Expr(e);
     }
     fail_expected(c, "`loop`, `while`, `for` or `{` after a label");
   }
@@ -478,23 +474,23 @@ struct Parser {
     ExprPath p;
     parse_qpath(c, PathStyle::Expr, p.qself, p.path);
     if (!p.qself && c.peek_punct('!') && !c.peek_op("!=")) {
-      return Expr(ExprMacro{parse_macro_after_path(c, std::move(p.path))});
+      return Expr(ExprMacro{parse_macro_after_path(c, p.path)});
     }
-    if (allow_struct && c.peek_group(Delimiter::Brace)) return struct_literal(std::move(p));
-    return Expr(std::move(p));
+    if (allow_struct && c.peek_group(Delimiter::Brace)) return struct_literal(p);
+    return Expr(p);
   }
 
   [[gnu::noinline]] Expr struct_literal(ExprPath p) {
     ExprStruct s;
-    s.qself = std::move(p.qself);
-    s.path = std::move(p.path);
+    s.qself = p.qself;
+    s.path = p.path;
     const Token* g = c.peek();
     s.brace = GroupToken{g->delimiter, g->span};
     Cursor inner = c.enter_group();
     while (!inner.eof()) {
       if (inner.peek_op("..")) {
         s.dot2 = expect_punct2(inner, "..");
-        if (!inner.eof()) s.rest = Box<Expr>(parse_expr(inner));
+        if (!inner.eof()) s.rest = Ptr<Expr>(parse_expr(inner));
         expect_end(inner);
         break;
       }
@@ -509,25 +505,25 @@ struct Parser {
       if (inner.peek_punct(':') && !inner.peek_op("::")) {
         fv.colon = inner.next();
         fv.expr = parse_expr(inner);
-      } else if (const Ident* name = std::get_if<Ident>(&fv.member.node)) {
+      } else if (const Ident* name = fv.member.node.get_if<Ident>()) {
         ExprPath shorthand;
         PathSegment seg;
         seg.ident = *name;
-        shorthand.path.segments.items.push_back(std::move(seg));
-        fv.expr = Expr(std::move(shorthand));
+        shorthand.path.segments.items.push_back(seg);
+        fv.expr = Expr(shorthand);
       } else {
         fail_expected(inner, "`:`");
       }
-      s.fields.items.push_back(std::move(fv));
+      s.fields.items.push_back(fv);
       if (inner.eof()) break;
       s.fields.separators.push_back(expect_punct(inner, ','));
     }
-    return Expr(std::move(s));
+    return Expr(s);
   }
 
-  std::optional<Box<Expr>> optional_operand(bool allow_struct) {
+  std::optional<Ptr<Expr>> optional_operand(bool allow_struct) {
     if (!can_begin_expr(c, allow_struct)) return std::nullopt;
-    return Box<Expr>(expr(allow_struct));
+    return Ptr<Expr>(expr(allow_struct));
   }
 
   [[gnu::noinline]] Expr invisible_group() {
@@ -537,7 +533,7 @@ struct Parser {
     Cursor inner = c.enter_group();
     node.expr = parse_expr(inner);
     expect_end(inner);
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   [[gnu::noinline]] Expr paren_or_tuple() {
@@ -546,17 +542,17 @@ struct Parser {
     Cursor inner = c.enter_group();
     if (inner.eof()) return Expr(ExprTuple{paren, {}});
     Expr first = parse_expr(inner);
-    if (inner.eof()) return Expr(ExprParen{paren, Box<Expr>(std::move(first))});
+    if (inner.eof()) return Expr(ExprParen{paren, Ptr<Expr>(first)});
     ExprTuple tuple{paren, {}};
-    tuple.elems.items.push_back(std::move(first));
+    tuple.elems.items.push_back(first);
     tuple.elems.separators.push_back(expect_punct(inner, ','));
     append(tuple.elems, comma_list(inner));
-    return Expr(std::move(tuple));
+    return Expr(tuple);
   }
 
-  static void append(Punctuated<Expr>& to, Punctuated<Expr> rest) {
-    for (auto& e : rest.items) to.items.push_back(std::move(e));
-    for (auto& s : rest.separators) to.separators.push_back(std::move(s));
+  static void append(Punctuated<Expr>& to, const Punctuated<Expr>& rest) {
+    to.items.append(rest.items);
+    to.separators.append(rest.separators);
   }
 
   [[gnu::noinline]] Expr array_or_repeat() {
@@ -568,26 +564,26 @@ struct Parser {
     if (inner.peek_punct(';')) {
       ExprRepeat node;
       node.bracket = bracket;
-      node.expr = std::move(first);
+      node.expr = first;
       node.semi = inner.next();
       node.len = parse_expr(inner);
       expect_end(inner);
-      return Expr(std::move(node));
+      return Expr(node);
     }
     ExprArray array{bracket, {}};
-    array.elems.items.push_back(std::move(first));
+    array.elems.items.push_back(first);
     if (!inner.eof()) {
       array.elems.separators.push_back(expect_punct(inner, ','));
       append(array.elems, comma_list(inner));
     }
-    return Expr(std::move(array));
+    return Expr(array);
   }
 
   [[gnu::noinline]] Expr unsafe_block() {
     ExprUnsafe node;
     node.unsafe_kw = c.next();
     node.block = block();
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   [[gnu::noinline]] Expr async_block() {
@@ -595,21 +591,21 @@ struct Parser {
     node.async_kw = c.next();
     if (c.peek_ident("move")) node.move_kw = c.next();
     node.block = block();
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   [[gnu::noinline]] Expr const_block() {
     ExprConst node;
     node.const_kw = c.next();
     node.block = block();
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   [[gnu::noinline]] Expr try_block() {
     ExprTryBlock node;
     node.try_kw = c.next();
     node.block = block();
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   [[gnu::noinline]] Expr let_expr(bool allow_struct) {
@@ -619,7 +615,7 @@ struct Parser {
     node.eq = expect_punct(c, '=');
     // The scrutinee stops before `&&` and `||`, which chain `let`s.
     node.expr = binary(allow_struct, Prec::Compare);
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   [[gnu::noinline]] Expr break_expr(bool allow_struct) {
@@ -627,28 +623,28 @@ struct Parser {
     node.break_kw = c.next();
     if (peek_lifetime(c)) node.label = parse_lifetime(c);
     node.expr = optional_operand(allow_struct);
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   [[gnu::noinline]] Expr continue_expr() {
     ExprContinue node;
     node.continue_kw = c.next();
     if (peek_lifetime(c)) node.label = parse_lifetime(c);
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   [[gnu::noinline]] Expr return_expr(bool allow_struct) {
     ExprReturn node;
     node.return_kw = c.next();
     node.expr = optional_operand(allow_struct);
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   [[gnu::noinline]] Expr yield_expr(bool allow_struct) {
     ExprYield node;
     node.yield_kw = c.next();
     node.expr = optional_operand(allow_struct);
-    return Expr(std::move(node));
+    return Expr(node);
   }
 
   // An operand. Each kind is read by a function of its own, kept out of
@@ -668,7 +664,7 @@ struct Parser {
     if (t->is_punct('_') || t->is_ident("_")) return Expr(ExprInfer{c.next()});
     if (!t->is_ident()) fail_expected(c, "expression");
 
-    const std::string& word = t->text;
+    std::string_view word = t->text;
     if (word == "true" || word == "false") return Expr(ExprLit{c.next()});
     if (word == "if") return if_expr();
     if (word == "match") return match_expr();
@@ -698,7 +694,7 @@ struct Parser {
     if (t->is_group(Delimiter::Brace)) return true;
     if (peek_lifetime(c)) return true;
     if (!t->is_ident()) return false;
-    const std::string& w = t->text;
+    std::string_view w = t->text;
     if (w == "if" || w == "match" || w == "loop" || w == "while") return true;
     if (w == "for") return !c.peek_punct('<', 1);
     if (w == "unsafe" || w == "const") return c.peek_group(Delimiter::Brace, 1);
@@ -727,18 +723,21 @@ struct Parser {
   }
 
   Expr stmt_expr() {
-    std::vector<Attribute> attrs = parse_outer_attributes(c);
+    List<Attribute> attrs = parse_outer_attributes(c);
     Expr e;
     if (peek_block_like_start()) {
       e = primary(true);
       if ((c.peek_punct('.') && !c.peek_op("..")) || c.peek_punct('?')) {
         postfix(e);
-        e = binary_rhs(std::move(e), true, Prec::Any);
+        e = binary_rhs(e, true, Prec::Any);
       }
     } else {
       e = expr(true);
     }
-    if (!attrs.empty()) e.attrs.insert(e.attrs.begin(), attrs.begin(), attrs.end());
+    if (!attrs.empty()) {
+      attrs.append(e.attrs);
+      e.attrs = attrs;
+    }
     return e;
   }
 };
@@ -757,18 +756,52 @@ Label parse_label(Cursor& c) {
 }
 
 bool expr_is_block_like(const Expr& e) {
-  return std::visit(
-      [](const auto& node) {
-        using T = std::decay_t<decltype(node)>;
-        if constexpr (std::is_same_v<T, ExprMacro>) {
-          return node.mac.delim.delimiter == Delimiter::Brace;
-        } else {
-          return std::is_same_v<T, ExprBlock> || std::is_same_v<T, ExprIf> || std::is_same_v<T, ExprMatch> ||
-                 std::is_same_v<T, ExprLoop> || std::is_same_v<T, ExprWhile> || std::is_same_v<T, ExprForLoop> ||
-                 std::is_same_v<T, ExprUnsafe> || std::is_same_v<T, ExprConst> || std::is_same_v<T, ExprTryBlock>;
-        }
-      },
-      e.node);
+  switch (e.node.kind) {
+    case ExprKind::Macro:
+      return e.node.as_Macro.mac.delim.delimiter == Delimiter::Brace;
+    case ExprKind::Block:
+    case ExprKind::If:
+    case ExprKind::Match:
+    case ExprKind::Loop:
+    case ExprKind::While:
+    case ExprKind::ForLoop:
+    case ExprKind::Unsafe:
+    case ExprKind::Const:
+    case ExprKind::TryBlock:
+      return true;
+    case ExprKind::Lit:
+    case ExprKind::Path:
+    case ExprKind::Array:
+    case ExprKind::Assign:
+    case ExprKind::Async:
+    case ExprKind::Await:
+    case ExprKind::Binary:
+    case ExprKind::Break:
+    case ExprKind::Call:
+    case ExprKind::Cast:
+    case ExprKind::Closure:
+    case ExprKind::Continue:
+    case ExprKind::Field:
+    case ExprKind::Group:
+    case ExprKind::Index:
+    case ExprKind::Infer:
+    case ExprKind::Let:
+    case ExprKind::MethodCall:
+    case ExprKind::Paren:
+    case ExprKind::Range:
+    case ExprKind::RawAddr:
+    case ExprKind::Reference:
+    case ExprKind::Repeat:
+    case ExprKind::Return:
+    case ExprKind::Struct:
+    case ExprKind::Try:
+    case ExprKind::Tuple:
+    case ExprKind::Unary:
+    case ExprKind::Yield:
+    case ExprKind::Verbatim:
+      return false;
+  }
+  return false;
 }
 
 // ---- printing --------------------------------------------------------------
@@ -781,10 +814,13 @@ void print(const Label& node, TokenStream& out) {
 }
 
 void print(const Member& node, TokenStream& out) {
-  if (const auto* id = std::get_if<Ident>(&node.node)) {
-    ident(*id, out);
-  } else {
-    token(std::get<Token>(node.node), out);
+  switch (node.node.kind) {
+    case MemberKind::Named:
+      ident(node.node.as_Named, out);
+      break;
+    case MemberKind::Index:
+      token(node.node.as_Index, out);
+      break;
   }
 }
 
@@ -794,7 +830,7 @@ void print_label(const std::optional<Label>& label, TokenStream& out) {
   if (label) print(*label, out);
 }
 
-void print_opt(const std::optional<Box<Expr>>& e, TokenStream& out) {
+void print_opt(const std::optional<Ptr<Expr>>& e, TokenStream& out) {
   if (e) print(**e, out);
 }
 
@@ -802,190 +838,304 @@ void print_opt(const std::optional<Box<Expr>>& e, TokenStream& out) {
 
 void print(const Expr& node, TokenStream& out) {
   attributes(node.attrs, out);
-  std::visit(
-      [&](const auto& e) {
-        using T = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<T, ExprLit>) {
-          token(e.lit, out);
-        } else if constexpr (std::is_same_v<T, ExprPath>) {
-          print_qpath(e.qself, e.path, out);
-        } else if constexpr (std::is_same_v<T, ExprArray>) {
-          group(e.bracket, out, [&] { punctuated(e.elems, out); });
-        } else if constexpr (std::is_same_v<T, ExprAssign>) {
-          print(*e.left, out);
-          token(e.eq, out);
-          print(*e.right, out);
-        } else if constexpr (std::is_same_v<T, ExprAsync>) {
-          token(e.async_kw, out);
-          token(e.move_kw, out);
-          print(*e.block, out);
-        } else if constexpr (std::is_same_v<T, ExprAwait>) {
-          print(*e.base, out);
-          token(e.dot, out);
-          token(e.await_kw, out);
-        } else if constexpr (std::is_same_v<T, ExprBinary>) {
-          print(*e.left, out);
-          for (const Token& t : e.op.tokens) token(t, out);
-          print(*e.right, out);
-        } else if constexpr (std::is_same_v<T, ExprBlock>) {
-          print_label(e.label, out);
-          print(*e.block, out);
-        } else if constexpr (std::is_same_v<T, ExprBreak>) {
-          token(e.break_kw, out);
-          if (e.label) print(*e.label, out);
-          print_opt(e.expr, out);
-        } else if constexpr (std::is_same_v<T, ExprCall>) {
-          print(*e.func, out);
-          group(e.paren, out, [&] { punctuated(e.args, out); });
-        } else if constexpr (std::is_same_v<T, ExprCast>) {
-          print(*e.expr, out);
-          token(e.as_kw, out);
-          print(*e.ty, out);
-        } else if constexpr (std::is_same_v<T, ExprClosure>) {
-          if (e.lifetimes) print(*e.lifetimes, out);
-          token(e.const_kw, out);
-          token(e.static_kw, out);
-          token(e.async_kw, out);
-          token(e.move_kw, out);
-          token(e.or1, out);
-          punctuated(e.inputs, out, [&](const ClosureParam& p) {
-            attributes(p.attrs, out);
-            print(*p.pat, out);
-            token(p.colon, out);
-            if (p.ty) print(**p.ty, out);
-          });
-          token(e.or2, out);
-          print(e.output, out);
-          print(*e.body, out);
-        } else if constexpr (std::is_same_v<T, ExprConst>) {
-          token(e.const_kw, out);
-          print(*e.block, out);
-        } else if constexpr (std::is_same_v<T, ExprContinue>) {
-          token(e.continue_kw, out);
-          if (e.label) print(*e.label, out);
-        } else if constexpr (std::is_same_v<T, ExprField>) {
-          print(*e.base, out);
-          token(e.dot, out);
-          print(e.member, out);
-        } else if constexpr (std::is_same_v<T, ExprForLoop>) {
-          print_label(e.label, out);
-          token(e.for_kw, out);
-          print(*e.pat, out);
-          token(e.in_kw, out);
-          print(*e.expr, out);
-          print(*e.body, out);
-        } else if constexpr (std::is_same_v<T, ExprGroup>) {
-          group(e.group, out, [&] { print(*e.expr, out); });
-        } else if constexpr (std::is_same_v<T, ExprIf>) {
-          token(e.if_kw, out);
-          print(*e.cond, out);
-          print(*e.then_branch, out);
-          token(e.else_kw, out);
-          print_opt(e.else_branch, out);
-        } else if constexpr (std::is_same_v<T, ExprIndex>) {
-          print(*e.expr, out);
-          group(e.bracket, out, [&] { print(*e.index, out); });
-        } else if constexpr (std::is_same_v<T, ExprInfer>) {
-          token(e.underscore, out);
-        } else if constexpr (std::is_same_v<T, ExprLet>) {
-          token(e.let_kw, out);
-          print(*e.pat, out);
-          token(e.eq, out);
-          print(*e.expr, out);
-        } else if constexpr (std::is_same_v<T, ExprLoop>) {
-          print_label(e.label, out);
-          token(e.loop_kw, out);
-          print(*e.body, out);
-        } else if constexpr (std::is_same_v<T, ExprMacro>) {
-          print(e.mac, out);
-        } else if constexpr (std::is_same_v<T, ExprMatch>) {
-          token(e.match_kw, out);
-          print(*e.expr, out);
-          group(e.brace, out, [&] {
-            attributes(e.inner_attrs, out);
-            for (const Arm& arm : e.arms) {
-              attributes(arm.attrs, out);
-              print(*arm.pat, out);
-              if (arm.guard) {
-                token(arm.guard->if_kw, out);
-                print(*arm.guard->cond, out);
-              }
-              punct2(arm.fat_arrow, out);
-              print(*arm.body, out);
-              token(arm.comma, out);
-            }
-          });
-        } else if constexpr (std::is_same_v<T, ExprMethodCall>) {
-          print(*e.receiver, out);
-          token(e.dot, out);
-          ident(e.method, out);
-          if (e.turbofish) print(*e.turbofish, out);
-          group(e.paren, out, [&] { punctuated(e.args, out); });
-        } else if constexpr (std::is_same_v<T, ExprParen>) {
-          group(e.paren, out, [&] { print(*e.expr, out); });
-        } else if constexpr (std::is_same_v<T, ExprRange>) {
-          print_opt(e.start, out);
-          for (const Token& t : e.limits.tokens) token(t, out);
-          print_opt(e.end, out);
-        } else if constexpr (std::is_same_v<T, ExprRawAddr>) {
-          token(e.and_token, out);
-          token(e.raw_kw, out);
-          token(e.const_or_mut, out);
-          print(*e.expr, out);
-        } else if constexpr (std::is_same_v<T, ExprReference>) {
-          token(e.and_token, out);
-          token(e.mut_kw, out);
-          print(*e.expr, out);
-        } else if constexpr (std::is_same_v<T, ExprRepeat>) {
-          group(e.bracket, out, [&] {
-            print(*e.expr, out);
-            token(e.semi, out);
-            print(*e.len, out);
-          });
-        } else if constexpr (std::is_same_v<T, ExprReturn>) {
-          token(e.return_kw, out);
-          print_opt(e.expr, out);
-        } else if constexpr (std::is_same_v<T, ExprStruct>) {
-          print_qpath(e.qself, e.path, out);
-          group(e.brace, out, [&] {
-            punctuated(e.fields, out, [&](const FieldValue& fv) {
-              attributes(fv.attrs, out);
-              print(fv.member, out);
-              if (fv.colon) {
-                token(*fv.colon, out);
-                print(*fv.expr, out);
-              }
-            });
-            punct2(e.dot2, out);
-            print_opt(e.rest, out);
-          });
-        } else if constexpr (std::is_same_v<T, ExprTry>) {
-          print(*e.expr, out);
-          token(e.question, out);
-        } else if constexpr (std::is_same_v<T, ExprTryBlock>) {
-          token(e.try_kw, out);
-          print(*e.block, out);
-        } else if constexpr (std::is_same_v<T, ExprTuple>) {
-          group(e.paren, out, [&] { punctuated(e.elems, out); });
-        } else if constexpr (std::is_same_v<T, ExprUnary>) {
-          token(e.op, out);
-          print(*e.expr, out);
-        } else if constexpr (std::is_same_v<T, ExprUnsafe>) {
-          token(e.unsafe_kw, out);
-          print(*e.block, out);
-        } else if constexpr (std::is_same_v<T, ExprWhile>) {
-          print_label(e.label, out);
-          token(e.while_kw, out);
-          print(*e.cond, out);
-          print(*e.body, out);
-        } else if constexpr (std::is_same_v<T, ExprYield>) {
-          token(e.yield_kw, out);
-          print_opt(e.expr, out);
-        } else {
-          out.append(e.tokens);
+  switch (node.node.kind) {
+    case ExprKind::Lit: {
+      const ExprLit& e = node.node.as_Lit;
+      token(e.lit, out);
+      break;
+    }
+    case ExprKind::Path: {
+      const ExprPath& e = node.node.as_Path;
+      print_qpath(e.qself, e.path, out);
+      break;
+    }
+    case ExprKind::Array: {
+      const ExprArray& e = node.node.as_Array;
+      group(e.bracket, out, [&] { punctuated(e.elems, out); });
+      break;
+    }
+    case ExprKind::Assign: {
+      const ExprAssign& e = node.node.as_Assign;
+      print(*e.left, out);
+      token(e.eq, out);
+      print(*e.right, out);
+      break;
+    }
+    case ExprKind::Async: {
+      const ExprAsync& e = node.node.as_Async;
+      token(e.async_kw, out);
+      token(e.move_kw, out);
+      print(*e.block, out);
+      break;
+    }
+    case ExprKind::Await: {
+      const ExprAwait& e = node.node.as_Await;
+      print(*e.base, out);
+      token(e.dot, out);
+      token(e.await_kw, out);
+      break;
+    }
+    case ExprKind::Binary: {
+      const ExprBinary& e = node.node.as_Binary;
+      print(*e.left, out);
+      for (const Token& t : e.op.tokens) token(t, out);
+      print(*e.right, out);
+      break;
+    }
+    case ExprKind::Block: {
+      const ExprBlock& e = node.node.as_Block;
+      print_label(e.label, out);
+      print(*e.block, out);
+      break;
+    }
+    case ExprKind::Break: {
+      const ExprBreak& e = node.node.as_Break;
+      token(e.break_kw, out);
+      if (e.label) print(*e.label, out);
+      print_opt(e.expr, out);
+      break;
+    }
+    case ExprKind::Call: {
+      const ExprCall& e = node.node.as_Call;
+      print(*e.func, out);
+      group(e.paren, out, [&] { punctuated(e.args, out); });
+      break;
+    }
+    case ExprKind::Cast: {
+      const ExprCast& e = node.node.as_Cast;
+      print(*e.expr, out);
+      token(e.as_kw, out);
+      print(*e.ty, out);
+      break;
+    }
+    case ExprKind::Closure: {
+      const ExprClosure& e = node.node.as_Closure;
+      if (e.lifetimes) print(*e.lifetimes, out);
+      token(e.const_kw, out);
+      token(e.static_kw, out);
+      token(e.async_kw, out);
+      token(e.move_kw, out);
+      token(e.or1, out);
+      punctuated(e.inputs, out, [&](const ClosureParam& p) {
+        attributes(p.attrs, out);
+        print(*p.pat, out);
+        token(p.colon, out);
+        if (p.ty) print(**p.ty, out);
+      });
+      token(e.or2, out);
+      print(e.output, out);
+      print(*e.body, out);
+      break;
+    }
+    case ExprKind::Const: {
+      const ExprConst& e = node.node.as_Const;
+      token(e.const_kw, out);
+      print(*e.block, out);
+      break;
+    }
+    case ExprKind::Continue: {
+      const ExprContinue& e = node.node.as_Continue;
+      token(e.continue_kw, out);
+      if (e.label) print(*e.label, out);
+      break;
+    }
+    case ExprKind::Field: {
+      const ExprField& e = node.node.as_Field;
+      print(*e.base, out);
+      token(e.dot, out);
+      print(e.member, out);
+      break;
+    }
+    case ExprKind::ForLoop: {
+      const ExprForLoop& e = node.node.as_ForLoop;
+      print_label(e.label, out);
+      token(e.for_kw, out);
+      print(*e.pat, out);
+      token(e.in_kw, out);
+      print(*e.expr, out);
+      print(*e.body, out);
+      break;
+    }
+    case ExprKind::Group: {
+      const ExprGroup& e = node.node.as_Group;
+      group(e.group, out, [&] { print(*e.expr, out); });
+      break;
+    }
+    case ExprKind::If: {
+      const ExprIf& e = node.node.as_If;
+      token(e.if_kw, out);
+      print(*e.cond, out);
+      print(*e.then_branch, out);
+      token(e.else_kw, out);
+      print_opt(e.else_branch, out);
+      break;
+    }
+    case ExprKind::Index: {
+      const ExprIndex& e = node.node.as_Index;
+      print(*e.expr, out);
+      group(e.bracket, out, [&] { print(*e.index, out); });
+      break;
+    }
+    case ExprKind::Infer: {
+      const ExprInfer& e = node.node.as_Infer;
+      token(e.underscore, out);
+      break;
+    }
+    case ExprKind::Let: {
+      const ExprLet& e = node.node.as_Let;
+      token(e.let_kw, out);
+      print(*e.pat, out);
+      token(e.eq, out);
+      print(*e.expr, out);
+      break;
+    }
+    case ExprKind::Loop: {
+      const ExprLoop& e = node.node.as_Loop;
+      print_label(e.label, out);
+      token(e.loop_kw, out);
+      print(*e.body, out);
+      break;
+    }
+    case ExprKind::Macro: {
+      const ExprMacro& e = node.node.as_Macro;
+      print(e.mac, out);
+      break;
+    }
+    case ExprKind::Match: {
+      const ExprMatch& e = node.node.as_Match;
+      token(e.match_kw, out);
+      print(*e.expr, out);
+      group(e.brace, out, [&] {
+        attributes(e.inner_attrs, out);
+        for (const Arm& arm : e.arms) {
+          attributes(arm.attrs, out);
+          print(*arm.pat, out);
+          if (arm.guard) {
+            token(arm.guard->if_kw, out);
+            print(*arm.guard->cond, out);
+          }
+          punct2(arm.fat_arrow, out);
+          print(*arm.body, out);
+          token(arm.comma, out);
         }
-      },
-      node.node);
+      });
+      break;
+    }
+    case ExprKind::MethodCall: {
+      const ExprMethodCall& e = node.node.as_MethodCall;
+      print(*e.receiver, out);
+      token(e.dot, out);
+      ident(e.method, out);
+      if (e.turbofish) print(*e.turbofish, out);
+      group(e.paren, out, [&] { punctuated(e.args, out); });
+      break;
+    }
+    case ExprKind::Paren: {
+      const ExprParen& e = node.node.as_Paren;
+      group(e.paren, out, [&] { print(*e.expr, out); });
+      break;
+    }
+    case ExprKind::Range: {
+      const ExprRange& e = node.node.as_Range;
+      print_opt(e.start, out);
+      for (const Token& t : e.limits.tokens) token(t, out);
+      print_opt(e.end, out);
+      break;
+    }
+    case ExprKind::RawAddr: {
+      const ExprRawAddr& e = node.node.as_RawAddr;
+      token(e.and_token, out);
+      token(e.raw_kw, out);
+      token(e.const_or_mut, out);
+      print(*e.expr, out);
+      break;
+    }
+    case ExprKind::Reference: {
+      const ExprReference& e = node.node.as_Reference;
+      token(e.and_token, out);
+      token(e.mut_kw, out);
+      print(*e.expr, out);
+      break;
+    }
+    case ExprKind::Repeat: {
+      const ExprRepeat& e = node.node.as_Repeat;
+      group(e.bracket, out, [&] {
+        print(*e.expr, out);
+        token(e.semi, out);
+        print(*e.len, out);
+      });
+      break;
+    }
+    case ExprKind::Return: {
+      const ExprReturn& e = node.node.as_Return;
+      token(e.return_kw, out);
+      print_opt(e.expr, out);
+      break;
+    }
+    case ExprKind::Struct: {
+      const ExprStruct& e = node.node.as_Struct;
+      print_qpath(e.qself, e.path, out);
+      group(e.brace, out, [&] {
+        punctuated(e.fields, out, [&](const FieldValue& fv) {
+          attributes(fv.attrs, out);
+          print(fv.member, out);
+          if (fv.colon) {
+            token(*fv.colon, out);
+            print(*fv.expr, out);
+          }
+        });
+        punct2(e.dot2, out);
+        print_opt(e.rest, out);
+      });
+      break;
+    }
+    case ExprKind::Try: {
+      const ExprTry& e = node.node.as_Try;
+      print(*e.expr, out);
+      token(e.question, out);
+      break;
+    }
+    case ExprKind::TryBlock: {
+      const ExprTryBlock& e = node.node.as_TryBlock;
+      token(e.try_kw, out);
+      print(*e.block, out);
+      break;
+    }
+    case ExprKind::Tuple: {
+      const ExprTuple& e = node.node.as_Tuple;
+      group(e.paren, out, [&] { punctuated(e.elems, out); });
+      break;
+    }
+    case ExprKind::Unary: {
+      const ExprUnary& e = node.node.as_Unary;
+      token(e.op, out);
+      print(*e.expr, out);
+      break;
+    }
+    case ExprKind::Unsafe: {
+      const ExprUnsafe& e = node.node.as_Unsafe;
+      token(e.unsafe_kw, out);
+      print(*e.block, out);
+      break;
+    }
+    case ExprKind::While: {
+      const ExprWhile& e = node.node.as_While;
+      print_label(e.label, out);
+      token(e.while_kw, out);
+      print(*e.cond, out);
+      print(*e.body, out);
+      break;
+    }
+    case ExprKind::Yield: {
+      const ExprYield& e = node.node.as_Yield;
+      token(e.yield_kw, out);
+      print_opt(e.expr, out);
+      break;
+    }
+    case ExprKind::Verbatim:
+      out.append(node.node.as_Verbatim.tokens);
+      break;
+  }
 }
 
 }  // namespace mintlend::syntax

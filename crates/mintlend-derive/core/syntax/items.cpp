@@ -54,7 +54,7 @@ std::size_t visibility_width(const Cursor& c) {
 bool starts_item_at(const Cursor& c, std::size_t n) {
   const Token* t = peek_at(c, n);
   if (!t || !t->is_ident()) return false;
-  const std::string& w = t->text;
+  std::string_view w = t->text;
   if (w == "fn" || w == "struct" || w == "enum" || w == "trait" || w == "impl" || w == "mod" || w == "use" ||
       w == "type" || w == "extern") {
     return true;
@@ -111,7 +111,7 @@ Abi parse_abi(Cursor& c) {
 }
 
 void set_where_clause(Cursor& c, Generics& generics) {
-  if (auto where = parse_where_clause(c)) generics.where_clause = std::move(where);
+  if (auto where = parse_where_clause(c)) generics.where_clause = where;
 }
 
 // ---- functions -----------------------------------------------------------
@@ -131,9 +131,9 @@ bool peek_receiver(const Cursor& c) {
   return !(after && after->is_punct(':') && after->is_joint() && c.peek_punct(':', k + 2));
 }
 
-Receiver parse_receiver(Cursor& c, std::vector<Attribute> attrs) {
+Receiver parse_receiver(Cursor& c, List<Attribute> attrs) {
   Receiver r;
-  r.attrs = std::move(attrs);
+  r.attrs = attrs;
   if (c.peek_punct('&')) {
     r.and_token = c.next();
     if (peek_lifetime(c)) r.lifetime = parse_lifetime(c);
@@ -144,7 +144,7 @@ Receiver parse_receiver(Cursor& c, std::vector<Attribute> attrs) {
   r.self_kw = c.next();
   if (!r.and_token && c.peek_punct(':') && !c.peek_op("::")) {
     r.colon = c.next();
-    r.ty = Box<Type>(parse_type(c));
+    r.ty = Ptr<Type>(parse_type(c));
   }
   return r;
 }
@@ -158,36 +158,36 @@ Variadic parse_variadic_dots(Cursor& c, Variadic v) {
 
 void parse_fn_args(Cursor& inner, Signature& sig) {
   while (!inner.eof()) {
-    std::vector<Attribute> attrs = parse_outer_attributes(inner);
+    List<Attribute> attrs = parse_outer_attributes(inner);
     if (inner.peek_op("...")) {
       Variadic v;
-      v.attrs = std::move(attrs);
-      sig.variadic = parse_variadic_dots(inner, std::move(v));
+      v.attrs = attrs;
+      sig.variadic = parse_variadic_dots(inner, v);
       if (inner.peek_punct(',')) sig.variadic->comma = inner.next();
       expect_end(inner);
       return;
     }
     if (sig.inputs.empty() && peek_receiver(inner)) {
-      sig.inputs.items.push_back(FnArg{parse_receiver(inner, std::move(attrs))});
+      sig.inputs.items.push_back(FnArg{parse_receiver(inner, attrs)});
     } else {
       Pat pat = parse_pat_no_top_alt(inner);
       Token colon = expect_punct(inner, ':');
       if (inner.peek_op("...")) {
         Variadic v;
-        v.attrs = std::move(attrs);
-        v.pat = Box<Pat>(std::move(pat));
-        v.colon = std::move(colon);
-        sig.variadic = parse_variadic_dots(inner, std::move(v));
+        v.attrs = attrs;
+        v.pat = Ptr<Pat>(pat);
+        v.colon = colon;
+        sig.variadic = parse_variadic_dots(inner, v);
         if (inner.peek_punct(',')) sig.variadic->comma = inner.next();
         expect_end(inner);
         return;
       }
       FnArgTyped typed;
-      typed.attrs = std::move(attrs);
-      typed.pat = Box<Pat>(std::move(pat));
-      typed.colon = std::move(colon);
-      typed.ty = Box<Type>(parse_type(inner));
-      sig.inputs.items.push_back(FnArg{std::move(typed)});
+      typed.attrs = attrs;
+      typed.pat = Ptr<Pat>(pat);
+      typed.colon = colon;
+      typed.ty = Ptr<Type>(parse_type(inner));
+      sig.inputs.items.push_back(FnArg{typed});
     }
     if (inner.eof()) break;
     sig.inputs.separators.push_back(expect_punct(inner, ','));
@@ -212,64 +212,64 @@ Signature parse_signature(Cursor& c) {
   return sig;
 }
 
-Item parse_fn(Cursor& c, std::vector<Attribute> attrs, Visibility vis, std::optional<Token> default_kw) {
+Item parse_fn(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional<Token> default_kw) {
   ItemFn fn;
-  fn.attrs = std::move(attrs);
-  fn.vis = std::move(vis);
-  fn.default_kw = std::move(default_kw);
+  fn.attrs = attrs;
+  fn.vis = vis;
+  fn.default_kw = default_kw;
   fn.sig = parse_signature(c);
   if (c.peek_group(Delimiter::Brace)) {
-    fn.body = Box<Block>(parse_block(c));
+    fn.body = Ptr<Block>(parse_block(c));
   } else {
     fn.semi = expect_punct(c, ';');
   }
-  return Item{std::move(fn)};
+  return Item{fn};
 }
 
 // ---- consts, statics, types ----------------------------------------------
 
-Item parse_const(Cursor& c, std::vector<Attribute> attrs, Visibility vis, std::optional<Token> default_kw) {
+Item parse_const(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional<Token> default_kw) {
   ItemConst item;
-  item.attrs = std::move(attrs);
-  item.vis = std::move(vis);
-  item.default_kw = std::move(default_kw);
+  item.attrs = attrs;
+  item.vis = vis;
+  item.default_kw = default_kw;
   item.const_kw = c.next();
   item.ident = parse_ident_or_underscore(c);
   item.generics = parse_generics(c);
   item.colon = expect_punct(c, ':');
-  item.ty = Box<Type>(parse_type(c));
+  item.ty = Ptr<Type>(parse_type(c));
   if (c.peek_punct('=')) {
     item.eq = c.next();
-    item.value = Box<Expr>(parse_expr(c));
+    item.value = Ptr<Expr>(parse_expr(c));
   }
   set_where_clause(c, item.generics);
   item.semi = expect_punct(c, ';');
-  return Item{std::move(item)};
+  return Item{item};
 }
 
-Item parse_static(Cursor& c, std::vector<Attribute> attrs, Visibility vis, std::optional<Token> safety) {
+Item parse_static(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional<Token> safety) {
   ItemStatic item;
-  item.attrs = std::move(attrs);
-  item.vis = std::move(vis);
-  item.safety = std::move(safety);
+  item.attrs = attrs;
+  item.vis = vis;
+  item.safety = safety;
   item.static_kw = c.next();
   if (c.peek_ident("mut")) item.mut_kw = c.next();
   item.ident = parse_ident(c);
   item.colon = expect_punct(c, ':');
-  item.ty = Box<Type>(parse_type(c));
+  item.ty = Ptr<Type>(parse_type(c));
   if (c.peek_punct('=')) {
     item.eq = c.next();
-    item.value = Box<Expr>(parse_expr(c));
+    item.value = Ptr<Expr>(parse_expr(c));
   }
   item.semi = expect_punct(c, ';');
-  return Item{std::move(item)};
+  return Item{item};
 }
 
-Item parse_type_alias(Cursor& c, std::vector<Attribute> attrs, Visibility vis, std::optional<Token> default_kw) {
+Item parse_type_alias(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional<Token> default_kw) {
   ItemType item;
-  item.attrs = std::move(attrs);
-  item.vis = std::move(vis);
-  item.default_kw = std::move(default_kw);
+  item.attrs = attrs;
+  item.vis = vis;
+  item.default_kw = default_kw;
   item.type_kw = c.next();
   item.ident = parse_ident(c);
   item.generics = parse_generics(c);
@@ -280,17 +280,17 @@ Item parse_type_alias(Cursor& c, std::vector<Attribute> attrs, Visibility vis, s
   set_where_clause(c, item.generics);
   if (c.peek_punct('=')) {
     item.eq = c.next();
-    item.ty = Box<Type>(parse_type(c));
+    item.ty = Ptr<Type>(parse_type(c));
     item.where_after = parse_where_clause(c);
   }
   item.semi = expect_punct(c, ';');
-  return Item{std::move(item)};
+  return Item{item};
 }
 
 // ---- traits and impls ----------------------------------------------------
 
 // `{ #![inner] items }`: the current token is the brace group.
-GroupToken parse_item_body(Cursor& c, std::vector<Attribute>& inner_attrs, std::vector<Item>& items) {
+GroupToken parse_item_body(Cursor& c, List<Attribute>& inner_attrs, List<Item>& items) {
   if (!c.peek_group(Delimiter::Brace)) c.error("expected `{`, found " + describe_current(c));
   GroupToken brace{Delimiter::Brace, c.peek()->span};
   Cursor inner = c.enter_group();
@@ -299,7 +299,7 @@ GroupToken parse_item_body(Cursor& c, std::vector<Attribute>& inner_attrs, std::
   return brace;
 }
 
-Item parse_trait(Cursor& c, std::vector<Attribute> attrs, Visibility vis) {
+Item parse_trait(Cursor& c, List<Attribute> attrs, Visibility vis) {
   std::optional<Token> unsafe_kw;
   std::optional<Token> auto_kw;
   if (c.peek_ident("unsafe")) unsafe_kw = c.next();
@@ -309,38 +309,38 @@ Item parse_trait(Cursor& c, std::vector<Attribute> attrs, Visibility vis) {
   Generics generics = parse_generics(c);
   if (!unsafe_kw && !auto_kw && c.peek_punct('=') && !c.peek_op("==")) {
     ItemTraitAlias alias;
-    alias.attrs = std::move(attrs);
-    alias.vis = std::move(vis);
-    alias.trait_kw = std::move(trait_kw);
-    alias.ident = std::move(ident);
-    alias.generics = std::move(generics);
+    alias.attrs = attrs;
+    alias.vis = vis;
+    alias.trait_kw = trait_kw;
+    alias.ident = ident;
+    alias.generics = generics;
     alias.eq = c.next();
     alias.bounds = parse_bounds(c);
     alias.where_clause = parse_where_clause(c);
     alias.semi = expect_punct(c, ';');
-    return Item{std::move(alias)};
+    return Item{alias};
   }
   ItemTrait trait;
-  trait.attrs = std::move(attrs);
-  trait.vis = std::move(vis);
-  trait.unsafe_kw = std::move(unsafe_kw);
-  trait.auto_kw = std::move(auto_kw);
-  trait.trait_kw = std::move(trait_kw);
-  trait.ident = std::move(ident);
-  trait.generics = std::move(generics);
+  trait.attrs = attrs;
+  trait.vis = vis;
+  trait.unsafe_kw = unsafe_kw;
+  trait.auto_kw = auto_kw;
+  trait.trait_kw = trait_kw;
+  trait.ident = ident;
+  trait.generics = generics;
   if (c.peek_punct(':') && !c.peek_op("::")) {
     trait.colon = c.next();
     trait.supertraits = parse_bounds(c);
   }
   set_where_clause(c, trait.generics);
   trait.brace = parse_item_body(c, trait.inner_attrs, trait.items);
-  return Item{std::move(trait)};
+  return Item{trait};
 }
 
-Item parse_impl(Cursor& c, std::vector<Attribute> attrs, std::optional<Token> default_kw) {
+Item parse_impl(Cursor& c, List<Attribute> attrs, std::optional<Token> default_kw) {
   ItemImpl impl;
-  impl.attrs = std::move(attrs);
-  impl.default_kw = std::move(default_kw);
+  impl.attrs = attrs;
+  impl.default_kw = default_kw;
   if (c.peek_ident("unsafe")) impl.unsafe_kw = c.next();
   impl.impl_kw = expect_keyword(c, "impl");
   // `impl<T>` declares parameters; `impl <T as Tr>::X` (rare) would not.
@@ -350,27 +350,27 @@ Item parse_impl(Cursor& c, std::vector<Attribute> attrs, std::optional<Token> de
   if (c.peek_punct('!') && !c.peek_group(Delimiter::Brace, 1) && !c.peek_ident("where", 1)) impl.negation = c.next();
   Type first = parse_type(c);
   if (c.peek_ident("for")) {
-    auto* path = std::get_if<TypePath>(&first.node);
+    const auto* path = first.node.get_if<TypePath>();
     if (!path || path->qself) c.error("expected a trait path before `for`");
-    impl.trait_path = std::move(path->path);
+    impl.trait_path = path->path;
     impl.for_kw = c.next();
-    impl.self_ty = Box<Type>(parse_type(c));
+    impl.self_ty = Ptr<Type>(parse_type(c));
   } else {
     // `impl !Type {}` parses in rustc (and is refused later): the `!` stays
     // in `negation`, before the self type.
-    impl.self_ty = Box<Type>(std::move(first));
+    impl.self_ty = Ptr<Type>(first);
   }
   set_where_clause(c, impl.generics);
   impl.brace = parse_item_body(c, impl.inner_attrs, impl.items);
-  return Item{std::move(impl)};
+  return Item{impl};
 }
 
 // ---- modules, use, extern ------------------------------------------------
 
-Item parse_mod(Cursor& c, std::vector<Attribute> attrs, Visibility vis) {
+Item parse_mod(Cursor& c, List<Attribute> attrs, Visibility vis) {
   ItemMod mod;
-  mod.attrs = std::move(attrs);
-  mod.vis = std::move(vis);
+  mod.attrs = attrs;
+  mod.vis = vis;
   if (c.peek_ident("unsafe")) mod.unsafe_kw = c.next();
   mod.mod_kw = expect_keyword(c, "mod");
   mod.ident = parse_ident(c);
@@ -379,7 +379,7 @@ Item parse_mod(Cursor& c, std::vector<Attribute> attrs, Visibility vis) {
   } else {
     mod.brace = parse_item_body(c, mod.inner_attrs, mod.items);
   }
-  return Item{std::move(mod)};
+  return Item{mod};
 }
 
 UseTree parse_use_tree(Cursor& c) {
@@ -399,42 +399,42 @@ UseTree parse_use_tree(Cursor& c) {
       if (inner.eof()) break;
       group.items.separators.push_back(expect_punct(inner, ','));
     }
-    tree.node = std::move(group);
+    tree.node = group;
     return tree;
   }
   Ident ident = parse_any_ident(c);
   if (c.peek_op("::")) {
     UsePath path;
-    path.ident = std::move(ident);
+    path.ident = ident;
     path.colon2 = expect_punct2(c, "::");
-    path.tree = Box<UseTree>(parse_use_tree(c));
-    tree.node = std::move(path);
+    path.tree = Ptr<UseTree>(parse_use_tree(c));
+    tree.node = path;
   } else if (c.peek_ident("as")) {
     UseRename rename;
-    rename.ident = std::move(ident);
+    rename.ident = ident;
     rename.as_kw = c.next();
     rename.rename = parse_ident_or_underscore(c);
-    tree.node = std::move(rename);
+    tree.node = rename;
   } else {
-    tree.node = UseName{std::move(ident)};
+    tree.node = UseName{ident};
   }
   return tree;
 }
 
-Item parse_use(Cursor& c, std::vector<Attribute> attrs, Visibility vis) {
+Item parse_use(Cursor& c, List<Attribute> attrs, Visibility vis) {
   ItemUse use;
-  use.attrs = std::move(attrs);
-  use.vis = std::move(vis);
+  use.attrs = attrs;
+  use.vis = vis;
   use.use_kw = c.next();
   use.tree = parse_use_tree(c);
   use.semi = expect_punct(c, ';');
-  return Item{std::move(use)};
+  return Item{use};
 }
 
-Item parse_extern_crate(Cursor& c, std::vector<Attribute> attrs, Visibility vis) {
+Item parse_extern_crate(Cursor& c, List<Attribute> attrs, Visibility vis) {
   ItemExternCrate item;
-  item.attrs = std::move(attrs);
-  item.vis = std::move(vis);
+  item.attrs = attrs;
+  item.vis = vis;
   item.extern_kw = c.next();
   item.crate_kw = c.next();
   item.ident = parse_any_ident(c);  // a crate name or `self`
@@ -443,42 +443,42 @@ Item parse_extern_crate(Cursor& c, std::vector<Attribute> attrs, Visibility vis)
     item.rename = parse_ident_or_underscore(c);
   }
   item.semi = expect_punct(c, ';');
-  return Item{std::move(item)};
+  return Item{item};
 }
 
-Item parse_foreign_mod(Cursor& c, std::vector<Attribute> attrs) {
+Item parse_foreign_mod(Cursor& c, List<Attribute> attrs) {
   ItemForeignMod item;
-  item.attrs = std::move(attrs);
+  item.attrs = attrs;
   if (c.peek_ident("unsafe")) item.unsafe_kw = c.next();
   item.abi = parse_abi(c);
   item.brace = parse_item_body(c, item.inner_attrs, item.items);
-  return Item{std::move(item)};
+  return Item{item};
 }
 
-Item parse_macro_item(Cursor& c, std::vector<Attribute> attrs) {
+Item parse_macro_item(Cursor& c, List<Attribute> attrs) {
   ItemMacro item;
-  item.attrs = std::move(attrs);
+  item.attrs = attrs;
   if (c.peek_ident("macro_rules")) {
     // `macro_rules! name { … }`: the name stands between `!` and the group.
     Path path = parse_path(c, PathStyle::Mod);
     Token bang = expect_punct(c, '!');
     item.ident = parse_any_ident(c);
     if (!c.peek(0) || !c.peek(0)->is_group()) c.error("expected the macro's rules, found " + describe_current(c));
-    item.mac.path = std::move(path);
-    item.mac.bang = std::move(bang);
+    item.mac.path = path;
+    item.mac.bang = bang;
     item.mac.delim = GroupToken{c.peek()->delimiter, c.peek()->span};
     Cursor inner = c.enter_group();
     item.mac.tokens = take_rest(inner);
   } else {
     Path path = parse_path(c, PathStyle::Mod);
-    item.mac = parse_macro_after_path(c, std::move(path));
+    item.mac = parse_macro_after_path(c, path);
   }
   if (c.peek_punct(';')) {
     item.semi = c.next();
   } else if (item.mac.delim.delimiter != Delimiter::Brace) {
     c.error("expected `;` after a macro invocation, found " + describe_current(c));
   }
-  return Item{std::move(item)};
+  return Item{item};
 }
 
 bool peek_macro_item(const Cursor& c) {
@@ -512,7 +512,7 @@ bool peek_item_start(const Cursor& c) {
 Item parse_item(Cursor& c) {
   auto guard = c.nest();
   Cursor start = c;
-  std::vector<Attribute> attrs = parse_outer_attributes(c);
+  List<Attribute> attrs = parse_outer_attributes(c);
   Cursor after_attrs = c;
   Visibility vis = parse_visibility(c);
 
@@ -528,35 +528,35 @@ Item parse_item(Cursor& c) {
     c = start;
     return Item{ItemData{parse_derive_input_node(c)}};
   }
-  if (fn_qualifiers_then_fn(c, 0) >= 0) return parse_fn(c, std::move(attrs), std::move(vis), std::move(default_kw));
-  if (t->is_ident("const")) return parse_const(c, std::move(attrs), std::move(vis), std::move(default_kw));
-  if (t->is_ident("static")) return parse_static(c, std::move(attrs), std::move(vis), std::nullopt);
+  if (fn_qualifiers_then_fn(c, 0) >= 0) return parse_fn(c, attrs, vis, default_kw);
+  if (t->is_ident("const")) return parse_const(c, attrs, vis, default_kw);
+  if (t->is_ident("static")) return parse_static(c, attrs, vis, std::nullopt);
   if ((t->is_ident("safe") || t->is_ident("unsafe")) && c.peek_ident("static", 1)) {
     Token safety = c.next();
-    return parse_static(c, std::move(attrs), std::move(vis), std::move(safety));
+    return parse_static(c, attrs, vis, safety);
   }
-  if (t->is_ident("type")) return parse_type_alias(c, std::move(attrs), std::move(vis), std::move(default_kw));
+  if (t->is_ident("type")) return parse_type_alias(c, attrs, vis, default_kw);
   if (t->is_ident("trait") || (t->is_ident("auto") && c.peek_ident("trait", 1)) ||
       (t->is_ident("unsafe") && (c.peek_ident("trait", 1) || c.peek_ident("auto", 1)))) {
-    return parse_trait(c, std::move(attrs), std::move(vis));
+    return parse_trait(c, attrs, vis);
   }
   if (t->is_ident("impl") || (t->is_ident("unsafe") && c.peek_ident("impl", 1))) {
     if (!vis.is_inherited()) c.error("an impl takes no visibility");
-    return parse_impl(c, std::move(attrs), std::move(default_kw));
+    return parse_impl(c, attrs, default_kw);
   }
   if (t->is_ident("mod") || (t->is_ident("unsafe") && c.peek_ident("mod", 1))) {
-    return parse_mod(c, std::move(attrs), std::move(vis));
+    return parse_mod(c, attrs, vis);
   }
-  if (t->is_ident("use")) return parse_use(c, std::move(attrs), std::move(vis));
+  if (t->is_ident("use")) return parse_use(c, attrs, vis);
   if (t->is_ident("extern") && c.peek_ident("crate", 1)) {
-    return parse_extern_crate(c, std::move(attrs), std::move(vis));
+    return parse_extern_crate(c, attrs, vis);
   }
   if (t->is_ident("extern") || (t->is_ident("unsafe") && c.peek_ident("extern", 1))) {
     std::size_t k = t->is_ident("unsafe") ? 2 : 1;
     if (string_literal_at(c, k)) ++k;
     if (c.peek_group(Delimiter::Brace, k)) {
       if (!vis.is_inherited()) c.error("an extern block takes no visibility");
-      return parse_foreign_mod(c, std::move(attrs));
+      return parse_foreign_mod(c, attrs);
     }
   }
   if (t->is_ident("macro") && c.peek(1) && c.peek(1)->is_ident()) {
@@ -568,19 +568,18 @@ Item parse_item(Cursor& c) {
     if (!c.peek_group(Delimiter::Brace)) c.error("expected `{` in a `macro` item, found " + describe_current(c));
     c.next();
     ItemVerbatim verbatim;
-    verbatim.tokens.tokens.assign(c.stream().tokens.begin() + static_cast<std::ptrdiff_t>(start.position()),
-                                  c.stream().tokens.begin() + static_cast<std::ptrdiff_t>(c.position()));
-    return Item{std::move(verbatim)};
+    verbatim.tokens.tokens.append(c.stream().tokens.data() + start.position(), c.position() - start.position());
+    return Item{verbatim};
   }
   if (vis.is_inherited() && !default_kw && peek_macro_item(c)) {
     c = after_attrs;
-    return parse_macro_item(c, std::move(attrs));
+    return parse_macro_item(c, attrs);
   }
   c.error("expected an item, found " + describe_current(c));
 }
 
-std::vector<Item> parse_items(Cursor& c) {
-  std::vector<Item> items;
+List<Item> parse_items(Cursor& c) {
+  List<Item> items;
   while (!c.eof()) items.push_back(parse_item(c));
   return items;
 }
@@ -596,8 +595,8 @@ void put_abi(const Abi& abi, TokenStream& out) {
   token(abi.name, out);
 }
 
-void put_item_body(const GroupToken& brace, const std::vector<Attribute>& inner_attrs,
-                   const std::vector<Item>& items, TokenStream& out) {
+void put_item_body(const GroupToken& brace, const List<Attribute>& inner_attrs,
+                   const List<Item>& items, TokenStream& out) {
   group(brace, out, [&] {
     attributes(inner_attrs, out);
     for (const Item& item : items) print(item, out);
@@ -788,14 +787,90 @@ struct FnArgPrinter {
 
 }  // namespace
 
-void print(const Item& node, TokenStream& out) { std::visit(ItemPrinter{out}, node.node); }
+void print(const Item& node, TokenStream& out) {
+  ItemPrinter printer{out};
+  const ItemNode& n = node.node;
+  switch (n.kind) {
+    case ItemKind::Fn:
+      printer(n.as_Fn);
+      break;
+    case ItemKind::Data:
+      printer(n.as_Data);
+      break;
+    case ItemKind::Const:
+      printer(n.as_Const);
+      break;
+    case ItemKind::Static:
+      printer(n.as_Static);
+      break;
+    case ItemKind::Type:
+      printer(n.as_Type);
+      break;
+    case ItemKind::Trait:
+      printer(n.as_Trait);
+      break;
+    case ItemKind::TraitAlias:
+      printer(n.as_TraitAlias);
+      break;
+    case ItemKind::Impl:
+      printer(n.as_Impl);
+      break;
+    case ItemKind::Mod:
+      printer(n.as_Mod);
+      break;
+    case ItemKind::Use:
+      printer(n.as_Use);
+      break;
+    case ItemKind::ExternCrate:
+      printer(n.as_ExternCrate);
+      break;
+    case ItemKind::ForeignMod:
+      printer(n.as_ForeignMod);
+      break;
+    case ItemKind::Macro:
+      printer(n.as_Macro);
+      break;
+    case ItemKind::Verbatim:
+      printer(n.as_Verbatim);
+      break;
+  }
+}
 
 void print(const UseTree& node, TokenStream& out) {
   printing::punct2(node.leading_colon, out);
-  std::visit(UseTreePrinter{out}, node.node);
+  UseTreePrinter printer{out};
+  const UseTreeNode& n = node.node;
+  switch (n.kind) {
+    case UseTreeKind::Name:
+      printer(n.as_Name);
+      break;
+    case UseTreeKind::Path:
+      printer(n.as_Path);
+      break;
+    case UseTreeKind::Rename:
+      printer(n.as_Rename);
+      break;
+    case UseTreeKind::Glob:
+      printer(n.as_Glob);
+      break;
+    case UseTreeKind::Group:
+      printer(n.as_Group);
+      break;
+  }
 }
 
-void print(const FnArg& node, TokenStream& out) { std::visit(FnArgPrinter{out}, node.node); }
+void print(const FnArg& node, TokenStream& out) {
+  FnArgPrinter printer{out};
+  const FnArgNode& n = node.node;
+  switch (n.kind) {
+    case FnArgKind::Receiver:
+      printer(n.as_Receiver);
+      break;
+    case FnArgKind::Typed:
+      printer(n.as_Typed);
+      break;
+  }
+}
 
 void print(const Signature& node, TokenStream& out) {
   using namespace printing;

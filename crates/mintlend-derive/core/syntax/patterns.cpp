@@ -9,13 +9,6 @@
 
 namespace mintlend::syntax {
 
-Pat::Pat() = default;
-Pat::Pat(const Pat& other) = default;
-Pat::Pat(Pat&& other) noexcept = default;
-Pat& Pat::operator=(const Pat& other) = default;
-Pat& Pat::operator=(Pat&& other) noexcept = default;
-Pat::~Pat() = default;
-
 namespace {
 
 bool is_path_start(const Cursor& c) {
@@ -53,13 +46,13 @@ bool is_range_bound_start(const Cursor& c) {
 Pat parse_range_bound(Cursor& c);
 
 // After the start bound (already parsed), reads the limits and the end.
-Pat finish_range(Cursor& c, std::optional<Box<Pat>> start) {
+Pat finish_range(Cursor& c, std::optional<Ptr<Pat>> start) {
   PatRange range;
-  range.start = std::move(start);
+  range.start = start;
   std::size_t width = range_limits_width(c);
   for (std::size_t k = 0; k < width; ++k) range.limits.push_back(c.next());
-  if (width == 3 || is_range_bound_start(c)) range.end = Box<Pat>(parse_range_bound(c));
-  return Pat{std::move(range)};
+  if (width == 3 || is_range_bound_start(c)) range.end = Ptr<Pat>(parse_range_bound(c));
+  return Pat{range};
 }
 
 PatLit parse_lit(Cursor& c) {
@@ -80,8 +73,8 @@ Pat parse_invisible_group(Cursor& c) {
     Cursor attempt = inner;
     Pat pat = parse_pat(attempt);
     if (attempt.eof()) {
-      group.pat = Box<Pat>(std::move(pat));
-      return Pat{std::move(group)};
+      group.pat = Ptr<Pat>(pat);
+      return Pat{group};
     }
   } catch (const ParseError&) {
   }
@@ -89,15 +82,15 @@ Pat parse_invisible_group(Cursor& c) {
   // `$e:expr`, say): kept as written.
   PatVerbatim verbatim;
   verbatim.tokens.append_tree(c.stream(), start);
-  return Pat{std::move(verbatim)};
+  return Pat{verbatim};
 }
 
 Pat parse_const_block(Cursor& c) {
   PatConst pc;
   pc.const_kw = c.next();
   if (!c.peek_group(Delimiter::Brace)) c.error("expected `{` after `const`");
-  pc.block = Box<Block>(parse_block(c));
-  return Pat{std::move(pc)};
+  pc.block = Ptr<Block>(parse_block(c));
+  return Pat{pc};
 }
 
 Pat parse_range_bound(Cursor& c) {
@@ -110,7 +103,7 @@ Pat parse_range_bound(Cursor& c) {
   if (t->is_group(Delimiter::None)) return parse_invisible_group(c);
   PatPath path;
   parse_qpath(c, PathStyle::Expr, path.qself, path.path);
-  return Pat{std::move(path)};
+  return Pat{path};
 }
 
 // `( elems )` or `[ elems ]` contents: patterns separated by commas.
@@ -130,17 +123,17 @@ Pat parse_paren(Cursor& c) {
   GroupToken paren{Delimiter::Parenthesis, open.span};
   Cursor inner = c.enter_group();
   Punctuated<Pat> elems = parse_pat_list(inner);
-  bool is_rest = elems.items.size() == 1 && std::holds_alternative<PatRest>(elems.items[0].node);
+  bool is_rest = elems.items.size() == 1 && elems.items[0].node.holds<PatRest>();
   if (elems.items.size() == 1 && !elems.trailing() && !is_rest) {
     PatParen p;
     p.paren = paren;
-    p.pat = Box<Pat>(std::move(elems.items[0]));
-    return Pat{std::move(p)};
+    p.pat = Ptr<Pat>(elems.items[0]);
+    return Pat{p};
   }
   PatTuple t;
   t.paren = paren;
-  t.elems = std::move(elems);
-  return Pat{std::move(t)};
+  t.elems = elems;
+  return Pat{t};
 }
 
 Pat parse_slice(Cursor& c) {
@@ -148,34 +141,34 @@ Pat parse_slice(Cursor& c) {
   s.bracket = GroupToken{Delimiter::Bracket, c.peek()->span};
   Cursor inner = c.enter_group();
   s.elems = parse_pat_list(inner);
-  return Pat{std::move(s)};
+  return Pat{s};
 }
 
 void parse_struct_fields(Cursor& inner, PatStruct& s) {
   while (!inner.eof()) {
-    std::vector<Attribute> attrs = parse_outer_attributes(inner);
+    List<Attribute> attrs = parse_outer_attributes(inner);
     if (inner.peek_op("..") && !inner.peek_op("..=") && !inner.peek_op("...")) {
       PatRest rest;
-      rest.attrs = std::move(attrs);
+      rest.attrs = attrs;
       rest.dots.first = inner.next();
       rest.dots.second = inner.next();
-      s.rest = std::move(rest);
+      s.rest = rest;
       if (!inner.eof()) inner.error("expected `}` after `..`");
       return;
     }
     FieldPat field;
-    field.attrs = std::move(attrs);
+    field.attrs = attrs;
     const Token* t = inner.peek();
     bool member_first = t && (t->is_ident() || t->is_literal()) && inner.peek_punct(':', 1) &&
                         !(inner.peek(1)->is_joint() && inner.peek_punct(':', 2));
     if (member_first) {
       field.member = inner.next();
       field.colon = inner.next();
-      field.pat = Box<Pat>(parse_pat(inner));
+      field.pat = Ptr<Pat>(parse_pat(inner));
     } else {
-      field.pat = Box<Pat>(parse_pat_no_top_alt(inner));
+      field.pat = Ptr<Pat>(parse_pat_no_top_alt(inner));
     }
-    s.fields.items.push_back(std::move(field));
+    s.fields.items.push_back(field);
     if (inner.eof()) break;
     if (!inner.peek_punct(',')) inner.error("expected `,` in struct pattern");
     s.fields.separators.push_back(inner.next());
@@ -190,32 +183,32 @@ Pat parse_path_pattern(Cursor& c) {
   parse_qpath(c, PathStyle::Expr, qself, path);
   if (!qself && c.peek_punct('!') && !c.peek_op("!=")) {
     PatMacro m;
-    m.mac = parse_macro_after_path(c, std::move(path));
-    return Pat{std::move(m)};
+    m.mac = parse_macro_after_path(c, path);
+    return Pat{m};
   }
   if (c.peek_group(Delimiter::Parenthesis)) {
     PatTupleStruct ts;
-    ts.qself = std::move(qself);
-    ts.path = std::move(path);
+    ts.qself = qself;
+    ts.path = path;
     ts.paren = GroupToken{Delimiter::Parenthesis, c.peek()->span};
     Cursor inner = c.enter_group();
     ts.elems = parse_pat_list(inner);
-    return Pat{std::move(ts)};
+    return Pat{ts};
   }
   if (c.peek_group(Delimiter::Brace)) {
     PatStruct s;
-    s.qself = std::move(qself);
-    s.path = std::move(path);
+    s.qself = qself;
+    s.path = path;
     s.brace = GroupToken{Delimiter::Brace, c.peek()->span};
     Cursor inner = c.enter_group();
     parse_struct_fields(inner, s);
-    return Pat{std::move(s)};
+    return Pat{s};
   }
   PatPath p;
-  p.qself = std::move(qself);
-  p.path = std::move(path);
-  if (range_limits_width(c)) return finish_range(c, Box<Pat>(Pat{std::move(p)}));
-  return Pat{std::move(p)};
+  p.qself = qself;
+  p.path = path;
+  if (range_limits_width(c)) return finish_range(c, Ptr<Pat>(Pat{p}));
+  return Pat{p};
 }
 
 Pat parse_ident_pattern(Cursor& c) {
@@ -226,14 +219,14 @@ Pat parse_ident_pattern(Cursor& c) {
   if (!t || !t->is_ident()) c.error("expected an identifier in pattern");
   // `self` binds in a parameter list (`mut self: Box<Self>`).
   if (is_keyword(t->text, c.edition()) && !t->is_ident("self"))
-    c.error("expected identifier, found keyword `" + t->text + "`");
+    c.error("expected identifier, found keyword `" + std::string(t->text) + "`");
   const Token& name = c.next();
   id.ident = Ident{name.text, name.span};
   if (c.peek_punct('@')) {
     id.at = c.next();
-    id.subpat = Box<Pat>(parse_pat_no_top_alt(c));
+    id.subpat = Ptr<Pat>(parse_pat_no_top_alt(c));
   }
-  return Pat{std::move(id)};
+  return Pat{id};
 }
 
 bool is_path_keyword(const Token& t) {
@@ -249,13 +242,13 @@ Pat parse_pat_no_top_alt(Cursor& c) {
 
   if (t->is_group(Delimiter::None)) {
     Pat group = parse_invisible_group(c);
-    if (range_limits_width(c)) return finish_range(c, Box<Pat>(std::move(group)));
+    if (range_limits_width(c)) return finish_range(c, Ptr<Pat>(group));
     return group;
   }
   if (t->is_ident("_") || t->is_punct('_')) {
     PatWild w;
     w.underscore = c.next();
-    return Pat{std::move(w)};
+    return Pat{w};
   }
   if (c.peek_op("..")) {
     if (c.peek_op("..=") || c.peek_op("...")) return finish_range(c, std::nullopt);
@@ -268,32 +261,32 @@ Pat parse_pat_no_top_alt(Cursor& c) {
     PatRest rest;
     rest.dots.first = c.next();
     rest.dots.second = c.next();
-    return Pat{std::move(rest)};
+    return Pat{rest};
   }
   if (t->is_punct('&')) {
     PatReference r;
     r.and_token = c.next();
     if (c.peek_ident("mut")) r.mut_kw = c.next();
-    r.pat = Box<Pat>(parse_pat_no_top_alt(c));
-    return Pat{std::move(r)};
+    r.pat = Ptr<Pat>(parse_pat_no_top_alt(c));
+    return Pat{r};
   }
   if (t->is_group(Delimiter::Parenthesis)) return parse_paren(c);
   if (t->is_group(Delimiter::Bracket)) return parse_slice(c);
   if (t->is_literal() || t->is_punct('-') || t->is_ident("true") || t->is_ident("false")) {
     Pat lit{parse_lit(c)};
-    if (range_limits_width(c)) return finish_range(c, Box<Pat>(std::move(lit)));
+    if (range_limits_width(c)) return finish_range(c, Ptr<Pat>(lit));
     return lit;
   }
   if (t->is_ident("const") && c.peek_group(Delimiter::Brace, 1)) {
     Pat block = parse_const_block(c);
-    if (range_limits_width(c)) return finish_range(c, Box<Pat>(std::move(block)));
+    if (range_limits_width(c)) return finish_range(c, Ptr<Pat>(block));
     return block;
   }
   if (t->is_ident("box") && c.peek(1) && !c.peek_punct(',', 1) && !c.peek_punct('@', 1)) {
     PatBox b;
     b.box_kw = c.next();
-    b.pat = Box<Pat>(parse_pat_no_top_alt(c));
-    return Pat{std::move(b)};
+    b.pat = Ptr<Pat>(parse_pat_no_top_alt(c));
+    return Pat{b};
   }
   if (t->is_ident("ref") || (t->is_ident("mut") && c.peek(1) && c.peek(1)->is_ident())) {
     return parse_ident_pattern(c);
@@ -321,13 +314,13 @@ Pat parse_pat(Cursor& c) {
   Pat first = parse_pat_no_top_alt(c);
   if (!leading && !(c.peek_punct('|') && !c.peek_op("||") && !c.peek_op("|="))) return first;
   PatOr alt;
-  alt.leading_vert = std::move(leading);
-  alt.cases.items.push_back(std::move(first));
+  alt.leading_vert = leading;
+  alt.cases.items.push_back(first);
   while (c.peek_punct('|') && !c.peek_op("||") && !c.peek_op("|=")) {
     alt.cases.separators.push_back(c.next());
     alt.cases.items.push_back(parse_pat_no_top_alt(c));
   }
-  return Pat{std::move(alt)};
+  return Pat{alt};
 }
 
 // ---- printing ----------------------------------------------------------
@@ -347,7 +340,7 @@ void put_list(const Punctuated<T>& list, TokenStream& out) {
   }
 }
 
-void put_pat_attrs(const std::vector<Attribute>& attrs, TokenStream& out) {
+void put_pat_attrs(const List<Attribute>& attrs, TokenStream& out) {
   for (const Attribute& a : attrs) print(a, out);
 }
 
@@ -438,7 +431,69 @@ struct PatPrinter {
 
 }  // namespace
 
-void print(const Pat& node, TokenStream& out) { std::visit(PatPrinter{out}, node.node); }
+void print(const Pat& node, TokenStream& out) {
+  PatPrinter printer{out};
+  const PatNode& p = node.node;
+  switch (p.kind) {
+    case PatKind::Ident:
+      printer(p.as_Ident);
+      break;
+    case PatKind::Wild:
+      printer(p.as_Wild);
+      break;
+    case PatKind::Rest:
+      printer(p.as_Rest);
+      break;
+    case PatKind::Lit:
+      printer(p.as_Lit);
+      break;
+    case PatKind::Path:
+      printer(p.as_Path);
+      break;
+    case PatKind::Range:
+      printer(p.as_Range);
+      break;
+    case PatKind::Tuple:
+      printer(p.as_Tuple);
+      break;
+    case PatKind::TupleStruct:
+      printer(p.as_TupleStruct);
+      break;
+    case PatKind::Struct:
+      printer(p.as_Struct);
+      break;
+    case PatKind::Slice:
+      printer(p.as_Slice);
+      break;
+    case PatKind::Reference:
+      printer(p.as_Reference);
+      break;
+    case PatKind::Box:
+      printer(p.as_Box);
+      break;
+    case PatKind::Or:
+      printer(p.as_Or);
+      break;
+    case PatKind::Paren:
+      printer(p.as_Paren);
+      break;
+    case PatKind::Macro:
+      printer(p.as_Macro);
+      break;
+    case PatKind::Group:
+      printer(p.as_Group);
+      break;
+    case PatKind::Const:
+      printer(p.as_Const);
+      break;
+    case PatKind::Type:
+      printer(p.as_Type);
+      break;
+    case PatKind::Verbatim:
+      printer(p.as_Verbatim);
+      break;
+  }
+}
 
 void print(const FieldPat& node, TokenStream& out) {
   put_pat_attrs(node.attrs, out);

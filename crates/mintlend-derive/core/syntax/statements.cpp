@@ -9,39 +9,32 @@
 
 namespace mintlend::syntax {
 
-Stmt::Stmt() = default;
-Stmt::Stmt(const Stmt& other) = default;
-Stmt::Stmt(Stmt&& other) noexcept = default;
-Stmt& Stmt::operator=(const Stmt& other) = default;
-Stmt& Stmt::operator=(Stmt&& other) noexcept = default;
-Stmt::~Stmt() = default;
-
 namespace {
 
-Local parse_local(Cursor& c, std::vector<Attribute> attrs) {
+Local parse_local(Cursor& c, List<Attribute> attrs) {
   Local local;
-  local.attrs = std::move(attrs);
+  local.attrs = attrs;
   local.let_kw = c.next();
   Pat pat = parse_pat(c);
   if (c.peek_punct(':') && !c.peek_op("::")) {
     PatType typed;
-    typed.pat = Box<Pat>(std::move(pat));
+    typed.pat = Ptr<Pat>(pat);
     typed.colon = c.next();
-    typed.ty = Box<Type>(parse_type(c));
-    local.pat = Pat{std::move(typed)};
+    typed.ty = Ptr<Type>(parse_type(c));
+    local.pat = Pat{typed};
   } else {
-    local.pat = std::move(pat);
+    local.pat = pat;
   }
   if (c.peek_punct('=') && !c.peek_op("==") && !c.peek_op("=>")) {
     LocalInit init;
     init.eq = c.next();
-    init.expr = Box<Expr>(parse_expr(c));
+    init.expr = Ptr<Expr>(parse_expr(c));
     if (c.peek_ident("else")) {
       init.else_kw = c.next();
       if (!c.peek_group(Delimiter::Brace)) c.error("expected `{` after `else` in `let`");
-      init.diverge = Box<Block>(parse_block(c));
+      init.diverge = Ptr<Block>(parse_block(c));
     }
-    local.init = std::move(init);
+    local.init = init;
   }
   local.semi = expect_punct(c, ';');
   return local;
@@ -50,7 +43,7 @@ Local parse_local(Cursor& c, std::vector<Attribute> attrs) {
 // `path! group` in statement position is a macro statement when it ends
 // there (`;`, a brace group, or the end of the block); otherwise it starts
 // an expression such as `vec![1].len()` and the caller parses that.
-std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, std::vector<Attribute>& attrs) {
+std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, const List<Attribute>& attrs) {
   const Token* t = c.peek();
   if (!t || !(t->is_ident() || c.peek_op("::"))) return std::nullopt;
   // A keyword cannot name a macro (`try!` from 2018 on).
@@ -64,12 +57,12 @@ std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, std::vector<Attribute>&
     after_bang.next();
     const Token* g = after_bang.peek();
     if (!g || !g->is_group() || g->is_group(Delimiter::None)) return std::nullopt;
-    Macro mac = parse_macro_after_path(attempt, std::move(path));
+    Macro mac = parse_macro_after_path(attempt, path);
     bool is_brace = mac.delim.delimiter == Delimiter::Brace;
     if (!is_brace && !attempt.peek_punct(';') && !attempt.eof()) return std::nullopt;
     StmtMacro stmt;
-    stmt.attrs = std::move(attrs);
-    stmt.mac = std::move(mac);
+    stmt.attrs = attrs;
+    stmt.mac = mac;
     if (attempt.peek_punct(';')) stmt.semi = attempt.next();
     c = attempt;
     return stmt;
@@ -82,23 +75,23 @@ std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, std::vector<Attribute>&
 // through parse_block, which holds one.
 Stmt parse_stmt(Cursor& c) {
   Cursor start = c;
-  std::vector<Attribute> attrs = parse_outer_attributes(c);
-  if (c.peek_ident("let")) return Stmt{parse_local(c, std::move(attrs))};
+  List<Attribute> attrs = parse_outer_attributes(c);
+  if (c.peek_ident("let")) return Stmt{parse_local(c, attrs)};
   if (peek_item_start(c)) {
     c = start;
-    return Stmt{StmtItem{Box<Item>(parse_item(c))}};
+    return Stmt{StmtItem{Ptr<Item>(parse_item(c))}};
   }
-  if (auto mac = try_parse_macro_stmt(c, attrs)) return Stmt{std::move(*mac)};
+  if (auto mac = try_parse_macro_stmt(c, attrs)) return Stmt{*mac};
   // The expression parser reads the outer attributes itself.
   c = start;
   StmtExpr stmt;
-  stmt.expr = Box<Expr>(parse_stmt_expr(c));
+  stmt.expr = Ptr<Expr>(parse_stmt_expr(c));
   if (c.peek_punct(';')) {
     stmt.semi = c.next();
   } else if (!c.eof() && !expr_is_block_like(*stmt.expr)) {
     c.error("expected `;` after expression, found " + describe_current(c));
   }
-  return Stmt{std::move(stmt)};
+  return Stmt{stmt};
 }
 
 }  // namespace
@@ -128,7 +121,7 @@ Block parse_block(Cursor& c) {
 
 namespace {
 
-void put_stmt_attrs(const std::vector<Attribute>& attrs, TokenStream& out) {
+void put_stmt_attrs(const List<Attribute>& attrs, TokenStream& out) {
   for (const Attribute& a : attrs) print(a, out);
 }
 
@@ -162,7 +155,27 @@ struct StmtPrinter {
 
 }  // namespace
 
-void print(const Stmt& node, TokenStream& out) { std::visit(StmtPrinter{out}, node.node); }
+void print(const Stmt& node, TokenStream& out) {
+  StmtPrinter printer{out};
+  const StmtNode& s = node.node;
+  switch (s.kind) {
+    case StmtKind::Local:
+      printer(s.as_Local);
+      break;
+    case StmtKind::Item:
+      printer(s.as_Item);
+      break;
+    case StmtKind::Expr:
+      printer(s.as_Expr);
+      break;
+    case StmtKind::Macro:
+      printer(s.as_Macro);
+      break;
+    case StmtKind::Empty:
+      printer(s.as_Empty);
+      break;
+  }
+}
 
 void print(const Block& node, TokenStream& out) {
   std::size_t h = out.open_group(node.brace.delimiter, node.brace.span);

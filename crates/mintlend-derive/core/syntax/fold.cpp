@@ -2,6 +2,8 @@
 
 #include "syntax/fold.hpp"
 
+#include <cstring>
+
 #include "syntax/descend.hpp"
 
 namespace mintlend::syntax {
@@ -14,6 +16,39 @@ struct FoldHooks {
   using Node = T;
 
   Fold& fold;
+
+  // Children behind a Ptr and in a List are shared: each is folded as a
+  // copy, and the Ptr is re-pointed (the List edited) only where the copy
+  // came out different, so unchanged subtrees stay shared. The copy starts
+  // byte for byte equal to its original, so a child no hook touched always
+  // compares equal.
+  template <class T>
+  static void copy_of(T& copy, const T& original) {
+    std::memcpy(static_cast<void*>(&copy), static_cast<const void*>(&original), sizeof(T));
+  }
+  template <class T>
+  static bool changed(const T& copy, const T& original) {
+    return std::memcmp(static_cast<const void*>(&copy), static_cast<const void*>(&original), sizeof(T)) != 0;
+  }
+  template <class T>
+  void at(Ptr<T>& child, void (FoldHooks::*hook)(T&)) {
+    T copy = *child;
+    copy_of(copy, *child);
+    (this->*hook)(copy);
+    if (changed(copy, *child)) child = Ptr<T>(copy);
+  }
+  template <class T>
+  void each(List<T>& children, void (FoldHooks::*hook)(T&)) {
+    T* edited = nullptr;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      T copy = children[i];
+      copy_of(copy, children[i]);
+      (this->*hook)(copy);
+      if (!changed(copy, children[i])) continue;
+      if (edited == nullptr) edited = children.edit();
+      copy_of(edited[i], copy);
+    }
+  }
 
   void lifetime(Lifetime& node) { fold.fold_lifetime(node); }
   void path(Path& node) { fold.fold_path(node); }
@@ -46,6 +81,7 @@ struct FoldHooks {
   void type_param_bound(TypeParamBound& node) { fold.fold_type_param_bound(node); }
   void trait_bound(TraitBound& node) { fold.fold_trait_bound(node); }
   void precise_capture(PreciseCapture& node) { fold.fold_precise_capture(node); }
+  void captured_param(CapturedParam& node) { descend::captured_param(*this, node); }
   void bound_lifetimes(BoundLifetimes& node) { fold.fold_bound_lifetimes(node); }
   void generic_param(GenericParam& node) { fold.fold_generic_param(node); }
   void lifetime_param(LifetimeParam& node) { fold.fold_lifetime_param(node); }

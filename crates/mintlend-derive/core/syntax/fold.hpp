@@ -1,10 +1,16 @@
-// Rewriting traversal over a tree the caller owns (rewriters deep-copy
-// first, then fold the copy in place): one overridable hook per node kind;
-// each default hook descends into the node's children in source order (see
-// descend.hpp) and keeps every token and span as it was. Macro tokens,
-// attribute contents and verbatim tokens are never entered. Every type
-// written as a path goes to fold_type_path; paths that are not types go to
-// fold_path.
+// Rewriting traversal: one overridable hook per node kind; each hook works
+// on a node value its caller owns, and each default hook descends into the
+// node's children in source order (see descend.hpp) and keeps every token
+// and span as it was. Children behind a Ptr or in a List are shared with
+// other trees and never changed in place: the default descent folds a copy
+// of each and re-points the Ptr (or edits the List) only where the copy
+// came out different, so `Type copy = ty; fold_type(copy);` leaves `ty` as
+// it was and unchanged subtrees stay shared. A hook that itself changes
+// something behind a Ptr does the same (copy, change, `node.elem =
+// Ptr<Type>(copy)`); macro tokens are changed through `tokens.edit()`.
+// Macro tokens, attribute contents and verbatim tokens are never entered.
+// Every type written as a path goes to fold_type_path; paths that are not
+// types go to fold_path.
 #pragma once
 
 #include "syntax/data.hpp"

@@ -15,6 +15,16 @@ struct VisitHooks {
 
   Visit& visit;
 
+  // Children behind a Ptr and in a List are read where they are.
+  template <class T>
+  void at(const Ptr<T>& child, void (VisitHooks::*hook)(const T&)) {
+    (this->*hook)(*child);
+  }
+  template <class T>
+  void each(const List<T>& children, void (VisitHooks::*hook)(const T&)) {
+    for (const T& child : children) (this->*hook)(child);
+  }
+
   void lifetime(const Lifetime& node) { visit.visit_lifetime(node); }
   void path(const Path& node) { visit.visit_path(node); }
   void path_segment(const PathSegment& node) { visit.visit_path_segment(node); }
@@ -46,6 +56,7 @@ struct VisitHooks {
   void type_param_bound(const TypeParamBound& node) { visit.visit_type_param_bound(node); }
   void trait_bound(const TraitBound& node) { visit.visit_trait_bound(node); }
   void precise_capture(const PreciseCapture& node) { visit.visit_precise_capture(node); }
+  void captured_param(const CapturedParam& node) { descend::captured_param(*this, node); }
   void bound_lifetimes(const BoundLifetimes& node) { visit.visit_bound_lifetimes(node); }
   void generic_param(const GenericParam& node) { visit.visit_generic_param(node); }
   void lifetime_param(const LifetimeParam& node) { visit.visit_lifetime_param(node); }

@@ -23,11 +23,9 @@ struct TokenCase {
 };
 
 std::string lex_description(const std::string& source, Edition edition = kDefaultEdition) {
-  auto result = lex(source, edition);
-  if (const auto* error = std::get_if<LexError>(&result)) {
-    return "error: " + error->message + " at " + to_string(error->at);
-  }
-  return describe(std::get<LexedSource>(result).tokens);
+  LexResult result = lex(source, edition);
+  if (!result.ok()) return "error: " + result.error->message + " at " + to_string(result.error->at);
+  return describe(result.source.tokens);
 }
 
 void check_cases(const std::vector<TokenCase>& cases) {
@@ -188,8 +186,9 @@ TEST(Lexer, Groups) {
       {"nested", "a(b[c{d}])", "a ( b [ c { d } ] )"},
       {"empty groups", "()[]{}", "( ) [ ] { }"},
   });
-  auto result = lex("f(a, [b]) {}");
-  const LexedSource& lexed = std::get<LexedSource>(result);
+  LexResult result = lex("f(a, [b]) {}");
+  ASSERT_TRUE(result.ok());
+  const LexedSource& lexed = result.source;
   ASSERT_EQ(lexed.tokens.size(), 7u);
   EXPECT_EQ(lexed.tokens[1].group_size, 4u);
   EXPECT_EQ(lexed.tokens[4].group_size, 1u);
@@ -255,9 +254,9 @@ TEST(Lexer, Errors) {
       {"\"é\" \"\\q\"", "unknown character escape: `q`", {1, 5}},
   };
   for (const ErrorCase& c : cases) {
-    auto result = lex(c.source);
-    const auto* error = std::get_if<LexError>(&result);
-    ASSERT_NE(error, nullptr) << c.source;
+    LexResult result = lex(c.source);
+    ASSERT_FALSE(result.ok()) << c.source;
+    const LexError* error = &*result.error;
     EXPECT_EQ(error->message, c.message) << c.source;
     EXPECT_EQ(to_string(error->at), to_string(c.at)) << c.source;
   }
@@ -350,9 +349,9 @@ TEST(Lexer, Spans) {
       {"/* é\n */ x", "x@2:4"},
   };
   for (const SpanCase& c : cases) {
-    auto result = lex(c.source);
-    const auto* lexed = std::get_if<LexedSource>(&result);
-    ASSERT_NE(lexed, nullptr) << c.source;
+    LexResult result = lex(c.source);
+    ASSERT_TRUE(result.ok()) << c.source;
+    const LexedSource* lexed = &result.source;
     EXPECT_EQ(to_span_string(lexed->tokens, lexed->spans), c.expected) << c.source;
     // One table entry per token, in order.
     ASSERT_EQ(lexed->spans.size(), lexed->tokens.size());
@@ -364,9 +363,9 @@ TEST(Lexer, DeepNestingDoesNotRecurse) {
   const std::size_t depth = 50000;
   std::string source(depth, '(');
   source += std::string(depth, ')');
-  auto result = lex(source);
-  const auto* lexed = std::get_if<LexedSource>(&result);
-  ASSERT_NE(lexed, nullptr);
+  LexResult result = lex(source);
+  ASSERT_TRUE(result.ok());
+  const LexedSource* lexed = &result.source;
   EXPECT_EQ(lexed->tokens[0].group_size, depth - 1);
   EXPECT_EQ(to_display_string(lexed->tokens), source);
   EXPECT_EQ(to_span_string(lexed->tokens, lexed->spans).substr(0, 17), "(@1:0 (@1:1 (@1:2");

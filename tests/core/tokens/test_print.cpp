@@ -13,12 +13,12 @@ namespace mintlend::tokens {
 namespace {
 
 TokenStream lexed(const std::string& source) {
-  auto result = lex(source);
-  if (const auto* error = std::get_if<LexError>(&result)) {
-    ADD_FAILURE() << source << ": " << error->message;
+  LexResult result = lex(source);
+  if (!result.ok()) {
+    ADD_FAILURE() << source << ": " << result.error->message;
     return {};
   }
-  return std::get<LexedSource>(result).tokens;
+  return result.source.tokens;
 }
 
 TEST(DisplayString, MatchesRustc) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "token_description.hpp"
+#include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/print.hpp"
 
@@ -21,21 +22,22 @@ namespace {
 
 // The stream without its spans.
 TokenStream without_spans(TokenStream s) {
-  for (Token& t : s.tokens) t.span = Span::call_site();
+  Token* tokens = s.tokens.edit();
+  for (std::size_t i = 0; i < s.size(); ++i) tokens[i].span = Span::call_site();
   return s;
 }
 
 // Empty when `source` round-trips, else what went wrong.
 std::string round_trip_failure(const std::string& source) {
-  auto first = lex(source);
-  if (const auto* error = std::get_if<LexError>(&first)) return "lex error: " + error->message + " at " + to_string(error->at);
-  const TokenStream& tokens = std::get<LexedSource>(first).tokens;
+  LexResult first = lex(source);
+  if (!first.ok()) return "lex error: " + first.error->message + " at " + to_string(first.error->at);
+  const TokenStream& tokens = first.source.tokens;
   std::string display = to_display_string(tokens);
-  auto second = lex(display);
-  if (const auto* error = std::get_if<LexError>(&second)) {
-    return "display does not lex: " + error->message + " at " + to_string(error->at) + "\n" + display;
+  LexResult second = lex(display);
+  if (!second.ok()) {
+    return "display does not lex: " + second.error->message + " at " + to_string(second.error->at) + "\n" + display;
   }
-  const TokenStream& again = std::get<LexedSource>(second).tokens;
+  const TokenStream& again = second.source.tokens;
   if (without_spans(tokens) == without_spans(again)) return {};
   return "tokens differ:\n  " + testing::describe(tokens) + "\n  " + testing::describe(again);
 }
@@ -64,6 +66,7 @@ TEST(RoundTrip, CorpusItems) {
     std::string line;
     while (std::getline(in, line)) {
       nlohmann::json item = nlohmann::json::parse(line);
+      ArenaScope arena;  // one item's tokens at a time
       std::string source = item.at("src").get<std::string>();
       std::string failure = round_trip_failure(source);
       EXPECT_EQ(failure, "") << item.at("id").get<std::string>();
@@ -88,13 +91,14 @@ TEST(RoundTrip, RandomTextIsHandled) {
   for (int round = 0; round < 5000; ++round) {
     std::string source;
     for (int k = length(random); k > 0; --k) source += fragments[pick(random)];
-    auto result = lex(source);
-    if (const auto* error = std::get_if<LexError>(&result)) {
-      EXPECT_FALSE(error->message.empty());
-      EXPECT_GE(error->at.line, 1u);
+    ArenaScope arena;  // one text's tokens at a time
+    LexResult result = lex(source);
+    if (!result.ok()) {
+      EXPECT_FALSE(result.error->message.empty());
+      EXPECT_GE(result.error->at.line, 1u);
       continue;
     }
-    const LexedSource& lexed = std::get<LexedSource>(result);
+    const LexedSource& lexed = result.source;
     ASSERT_EQ(lexed.spans.size(), lexed.tokens.size());
     for (std::size_t i = 0; i < lexed.tokens.size(); ++i) {
       const Token& t = lexed.tokens[i];

@@ -26,9 +26,9 @@ inline std::string describe(const TokenStream& stream) {
     if (i == stream.size()) break;
     const Token& t = stream[i];
     switch (t.kind) {
-      case TokenKind::Ident: piece(t.text); break;
-      case TokenKind::Punct: piece(t.text + (t.is_joint() ? "~" : "")); break;
-      case TokenKind::Literal: piece("lit:" + t.text); break;
+      case TokenKind::Ident: piece(std::string(t.text)); break;
+      case TokenKind::Punct: piece(std::string(t.text) + (t.is_joint() ? "~" : "")); break;
+      case TokenKind::Literal: piece("lit:" + std::string(t.text)); break;
       case TokenKind::Group: {
         const char* open = t.delimiter == Delimiter::Parenthesis ? "(" : t.delimiter == Delimiter::Bracket ? "[" : t.delimiter == Delimiter::Brace ? "{" : "<<";
         const char* close = t.delimiter == Delimiter::Parenthesis ? ")" : t.delimiter == Delimiter::Bracket ? "]" : t.delimiter == Delimiter::Brace ? "}" : ">>";

@@ -11,6 +11,7 @@
 
 #include "corpus.hpp"
 #include "test_syntax_support.hpp"
+#include "tokens/arena.hpp"
 
 namespace mintlend::syntax_tests {
 namespace {
@@ -31,13 +32,14 @@ void run_file(const fs::path& file, Counts& counts) {
   }
   for (const testing::CorpusItem& item : items) {
     ++counts.total;
-    auto lexed_or = tokens::lex(item.src);
-    if (auto* err = std::get_if<tokens::LexError>(&lexed_or)) {
+    tokens::ArenaScope arena;  // one item's tokens and tree at a time
+    tokens::LexResult lexed_or = tokens::lex(item.src);
+    if (!lexed_or.ok()) {
       ++counts.failed;
-      counts.failures.push_back(item.id + ": lex: " + err->message);
+      counts.failures.push_back(item.id + ": lex: " + lexed_or.error->message);
       continue;
     }
-    const auto& lexed = std::get<tokens::LexedSource>(lexed_or);
+    const tokens::LexedSource& lexed = lexed_or.source;
     std::string detail;
     try {
       syntax::DeriveInput input = syntax::parse_derive_input(lexed.tokens);

@@ -8,66 +8,96 @@ namespace mintlend::syntax_tests {
 namespace {
 
 using namespace syntax;
+using testing::node_as;
 
 std::string tokens_text(const TokenStream& ts) { return render(ts); }
 
 // The expression with every operator application parenthesised.
 std::string grouped(const Expr& e) {
-  return std::visit(
-      [&](const auto& n) -> std::string {
-        using T = std::decay_t<decltype(n)>;
-        if constexpr (std::is_same_v<T, ExprBinary>) {
-          std::string op;
-          for (const Token& t : n.op.tokens) op += t.text;
-          return "(" + grouped(*n.left) + " " + op + " " + grouped(*n.right) + ")";
-        } else if constexpr (std::is_same_v<T, ExprAssign>) {
-          return "(" + grouped(*n.left) + " = " + grouped(*n.right) + ")";
-        } else if constexpr (std::is_same_v<T, ExprUnary>) {
-          return "(" + n.op.text + grouped(*n.expr) + ")";
-        } else if constexpr (std::is_same_v<T, ExprReference>) {
-          return std::string("(&") + (n.mut_kw ? "mut " : "") + grouped(*n.expr) + ")";
-        } else if constexpr (std::is_same_v<T, ExprCast>) {
-          return "(" + grouped(*n.expr) + " as " + tokens_text(to_tokens(*n.ty)) + ")";
-        } else if constexpr (std::is_same_v<T, ExprRange>) {
-          std::string s = "(";
-          if (n.start) s += grouped(**n.start);
-          s += n.limits.is_closed() ? "..=" : "..";
-          if (n.end) s += grouped(**n.end);
-          return s + ")";
-        } else if constexpr (std::is_same_v<T, ExprLet>) {
-          return "(let " + tokens_text(to_tokens(*n.pat)) + " = " + grouped(*n.expr) + ")";
-        } else if constexpr (std::is_same_v<T, ExprTry>) {
-          return grouped(*n.expr) + "?";
-        } else if constexpr (std::is_same_v<T, ExprField>) {
-          return grouped(*n.base) + "." + tokens_text(to_tokens(n.member));
-        } else if constexpr (std::is_same_v<T, ExprMethodCall>) {
-          std::string s = grouped(*n.receiver) + "." + n.method.text + "(";
-          for (std::size_t i = 0; i < n.args.items.size(); ++i) s += (i ? ", " : "") + grouped(n.args.items[i]);
-          return s + ")";
-        } else if constexpr (std::is_same_v<T, ExprCall>) {
-          std::string s = grouped(*n.func) + "(";
-          for (std::size_t i = 0; i < n.args.items.size(); ++i) s += (i ? ", " : "") + grouped(n.args.items[i]);
-          return s + ")";
-        } else if constexpr (std::is_same_v<T, ExprIndex>) {
-          return grouped(*n.expr) + "[" + grouped(*n.index) + "]";
-        } else if constexpr (std::is_same_v<T, ExprParen>) {
-          return "(" + grouped(*n.expr) + ")";
-        } else if constexpr (std::is_same_v<T, ExprAwait>) {
-          return grouped(*n.base) + ".await";
-        } else if constexpr (std::is_same_v<T, ExprClosure>) {
-          std::string s = "(|";
-          for (std::size_t i = 0; i < n.inputs.items.size(); ++i)
-            s += (i ? ", " : "") + tokens_text(to_tokens(*n.inputs.items[i].pat));
-          return s + "| " + grouped(*n.body) + ")";
-        } else if constexpr (std::is_same_v<T, ExprReturn>) {
-          return n.expr ? "(return " + grouped(**n.expr) + ")" : "return";
-        } else if constexpr (std::is_same_v<T, ExprBreak>) {
-          return n.expr ? "(break " + grouped(**n.expr) + ")" : "break";
-        } else {
-          return tokens_text(to_tokens(e));
-        }
-      },
-      e.node);
+  const ExprNode& n = e.node;
+  switch (n.kind) {
+    case ExprKind::Binary: {
+      std::string op;
+      for (const Token& t : n.as_Binary.op.tokens) op += t.text;
+      return "(" + grouped(*n.as_Binary.left) + " " + op + " " + grouped(*n.as_Binary.right) + ")";
+    }
+    case ExprKind::Assign:
+      return "(" + grouped(*n.as_Assign.left) + " = " + grouped(*n.as_Assign.right) + ")";
+    case ExprKind::Unary:
+      return "(" + std::string(n.as_Unary.op.text) + grouped(*n.as_Unary.expr) + ")";
+    case ExprKind::Reference:
+      return std::string("(&") + (n.as_Reference.mut_kw ? "mut " : "") + grouped(*n.as_Reference.expr) + ")";
+    case ExprKind::Cast:
+      return "(" + grouped(*n.as_Cast.expr) + " as " + tokens_text(to_tokens(*n.as_Cast.ty)) + ")";
+    case ExprKind::Range: {
+      const ExprRange& r = n.as_Range;
+      std::string s = "(";
+      if (r.start) s += grouped(**r.start);
+      s += r.limits.is_closed() ? "..=" : "..";
+      if (r.end) s += grouped(**r.end);
+      return s + ")";
+    }
+    case ExprKind::Let:
+      return "(let " + tokens_text(to_tokens(*n.as_Let.pat)) + " = " + grouped(*n.as_Let.expr) + ")";
+    case ExprKind::Try:
+      return grouped(*n.as_Try.expr) + "?";
+    case ExprKind::Field:
+      return grouped(*n.as_Field.base) + "." + tokens_text(to_tokens(n.as_Field.member));
+    case ExprKind::MethodCall: {
+      const ExprMethodCall& m = n.as_MethodCall;
+      std::string s = grouped(*m.receiver) + "." + std::string(m.method.text) + "(";
+      for (std::size_t i = 0; i < m.args.items.size(); ++i) s += (i ? ", " : "") + grouped(m.args.items[i]);
+      return s + ")";
+    }
+    case ExprKind::Call: {
+      const ExprCall& c = n.as_Call;
+      std::string s = grouped(*c.func) + "(";
+      for (std::size_t i = 0; i < c.args.items.size(); ++i) s += (i ? ", " : "") + grouped(c.args.items[i]);
+      return s + ")";
+    }
+    case ExprKind::Index:
+      return grouped(*n.as_Index.expr) + "[" + grouped(*n.as_Index.index) + "]";
+    case ExprKind::Paren:
+      return "(" + grouped(*n.as_Paren.expr) + ")";
+    case ExprKind::Await:
+      return grouped(*n.as_Await.base) + ".await";
+    case ExprKind::Closure: {
+      const ExprClosure& c = n.as_Closure;
+      std::string s = "(|";
+      for (std::size_t i = 0; i < c.inputs.items.size(); ++i)
+        s += (i ? ", " : "") + tokens_text(to_tokens(*c.inputs.items[i].pat));
+      return s + "| " + grouped(*c.body) + ")";
+    }
+    case ExprKind::Return:
+      return n.as_Return.expr ? "(return " + grouped(**n.as_Return.expr) + ")" : "return";
+    case ExprKind::Break:
+      return n.as_Break.expr ? "(break " + grouped(**n.as_Break.expr) + ")" : "break";
+    case ExprKind::Lit:
+    case ExprKind::Path:
+    case ExprKind::Array:
+    case ExprKind::Async:
+    case ExprKind::Block:
+    case ExprKind::Const:
+    case ExprKind::Continue:
+    case ExprKind::ForLoop:
+    case ExprKind::Group:
+    case ExprKind::If:
+    case ExprKind::Infer:
+    case ExprKind::Loop:
+    case ExprKind::Macro:
+    case ExprKind::Match:
+    case ExprKind::RawAddr:
+    case ExprKind::Repeat:
+    case ExprKind::Struct:
+    case ExprKind::TryBlock:
+    case ExprKind::Tuple:
+    case ExprKind::Unsafe:
+    case ExprKind::While:
+    case ExprKind::Yield:
+    case ExprKind::Verbatim:
+      break;
+  }
+  return tokens_text(to_tokens(e));
 }
 
 struct PrecedenceCase {
@@ -143,7 +173,7 @@ TEST(ExprPrecedence, LetChainsStopBeforeLazyBooleans) {
   tokens::LexedSource lexed = lex_or_fail("if let Some(x) = a && b || let c = d == e {}");
   Expr e = parse_expr(lexed.tokens);
   EXPECT_EQ(to_tokens(e), lexed.tokens);
-  const auto& cond = *std::get<ExprIf>(e.node).cond;
+  const auto& cond = *node_as<ExprIf>(e.node).cond;
   EXPECT_EQ(grouped(cond), "(((let Some (x) = a) && b) || (let c = (d == e)))");
 }
 
@@ -214,16 +244,16 @@ TEST(ExprSyntax, StructLiteralsAreNotTakenInConditionHeads) {
     SCOPED_TRACE(text);
     Expr e = round_trip(text, expr_of);
     const Expr* head = nullptr;
-    if (auto* i = std::get_if<ExprIf>(&e.node)) head = i->cond.operator->();
-    if (auto* w = std::get_if<ExprWhile>(&e.node)) head = w->cond.operator->();
-    if (auto* m = std::get_if<ExprMatch>(&e.node)) head = m->expr.operator->();
+    if (auto* i = e.node.get_if<ExprIf>()) head = i->cond.operator->();
+    if (auto* w = e.node.get_if<ExprWhile>()) head = w->cond.operator->();
+    if (auto* m = e.node.get_if<ExprMatch>()) head = m->expr.operator->();
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(render(to_tokens(*head)), cond);
   }
   Expr f = round_trip("for x in v {}", expr_of);
-  EXPECT_EQ(render(to_tokens(*std::get<ExprForLoop>(f.node).expr)), "v");
+  EXPECT_EQ(render(to_tokens(*node_as<ExprForLoop>(f.node).expr)), "v");
   Expr r = round_trip("for i in 0.. {}", expr_of);
-  EXPECT_EQ(render(to_tokens(*std::get<ExprForLoop>(r.node).expr)), "0 ..");
+  EXPECT_EQ(render(to_tokens(*node_as<ExprForLoop>(r.node).expr)), "0 ..");
 }
 
 TEST(ExprSyntax, BlockLikeExpressionsEndAStatement) {
@@ -258,7 +288,7 @@ TEST(ExprSyntax, BlockLikeExpressionsEndAStatement) {
 
 TEST(ExprSyntax, FieldValueShorthandPrintsOnlyTheName) {
   Expr e = round_trip("S { a, b: 2 }", expr_of);
-  const auto& s = std::get<ExprStruct>(e.node);
+  const auto& s = node_as<ExprStruct>(e.node);
   ASSERT_EQ(s.fields.size(), 2u);
   EXPECT_TRUE(s.fields.items[0].is_shorthand());
   EXPECT_EQ(render(to_tokens(*s.fields.items[0].expr)), "a");
@@ -276,7 +306,7 @@ TEST(ExprSyntax, InvisibleGroupHoldsAnExpression) {
   ts.push_literal("3");
   Expr e = parse_expr(ts);
   EXPECT_EQ(to_tokens(e), ts);
-  EXPECT_EQ(kind_of(*std::get<ExprBinary>(e.node).left), "group");
+  EXPECT_EQ(kind_of(*node_as<ExprBinary>(e.node).left), "group");
 }
 
 struct ErrorCase {

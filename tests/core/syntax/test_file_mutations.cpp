@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 
 #include "syntax/file.hpp"
 #include "syntax/print.hpp"
+#include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"
 
 using namespace mintlend;
@@ -53,9 +53,9 @@ mod inner {
 )rust";
 
 TokenStream lex_sample() {
-  auto lexed = tokens::lex(kSample);
-  EXPECT_TRUE(std::holds_alternative<tokens::LexedSource>(lexed));
-  return std::get<tokens::LexedSource>(lexed).tokens;
+  tokens::LexResult lexed = tokens::lex(kSample);
+  EXPECT_TRUE(lexed.ok());
+  return lexed.source.tokens;
 }
 
 // Parses and, on success, checks the exact round trip. Anything thrown
@@ -74,12 +74,13 @@ void parse_or_refuse(const TokenStream& input, const std::string& what) {
 TokenStream without_tree(const TokenStream& s, std::size_t i) {
   TokenStream out;
   std::size_t end = s.next_sibling(i);
-  out.tokens.assign(s.tokens.begin(), s.tokens.begin() + static_cast<std::ptrdiff_t>(i));
-  out.tokens.insert(out.tokens.end(), s.tokens.begin() + static_cast<std::ptrdiff_t>(end), s.tokens.end());
+  out.tokens.reserve(s.size() - (end - i));
+  out.tokens.append(s.tokens.data(), i);
+  out.tokens.append(s.tokens.data() + end, s.size() - end);
   // The groups that enclosed the dropped tree are that much smaller.
   std::uint32_t removed = static_cast<std::uint32_t>(end - i);
   for (std::size_t g = 0; g < i; ++g) {
-    if (out.tokens[g].is_group() && s.next_sibling(g) > i) out.tokens[g].group_size -= removed;
+    if (out[g].is_group() && s.next_sibling(g) > i) out.tokens.unshared_at(g).group_size -= removed;
   }
   return out;
 }
@@ -94,6 +95,7 @@ TEST(FileMutations, TheSampleItselfRoundTrips) {
 TEST(FileMutations, DroppingAnyOneTokenTreeNeverCrashes) {
   TokenStream sample = lex_sample();
   for (std::size_t i = 0; i < sample.size(); ++i) {
+    tokens::ArenaScope arena;  // one damaged file at a time
     parse_or_refuse(without_tree(sample, i), "without token " + std::to_string(i));
   }
 }
@@ -101,8 +103,9 @@ TEST(FileMutations, DroppingAnyOneTokenTreeNeverCrashes) {
 TEST(FileMutations, CuttingTheTopLevelShortNeverCrashes) {
   TokenStream sample = lex_sample();
   for (std::size_t end = 0; end < sample.size(); end = sample.next_sibling(end)) {
+    tokens::ArenaScope arena;  // one damaged file at a time
     TokenStream cut;
-    cut.tokens.assign(sample.tokens.begin(), sample.tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    cut.tokens = sample.tokens.slice(0, end);
     parse_or_refuse(cut, "cut at " + std::to_string(end));
   }
 }
@@ -111,11 +114,13 @@ TEST(FileMutations, DuplicatingAnyOneLeafTokenNeverCrashes) {
   TokenStream sample = lex_sample();
   for (std::size_t i = 0; i < sample.size(); ++i) {
     if (sample[i].is_group()) continue;
+    tokens::ArenaScope arena;  // one damaged file at a time
     TokenStream dup;
-    dup.tokens.assign(sample.tokens.begin(), sample.tokens.begin() + static_cast<std::ptrdiff_t>(i + 1));
-    dup.tokens.insert(dup.tokens.end(), sample.tokens.begin() + static_cast<std::ptrdiff_t>(i), sample.tokens.end());
+    dup.tokens.reserve(sample.size() + 1);
+    dup.tokens.append(sample.tokens.data(), i + 1);
+    dup.tokens.append(sample.tokens.data() + i, sample.size() - i);
     for (std::size_t g = 0; g < i; ++g) {
-      if (dup.tokens[g].is_group() && sample.next_sibling(g) > i) ++dup.tokens[g].group_size;
+      if (dup[g].is_group() && sample.next_sibling(g) > i) ++dup.tokens.unshared_at(g).group_size;
     }
     parse_or_refuse(dup, "token " + std::to_string(i) + " twice");
   }

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
-#include <variant>
 
 #include "syntax/file.hpp"
 #include "syntax/parsers.hpp"
@@ -18,17 +16,18 @@ using namespace mintlend::syntax;
 
 namespace {
 
+using mintlend::testing::checked_at;
+using mintlend::testing::node_as;
 using syntax_tests::lex_ok;
 
-using syntax_tests::variant_index;
 template <class T>
-constexpr std::size_t kind_of() {
-  return variant_index<T, decltype(Item::node)>::value;
+ItemKind kind_of() {
+  return mintlend::testing::kind_holding<T, ItemNode>();
 }
 
 struct ItemCase {
   const char* text;
-  std::size_t kind;
+  ItemKind kind;
 };
 
 TEST(Items, EachFormParsesToItsKindAndPrintsBack) {
@@ -117,7 +116,7 @@ TEST(Items, EachFormParsesToItsKindAndPrintsBack) {
     try {
       File file = parse_file(input);
       ASSERT_EQ(file.items.size(), 1u);
-      EXPECT_EQ(file.items[0].node.index(), c.kind);
+      EXPECT_EQ(file.items[0].node.kind, c.kind);
       EXPECT_EQ(to_tokens(file), input);
     } catch (const ParseError& e) {
       ADD_FAILURE() << "parse error: " << e.message();
@@ -127,7 +126,7 @@ TEST(Items, EachFormParsesToItsKindAndPrintsBack) {
 
 const Item& only_item(const File& file) {
   EXPECT_EQ(file.items.size(), 1u);
-  return file.items.at(0);
+  return checked_at(file.items, 0);
 }
 
 TEST(Items, ReceiversAreTellApartFromTypedParameters) {
@@ -146,9 +145,9 @@ TEST(Items, ReceiversAreTellApartFromTypedParameters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     File file = parse_file(lex_ok(c.text));
-    const auto& fn = std::get<ItemFn>(only_item(file).node);
+    const auto& fn = node_as<ItemFn>(only_item(file).node);
     ASSERT_EQ(fn.sig.inputs.size(), 1u);
-    const auto* r = std::get_if<Receiver>(&fn.sig.inputs.items[0].node);
+    const auto* r = fn.sig.inputs.items[0].node.get_if<Receiver>();
     EXPECT_EQ(r != nullptr, c.receiver);
     if (r) {
       EXPECT_EQ(r->and_token.has_value(), c.reference);
@@ -159,32 +158,32 @@ TEST(Items, ReceiversAreTellApartFromTypedParameters) {
 
 TEST(Items, ImplHeadersSeparateTraitAndSelfType) {
   File file = parse_file(lex_ok("impl<T> fmt::Display for Wrapper<T> where T: fmt::Display {}"));
-  const auto& impl = std::get<ItemImpl>(only_item(file).node);
+  const auto& impl = node_as<ItemImpl>(only_item(file).node);
   ASSERT_TRUE(impl.trait_path);
   EXPECT_EQ(impl.trait_path->segments.items.back().ident, "Display");
-  EXPECT_TRUE(std::holds_alternative<TypePath>(impl.self_ty->node));
+  EXPECT_TRUE(impl.self_ty->node.holds<TypePath>());
   EXPECT_TRUE(impl.generics.where_clause);
 
   File inherent = parse_file(lex_ok("impl<T> Wrapper<T> {}"));
-  EXPECT_FALSE(std::get<ItemImpl>(only_item(inherent).node).trait_path);
+  EXPECT_FALSE(node_as<ItemImpl>(only_item(inherent).node).trait_path);
 }
 
 TEST(Items, UseTreesNest) {
   File file = parse_file(lex_ok("use a::{b::{self as c, *}, d};"));
-  const auto& use = std::get<ItemUse>(only_item(file).node);
-  const auto& a = std::get<UsePath>(use.tree.node);
+  const auto& use = node_as<ItemUse>(only_item(file).node);
+  const auto& a = node_as<UsePath>(use.tree.node);
   EXPECT_EQ(a.ident, "a");
-  const auto& group = std::get<UseGroup>(a.tree->node);
+  const auto& group = node_as<UseGroup>(a.tree->node);
   ASSERT_EQ(group.items.size(), 2u);
-  const auto& b = std::get<UsePath>(group.items.items[0].node);
-  const auto& inner = std::get<UseGroup>(b.tree->node);
-  EXPECT_TRUE(std::holds_alternative<UseRename>(inner.items.items[0].node));
-  EXPECT_TRUE(std::holds_alternative<UseGlob>(inner.items.items[1].node));
+  const auto& b = node_as<UsePath>(group.items.items[0].node);
+  const auto& inner = node_as<UseGroup>(b.tree->node);
+  EXPECT_TRUE(inner.items.items[0].node.holds<UseRename>());
+  EXPECT_TRUE(inner.items.items[1].node.holds<UseGlob>());
 }
 
 TEST(Items, MacroRulesKeepsItsName) {
   File file = parse_file(lex_ok("macro_rules! m { () => {} }"));
-  const auto& mac = std::get<ItemMacro>(only_item(file).node);
+  const auto& mac = node_as<ItemMacro>(only_item(file).node);
   ASSERT_TRUE(mac.ident);
   EXPECT_EQ(*mac.ident, "m");
   EXPECT_FALSE(mac.semi);
@@ -199,7 +198,9 @@ TEST(Files, InnerAttributesAndManyItemsRoundTripWithSpans) {
       "pub struct A;\n"
       "impl A { fn f(&self) -> u8 { match 1 { 0 => 1, _ => 2 } } }\n"
       "mod m { pub(super) fn g() {} }\n";
-  auto lexed = std::get<tokens::LexedSource>(tokens::lex(text));
+  tokens::LexResult result = tokens::lex(text);
+  ASSERT_TRUE(result.ok());
+  const tokens::LexedSource& lexed = result.source;
   File file = parse_file(lexed.tokens);
   EXPECT_EQ(file.attrs.size(), 3u);
   EXPECT_EQ(file.items.size(), 3u);

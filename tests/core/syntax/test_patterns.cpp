@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
-#include <variant>
 
 #include "syntax/items.hpp"
 #include "syntax/parsers.hpp"
@@ -17,6 +15,7 @@ using namespace mintlend::syntax;
 
 namespace {
 
+using mintlend::testing::node_as;
 using syntax_tests::lex_ok;
 
 Pat parse_whole_pat(const TokenStream& tokens) {
@@ -29,13 +28,12 @@ Pat parse_whole_pat(const TokenStream& tokens) {
 
 struct PatCase {
   const char* text;
-  std::size_t kind;  // index into Pat::node
+  PatKind kind;
 };
 
-using syntax_tests::variant_index;
 template <class T>
-constexpr std::size_t kind_of() {
-  return variant_index<T, decltype(Pat::node)>::value;
+PatKind kind_of() {
+  return mintlend::testing::kind_holding<T, PatNode>();
 }
 
 TEST(Patterns, EachFormParsesToItsKindAndPrintsBack) {
@@ -103,7 +101,7 @@ TEST(Patterns, EachFormParsesToItsKindAndPrintsBack) {
     TokenStream input = lex_ok(c.text);
     try {
       Pat pat = parse_whole_pat(input);
-      EXPECT_EQ(pat.node.index(), c.kind);
+      EXPECT_EQ(pat.node.kind, c.kind);
       EXPECT_EQ(to_tokens(pat), input);
     } catch (const ParseError& e) {
       ADD_FAILURE() << "parse error: " << e.message();
@@ -113,14 +111,14 @@ TEST(Patterns, EachFormParsesToItsKindAndPrintsBack) {
 
 TEST(Patterns, StructureOfBindingsAndStructFields) {
   Pat bound = parse_whole_pat(lex_ok("ref mut whole @ [first, ..]"));
-  const auto& id = std::get<PatIdent>(bound.node);
+  const auto& id = node_as<PatIdent>(bound.node);
   EXPECT_TRUE(id.ref_kw && id.mut_kw && id.at);
   EXPECT_EQ(id.ident, "whole");
   ASSERT_TRUE(id.subpat);
-  EXPECT_TRUE(std::holds_alternative<PatSlice>((*id.subpat)->node));
+  EXPECT_TRUE((*id.subpat)->node.holds<PatSlice>());
 
   Pat st = parse_whole_pat(lex_ok("Point { x: 0, ref y, .. }"));
-  const auto& s = std::get<PatStruct>(st.node);
+  const auto& s = node_as<PatStruct>(st.node);
   ASSERT_EQ(s.fields.size(), 2u);
   EXPECT_FALSE(s.fields.items[0].is_shorthand());
   EXPECT_EQ(s.fields.items[0].member->text, "x");
@@ -129,12 +127,12 @@ TEST(Patterns, StructureOfBindingsAndStructFields) {
   EXPECT_TRUE(s.rest);
 
   Pat range = parse_whole_pat(lex_ok("0..=9"));
-  const auto& r = std::get<PatRange>(range.node);
+  const auto& r = node_as<PatRange>(range.node);
   EXPECT_TRUE(r.is_inclusive());
   EXPECT_TRUE(r.start && r.end);
 
   Pat half = parse_whole_pat(lex_ok("5.."));
-  EXPECT_FALSE(std::get<PatRange>(half.node).end);
+  EXPECT_FALSE(node_as<PatRange>(half.node).end);
 }
 
 TEST(Patterns, InvisibleGroupsFromMacroFragments) {
@@ -143,14 +141,14 @@ TEST(Patterns, InvisibleGroupsFromMacroFragments) {
   TokenStream input;
   input.push_group(Delimiter::None, inner, Span::input(7));
   Pat pat = parse_whole_pat(input);
-  EXPECT_TRUE(std::holds_alternative<PatGroup>(pat.node));
+  EXPECT_TRUE(pat.node.holds<PatGroup>());
   EXPECT_EQ(to_tokens(pat), input);
 
   // A fragment that is no pattern is kept as written.
   TokenStream expr;
   expr.push_group(Delimiter::None, lex_ok("a + b"));
   Pat verbatim = parse_whole_pat(expr);
-  EXPECT_TRUE(std::holds_alternative<PatVerbatim>(verbatim.node));
+  EXPECT_TRUE(verbatim.node.holds<PatVerbatim>());
   EXPECT_EQ(to_tokens(verbatim), expr);
 }
 

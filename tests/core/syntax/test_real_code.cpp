@@ -25,6 +25,7 @@
 #include "syntax/file.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
+#include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"
 
 namespace fs = std::filesystem;
@@ -109,7 +110,7 @@ std::string describe(const tokens::Token& t) {
              : t.delimiter == tokens::Delimiter::Bracket   ? "[…]"
                                                            : "⟦…⟧";
     default:
-      return "`" + t.text + "`";
+      return "`" + std::string(t.text) + "`";
   }
 }
 
@@ -129,13 +130,17 @@ FileResult run_file(const FileJob& job) {
     result.detail = "unknown edition `" + job.edition + "` in Cargo.toml";
     return result;
   }
-  auto lexed_or = tokens::lex(text, *edition);
-  if (auto* err = std::get_if<tokens::LexError>(&lexed_or)) {
+  // The file's tokens and tree live until its result is taken, and no
+  // longer: thousands of files would otherwise pile up in one arena (and
+  // the worker threads would share the process arena).
+  tokens::ArenaScope arena;
+  tokens::LexResult lexed_or = tokens::lex(text, *edition);
+  if (!lexed_or.ok()) {
     result.outcome = Outcome::LexFailed;
-    result.detail = tokens::to_string(err->at) + ": " + err->message;
+    result.detail = tokens::to_string(lexed_or.error->at) + ": " + lexed_or.error->message;
     return result;
   }
-  const auto& lexed = std::get<tokens::LexedSource>(lexed_or);
+  const tokens::LexedSource& lexed = lexed_or.source;
   syntax::File file;
   try {
     file = syntax::parse_file(lexed.tokens, *edition);

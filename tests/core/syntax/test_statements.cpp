@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "syntax/items.hpp"
@@ -19,6 +17,8 @@ using namespace mintlend::syntax;
 
 namespace {
 
+using mintlend::testing::checked_at;
+using mintlend::testing::node_as;
 using syntax_tests::lex_ok;
 
 Block parse_whole_block(const TokenStream& tokens) {
@@ -34,16 +34,13 @@ Block parse_whole_block(const TokenStream& tokens) {
 std::string shape(const Block& block) {
   std::string s;
   for (const Stmt& stmt : block.stmts) {
-    std::visit(
-        [&](const auto& n) {
-          using T = std::decay_t<decltype(n)>;
-          if constexpr (std::is_same_v<T, Local>) s += 'L';
-          if constexpr (std::is_same_v<T, StmtItem>) s += 'I';
-          if constexpr (std::is_same_v<T, StmtExpr>) s += n.semi ? 'E' : 'V';
-          if constexpr (std::is_same_v<T, StmtMacro>) s += 'M';
-          if constexpr (std::is_same_v<T, StmtEmpty>) s += ';';
-        },
-        stmt.node);
+    switch (stmt.node.kind) {
+      case StmtKind::Local: s += 'L'; break;
+      case StmtKind::Item: s += 'I'; break;
+      case StmtKind::Expr: s += stmt.node.as_Expr.semi ? 'E' : 'V'; break;
+      case StmtKind::Macro: s += 'M'; break;
+      case StmtKind::Empty: s += ';'; break;
+    }
   }
   return s;
 }
@@ -107,9 +104,9 @@ TEST(Statements, BlocksSplitIntoStatementsAndPrintBack) {
 
 TEST(Statements, LetPiecesLandWhereWritten) {
   Block block = parse_whole_block(lex_ok("{ let Some(v): Option<u8> = get() else { panic!() }; }"));
-  const auto& local = std::get<Local>(block.stmts.at(0).node);
-  const auto& typed = std::get<PatType>(local.pat.node);
-  EXPECT_TRUE(std::holds_alternative<PatTupleStruct>(typed.pat->node));
+  const auto& local = node_as<Local>(checked_at(block.stmts, 0).node);
+  const auto& typed = node_as<PatType>(local.pat.node);
+  EXPECT_TRUE(typed.pat->node.holds<PatTupleStruct>());
   ASSERT_TRUE(local.init);
   EXPECT_TRUE(local.init->else_kw);
   ASSERT_TRUE(local.init->diverge);

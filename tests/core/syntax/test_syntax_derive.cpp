@@ -8,6 +8,8 @@ namespace mintlend::syntax_tests {
 namespace {
 
 using namespace syntax;
+using testing::checked_at;
+using testing::node_as;
 
 TEST(DeriveInputSyntax, ItemsRoundTrip) {
   const char* cases[] = {
@@ -57,17 +59,17 @@ TEST(DeriveInputSyntax, StructureOfTheParse) {
   EXPECT_FALSE(in.vis.is_inherited());
   EXPECT_EQ(in.ident, "S");
   ASSERT_EQ(in.generics.params.size(), 3u);
-  EXPECT_TRUE(std::holds_alternative<LifetimeParam>(in.generics.params.items[0].node));
-  EXPECT_TRUE(std::holds_alternative<TypeParam>(in.generics.params.items[1].node));
-  EXPECT_TRUE(std::holds_alternative<ConstParam>(in.generics.params.items[2].node));
+  EXPECT_TRUE(in.generics.params.items[0].node.holds<LifetimeParam>());
+  EXPECT_TRUE(in.generics.params.items[1].node.holds<TypeParam>());
+  EXPECT_TRUE(in.generics.params.items[2].node.holds<ConstParam>());
   ASSERT_TRUE(in.generics.where_clause);
   EXPECT_EQ(in.generics.where_clause->predicates.size(), 1u);
-  const auto& data = std::get<DataStruct>(in.data);
+  const auto& data = node_as<DataStruct>(in.data);
   EXPECT_EQ(data.fields.kind, FieldsKind::Unnamed);
   EXPECT_TRUE(data.semi);
 
   DeriveInput e = round_trip("enum E { A, B(u8) = 2, C { x: u8 } }", derive_input_of);
-  const auto& variants = std::get<DataEnum>(e.data).variants.items;
+  const auto& variants = node_as<DataEnum>(e.data).variants.items;
   ASSERT_EQ(variants.size(), 3u);
   EXPECT_EQ(variants[0].fields.kind, FieldsKind::Unit);
   EXPECT_EQ(variants[1].fields.kind, FieldsKind::Unnamed);
@@ -76,7 +78,7 @@ TEST(DeriveInputSyntax, StructureOfTheParse) {
   EXPECT_EQ(*variants[2].fields.fields.items[0].ident, "x");
 
   DeriveInput u = round_trip("union U { a: u8 }", derive_input_of);
-  EXPECT_TRUE(std::holds_alternative<DataUnion>(u.data));
+  EXPECT_TRUE(u.data.holds<DataUnion>());
 }
 
 TEST(DeriveInputSyntax, VisibilityForms) {
@@ -100,7 +102,7 @@ TEST(DeriveInputSyntax, VisibilityForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     DeriveInput in = round_trip(c.text, derive_input_of);
-    const Field& f = std::get<DataStruct>(in.data).fields.fields.items.at(0);
+    const Field& f = checked_at(node_as<DataStruct>(in.data).fields.fields.items, 0);
     EXPECT_EQ(f.vis.paren.has_value(), c.has_paren);
     EXPECT_EQ(f.vis.in_kw.has_value(), c.has_in);
     EXPECT_EQ(f.vis.path ? render(to_tokens(*f.vis.path)) : std::string(), c.path);
@@ -110,12 +112,12 @@ TEST(DeriveInputSyntax, VisibilityForms) {
 TEST(DeriveInputSyntax, TokensArriveAsRustcSplitsThem) {
   // `>>=` closes two argument lists and starts a default; `&&` is two references.
   DeriveInput in = round_trip("struct S<T: I<Item = Vec<u8>>= E>(T, &&u8);", derive_input_of);
-  const auto& tp = std::get<TypeParam>(in.generics.params.items[0].node);
+  const auto& tp = node_as<TypeParam>(in.generics.params.items[0].node);
   ASSERT_TRUE(tp.default_type);
   EXPECT_EQ(render(to_tokens(**tp.default_type)), "E");
-  const Type& second = std::get<DataStruct>(in.data).fields.fields.items[1].ty;
-  const auto& outer = std::get<TypeReference>(second.node);
-  EXPECT_TRUE(std::holds_alternative<TypeReference>(outer.elem->node));
+  const Type& second = node_as<DataStruct>(in.data).fields.fields.items[1].ty;
+  const auto& outer = node_as<TypeReference>(second.node);
+  EXPECT_TRUE(outer.elem->node.holds<TypeReference>());
 }
 
 struct ErrorCase {

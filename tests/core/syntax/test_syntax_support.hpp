@@ -8,13 +8,13 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <variant>
 
+#include "node_access.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/parsers.hpp"
 #include "syntax/print.hpp"
+#include "text_output.hpp"
 #include "tokens/lexer.hpp"
 
 namespace mintlend::syntax_tests {
@@ -26,28 +26,16 @@ using tokens::TokenStream;
 
 // Lexes or fails the test; an empty source on failure.
 inline tokens::LexedSource lex_or_fail(std::string_view text) {
-  auto lexed = tokens::lex(text);
-  if (auto* error = std::get_if<tokens::LexError>(&lexed)) {
-    ADD_FAILURE() << "lexing `" << text << "`: " << error->message << " at " << tokens::to_string(error->at);
+  tokens::LexResult lexed = tokens::lex(text);
+  if (!lexed.ok()) {
+    ADD_FAILURE() << "lexing `" << text << "`: " << lexed.error->message << " at " << tokens::to_string(lexed.error->at);
     return {};
   }
-  return std::get<tokens::LexedSource>(std::move(lexed));
+  return std::move(lexed.source);
 }
 
 // Lexes or fails the test; the tokens alone.
 inline TokenStream lex_ok(std::string_view text) { return lex_or_fail(text).tokens; }
-
-// The index of alternative T in a variant type: which kind a node parsed to.
-template <class T, class V>
-struct variant_index;
-template <class T, class... Ts>
-struct variant_index<T, std::variant<Ts...>> {
-  static constexpr std::size_t value = [] {
-    std::size_t i = 0;
-    (void)((std::is_same_v<T, Ts> ? false : (++i, true)) && ...);
-    return i;
-  }();
-};
 
 // Tokens as text, one space between tokens except after a joint punct;
 // invisible groups show as `⟦…⟧`.
@@ -80,7 +68,7 @@ inline std::string first_difference(const TokenStream& input, const TokenStream&
   msg << "printed " << printed.size() << " tokens for " << input.size() << "; first difference at token " << i;
   auto show = [&](const Token& t) {
     std::ostringstream s;
-    s << "`" << (t.is_group() ? std::string("<group>") : t.text) << "` kind " << int(t.kind) << " spacing "
+    s << "`" << (t.is_group() ? std::string("<group>") : std::string(t.text)) << "` kind " << int(t.kind) << " spacing "
       << int(t.spacing) << " delim " << int(t.delimiter) << " size " << t.group_size << " span " << t.span.raw();
     return s.str();
   };
@@ -131,20 +119,72 @@ std::pair<std::string, std::string> parse_error_of(std::string_view text, Parse&
 
 // The kind a type or an expression parsed to, named after its node.
 inline std::string kind_of(const syntax::Type& ty) {
-  static constexpr const char* kNames[] = {"path",    "reference", "ptr",   "slice",        "array",
-                                           "tuple",   "paren",     "group", "trait_object", "impl_trait",
-                                           "bare_fn", "macro",     "never", "infer",        "verbatim"};
-  return kNames[ty.node.index()];
+  using K = syntax::TypeKind;
+  switch (ty.node.kind) {
+    case K::Path: return "path";
+    case K::Reference: return "reference";
+    case K::Ptr: return "ptr";
+    case K::Slice: return "slice";
+    case K::Array: return "array";
+    case K::Tuple: return "tuple";
+    case K::Paren: return "paren";
+    case K::Group: return "group";
+    case K::TraitObject: return "trait_object";
+    case K::ImplTrait: return "impl_trait";
+    case K::BareFn: return "bare_fn";
+    case K::Macro: return "macro";
+    case K::Never: return "never";
+    case K::Infer: return "infer";
+    case K::Verbatim: return "verbatim";
+  }
+  return "?";
 }
 
 inline std::string kind_of(const syntax::Expr& e) {
-  static constexpr const char* kNames[] = {
-      "lit",         "path",      "array", "assign",   "async",     "await",    "binary", "block",
-      "break",       "call",      "cast",  "closure",  "const",     "continue", "field",  "for",
-      "group",       "if",        "index", "infer",    "let",       "loop",     "macro",  "match",
-      "method_call", "paren",     "range", "raw_addr", "reference", "repeat",   "return", "struct",
-      "try",         "try_block", "tuple", "unary",    "unsafe",    "while",    "yield",  "verbatim"};
-  return kNames[e.node.index()];
+  using K = syntax::ExprKind;
+  switch (e.node.kind) {
+    case K::Lit: return "lit";
+    case K::Path: return "path";
+    case K::Array: return "array";
+    case K::Assign: return "assign";
+    case K::Async: return "async";
+    case K::Await: return "await";
+    case K::Binary: return "binary";
+    case K::Block: return "block";
+    case K::Break: return "break";
+    case K::Call: return "call";
+    case K::Cast: return "cast";
+    case K::Closure: return "closure";
+    case K::Const: return "const";
+    case K::Continue: return "continue";
+    case K::Field: return "field";
+    case K::ForLoop: return "for";
+    case K::Group: return "group";
+    case K::If: return "if";
+    case K::Index: return "index";
+    case K::Infer: return "infer";
+    case K::Let: return "let";
+    case K::Loop: return "loop";
+    case K::Macro: return "macro";
+    case K::Match: return "match";
+    case K::MethodCall: return "method_call";
+    case K::Paren: return "paren";
+    case K::Range: return "range";
+    case K::RawAddr: return "raw_addr";
+    case K::Reference: return "reference";
+    case K::Repeat: return "repeat";
+    case K::Return: return "return";
+    case K::Struct: return "struct";
+    case K::Try: return "try";
+    case K::TryBlock: return "try_block";
+    case K::Tuple: return "tuple";
+    case K::Unary: return "unary";
+    case K::Unsafe: return "unsafe";
+    case K::While: return "while";
+    case K::Yield: return "yield";
+    case K::Verbatim: return "verbatim";
+  }
+  return "?";
 }
 
 inline syntax::DeriveInput derive_input_of(const TokenStream& ts) { return syntax::parse_derive_input(ts); }

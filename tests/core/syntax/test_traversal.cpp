@@ -254,7 +254,7 @@ TEST(Traversal, InvisibleGroupsAreEntered) {
     for (std::uint32_t index : met.lifetimes) {
       for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
         if (ts[i].span.is_input() && ts[i].span.input_index() == index && ts[i].is_punct('\'')) {
-          names.push_back(ts[i + 1].text);
+          names.push_back(std::string(ts[i + 1].text));
         }
       }
     }
@@ -266,7 +266,8 @@ TEST(Traversal, InvisibleGroupsAreEntered) {
   // Give every token its own span so that the lifetimes can be told apart.
   std::uint32_t next = 0;
   for (TokenStream& piece : pieces) {
-    for (Token& t : piece.tokens) t.span = Span::input(next++);
+    Token* tokens = piece.tokens.edit();
+    for (std::size_t i = 0; i < piece.size(); ++i) tokens[i].span = Span::input(next++);
   }
   TokenStream block;
   block.push_ident("let");
@@ -365,20 +366,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "p14", "p15", "p16", "p17", "p25", "m2", "p18", "p19", "p20", "p21", "p22", "p23", "p24", "m1"}}));
 
 // A rewriting hook can replace what it meets, and the default descent
-// keeps going below what it did not replace.
+// keeps going below what it did not replace. The nodes below the folded
+// one are shared with the tree it was copied from: a hook changes the node
+// it is handed (its own copy) and edits a list before changing an element,
+// and the descent gives the changed children new nodes, so that tree stays
+// as it was.
 TEST(Traversal, FoldRewritesInPlace) {
   struct RenameA : Fold {
     void fold_type_path(TypePath& node) override {
       if (const Ident* name = node.qself ? nullptr : node.path.as_bare_ident(); name && *name == "A") {
-        node.path.segments.items[0].ident.text = "Z";
+        node.path.segments.items.edit()[0].ident.text = "Z";
         return;
       }
       Fold::fold_type_path(node);
     }
   };
-  Type ty = type_of("(A, Vec<A>, A::X, [A; { let y: A = A; 1 }], m!(A))");
+  const char* const source = "(A, Vec<A>, A::X, [A; { let y: A = A; 1 }], m!(A))";
+  Type ty = type_of(source);
+  const Type before = ty;
   RenameA{}.fold_type(ty);
   EXPECT_EQ(printed(ty), normalized("(Z, Vec<Z>, A::X, [Z; { let y: Z = A; 1 }], m!(A))"));
+  EXPECT_EQ(printed(before), normalized(source));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
@@ -20,12 +19,12 @@ using tokens::Token;
 using tokens::TokenStream;
 
 inline tokens::LexedSource lex_source(std::string_view text) {
-  auto lexed = tokens::lex(text);
-  if (auto* error = std::get_if<tokens::LexError>(&lexed)) {
-    ADD_FAILURE() << "lexing `" << text << "`: " << error->message << " at " << tokens::to_string(error->at);
+  tokens::LexResult lexed = tokens::lex(text);
+  if (!lexed.ok()) {
+    ADD_FAILURE() << "lexing `" << text << "`: " << lexed.error->message << " at " << tokens::to_string(lexed.error->at);
     return {};
   }
-  return std::get<tokens::LexedSource>(std::move(lexed));
+  return std::move(lexed.source);
 }
 
 inline TokenStream lex_tokens(std::string_view text) { return lex_source(text).tokens; }

@@ -6,6 +6,7 @@ namespace mintlend::syntax_tests {
 namespace {
 
 using namespace syntax;
+using testing::node_as;
 
 struct TypeCase {
   const char* text;
@@ -125,28 +126,28 @@ TEST(TypeSyntax, ReferencesAndPointersDoNotTakeBounds) {
 
 TEST(TypeSyntax, QualifiedSelfPositionCountsTraitSegments) {
   Type ty = round_trip("<T as a::Tr<u8>>::X::Y", type_of);
-  const auto& path = std::get<TypePath>(ty.node);
+  const auto& path = node_as<TypePath>(ty.node);
   ASSERT_TRUE(path.qself);
   EXPECT_EQ(path.qself->position, 2u);
   EXPECT_EQ(path.path.segments.size(), 4u);
   Type no_trait = round_trip("<T>::X", type_of);
-  EXPECT_EQ(std::get<TypePath>(no_trait.node).qself->position, 0u);
+  EXPECT_EQ(node_as<TypePath>(no_trait.node).qself->position, 0u);
 }
 
 TEST(TypeSyntax, GenericArgumentKinds) {
   Type ty = round_trip("T<'a, u8, 3, {N}, -1, Item = u8, C = 3, B<'x>: Copy>", type_of);
-  const auto& seg = std::get<TypePath>(ty.node).path.segments.items[0];
-  const auto& args = std::get<AngleBracketedArgs>(seg.arguments).args.items;
+  const auto& seg = node_as<TypePath>(ty.node).path.segments.items[0];
+  const auto& args = node_as<AngleBracketedArgs>(seg.arguments).args.items;
   ASSERT_EQ(args.size(), 8u);
-  EXPECT_TRUE(std::holds_alternative<Lifetime>(args[0].node));
-  EXPECT_TRUE(std::holds_alternative<Box<Type>>(args[1].node));
-  EXPECT_TRUE(std::holds_alternative<Box<Expr>>(args[2].node));
-  EXPECT_TRUE(std::holds_alternative<Box<Expr>>(args[3].node));
-  EXPECT_TRUE(std::holds_alternative<Box<Expr>>(args[4].node));
-  EXPECT_TRUE(std::holds_alternative<AssocType>(args[5].node));
-  EXPECT_TRUE(std::holds_alternative<AssocConst>(args[6].node));
-  EXPECT_TRUE(std::holds_alternative<Constraint>(args[7].node));
-  EXPECT_TRUE(std::get<Constraint>(args[7].node).generics);
+  EXPECT_TRUE(args[0].node.holds<Lifetime>());
+  EXPECT_TRUE(args[1].node.holds<Ptr<Type>>());
+  EXPECT_TRUE(args[2].node.holds<Ptr<Expr>>());
+  EXPECT_TRUE(args[3].node.holds<Ptr<Expr>>());
+  EXPECT_TRUE(args[4].node.holds<Ptr<Expr>>());
+  EXPECT_TRUE(args[5].node.holds<AssocType>());
+  EXPECT_TRUE(args[6].node.holds<AssocConst>());
+  EXPECT_TRUE(args[7].node.holds<Constraint>());
+  EXPECT_TRUE(node_as<Constraint>(args[7].node).generics);
 }
 
 TEST(TypeSyntax, InvisibleGroupHoldsAType) {
@@ -160,7 +161,7 @@ TEST(TypeSyntax, InvisibleGroupHoldsAType) {
   ts.push_punct('&');
   ts.push_group(Delimiter::None, inner, Span::input(7));
   Type ty = parse_type(ts);
-  const auto& ref = std::get<TypeReference>(ty.node);
+  const auto& ref = node_as<TypeReference>(ty.node);
   EXPECT_EQ(kind_of(*ref.elem), "group");
   EXPECT_EQ(to_tokens(ty), ts);
 }

@@ -45,7 +45,7 @@ TokenStream CompileError::to_compile_error() const {
     out.push_ident("compile_error", message.start);
     out.push_punct('!', Spacing::Alone, message.start);
     std::size_t group = out.open_group(Delimiter::Brace, message.end);
-    out.push_literal(string_literal(message.text), message.end);
+    out.push_literal(tokens::Text::copy(string_literal(message.text)), message.end);
     out.close_group(group);
   }
   return out;

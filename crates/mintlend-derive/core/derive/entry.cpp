@@ -1,5 +1,8 @@
 #include "derive/entry.hpp"
 
+#include <utility>
+#include <vector>
+
 #include "derive/compile_error.hpp"
 #include "derive/generator.hpp"
 #include "syntax/ast.hpp"

@@ -47,9 +47,9 @@ class NamedParams : public syntax::Visit {
 };
 
 bool is_conversion_predicate(const syntax::WherePredicate& predicate) {
-  const auto* typed = std::get_if<syntax::PredicateType>(&predicate.node);
+  const auto* typed = predicate.node.get_if<syntax::PredicateType>();
   if (typed == nullptr || typed->bounds.items.size() != 1) return false;
-  const auto* trait = std::get_if<syntax::TraitBound>(&typed->bounds.items.front().node);
+  const auto* trait = typed->bounds.items.front().node.get_if<syntax::TraitBound>();
   return trait != nullptr && !trait->path.segments.items.empty() && trait->path.segments.items.back().ident == "MintLend";
 }
 
@@ -73,7 +73,7 @@ syntax::Type parse_generated_type(const TokenStream& tokens) {
 
 const syntax::LifetimeParam* lifetime_param_of(const syntax::Generics& generics) {
   for (const syntax::GenericParam& param : generics.params.items) {
-    if (const auto* lifetime = std::get_if<syntax::LifetimeParam>(&param.node)) return lifetime;
+    if (const auto* lifetime = param.node.get_if<syntax::LifetimeParam>()) return lifetime;
   }
   return nullptr;
 }
@@ -138,27 +138,32 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   ReplaceLifetime implementing_side(custom_lt("'ml"), inputs.param_map);
   ReplaceLifetimeAndTy source_side(custom_lt("'ml_inner"), inputs.param_map);
   for (syntax::GenericParam& param : inputs.impl_params) {
-    if (auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+    if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
       make_higher_ranked(*type_param, inputs.param_map);
-      for (syntax::TypeParamBound& bound : type_param->bounds.items) implementing_side.fold_type_param_bound(bound);
+      // The bounds may still be the item's own list: folded in a list of
+      // the parameter's own.
+      syntax::TypeParamBound* bounds = type_param->bounds.items.edit();
+      for (std::size_t k = 0; k < type_param->bounds.items.size(); ++k) {
+        implementing_side.fold_type_param_bound(bounds[k]);
+      }
     }
   }
 
   WherePredicates predicates;
-  for (syntax::WherePredicate& predicate : borrow_bounds) predicates.push_generated(std::move(predicate));
+  for (syntax::WherePredicate& predicate : borrow_bounds) predicates.push_generated(predicate);
   static const quote::Template kOutlives("#param: 'ml");
   for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
     if (!named[k]) predicates.push_generated(parse_generated(kOutlives.expand({{"param", inputs.param_names[k]}})));
   }
   for (const syntax::GenericParam& param : inputs.impl_params) {
-    if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) predicates.note_declared(*type_param);
+    if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) predicates.note_declared(*type_param);
   }
   if (lifetime != nullptr) {
     predicates.push_restated(restate_lifetime_bounds(*lifetime, implementing_side));
     predicates.push_restated(restate_lifetime_bounds(*lifetime, source_side));
   }
   for (const syntax::GenericParam& param : inputs.input.generics.params.items) {
-    if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+    if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
       predicates.push_restated(restate_param_bounds(*type_param, source_side, inputs.param_map));
     }
   }

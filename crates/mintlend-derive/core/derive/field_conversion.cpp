@@ -63,27 +63,27 @@ bool mentions_item_type(const syntax::Type& ty, const syntax::Ident& item_name) 
 // type whose conversion is made of its parts'; empty for the others.
 std::vector<const syntax::Type*> part_types(const syntax::Type& ty) {
   std::vector<const syntax::Type*> parts;
-  if (const auto* path = std::get_if<syntax::TypePath>(&ty.node)) {
+  if (const auto* path = ty.node.get_if<syntax::TypePath>()) {
     // A projection (`<Q as Tr>::X`) is a type of its own.
     if (path->qself) return parts;
     for (const syntax::PathSegment& segment : path->path.segments.items) {
-      const auto* args = std::get_if<syntax::AngleBracketedArgs>(&segment.arguments);
+      const auto* args = segment.arguments.get_if<syntax::AngleBracketedArgs>();
       if (args == nullptr) continue;
       for (const syntax::GenericArgument& arg : args->args.items) {
-        if (const auto* type = std::get_if<syntax::Box<syntax::Type>>(&arg.node)) parts.push_back(&**type);
+        if (const auto* type = arg.node.get_if<syntax::Ptr<syntax::Type>>()) parts.push_back(&**type);
       }
     }
-  } else if (const auto* reference = std::get_if<syntax::TypeReference>(&ty.node)) {
+  } else if (const auto* reference = ty.node.get_if<syntax::TypeReference>()) {
     parts.push_back(&*reference->elem);
-  } else if (const auto* slice = std::get_if<syntax::TypeSlice>(&ty.node)) {
+  } else if (const auto* slice = ty.node.get_if<syntax::TypeSlice>()) {
     parts.push_back(&*slice->elem);
-  } else if (const auto* array = std::get_if<syntax::TypeArray>(&ty.node)) {
+  } else if (const auto* array = ty.node.get_if<syntax::TypeArray>()) {
     parts.push_back(&*array->elem);
-  } else if (const auto* tuple = std::get_if<syntax::TypeTuple>(&ty.node)) {
+  } else if (const auto* tuple = ty.node.get_if<syntax::TypeTuple>()) {
     for (const syntax::Type& elem : tuple->elems.items) parts.push_back(&elem);
-  } else if (const auto* paren = std::get_if<syntax::TypeParen>(&ty.node)) {
+  } else if (const auto* paren = ty.node.get_if<syntax::TypeParen>()) {
     parts.push_back(&*paren->elem);
-  } else if (const auto* group = std::get_if<syntax::TypeGroup>(&ty.node)) {
+  } else if (const auto* group = ty.node.get_if<syntax::TypeGroup>()) {
     parts.push_back(&*group->elem);
   }
   return parts;
@@ -103,8 +103,7 @@ class SourceArgument : public ReplaceLifetimeAndTy {
 
   void fold_type_reference(syntax::TypeReference& node) override {
     if (node.mut_kw || !node.lifetime || !params_.is_item_lifetime(node.lifetime->name.text) ||
-        !(mentions_item_lifetime(*node.elem, params_) ||
-          std::holds_alternative<syntax::TypeTraitObject>(node.elem->node))) {
+        !(mentions_item_lifetime(*node.elem, params_) || node.elem->node.holds<syntax::TypeTraitObject>())) {
       ReplaceLifetimeAndTy::fold_type_reference(node);
       return;
     }
@@ -117,7 +116,8 @@ class SourceArgument : public ReplaceLifetimeAndTy {
   void fold_type_path(syntax::TypePath& node) override {
     const syntax::Ident* name = node.qself ? nullptr : node.path.as_bare_ident();
     if (name != nullptr && *name == "Self" && params_.source_self() != nullptr) {
-      node = std::get<syntax::TypePath>(params_.source_self()->node);
+      // The field-by-field implementation makes it as `Name<…>`: a path.
+      node = params_.source_self()->node.as_Path;
       return;
     }
     ReplaceLifetimeAndTy::fold_type_path(node);
@@ -145,7 +145,7 @@ void push_predicate(const TokenStream& target, const TokenStream& argument, Borr
 // of the parsed type, which the parser bounds.
 void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident& item_name, const ParamMap& params,
                                      BorrowBounds& borrow_bounds) {
-  if (const auto* path = std::get_if<syntax::TypePath>(&ty.node); path && is_item_type_path(*path, item_name)) return;
+  if (const auto* path = ty.node.get_if<syntax::TypePath>(); path && is_item_type_path(*path, item_name)) return;
   const std::vector<const syntax::Type*> parts = part_types(ty);
   if (!mentions_item_type(ty, item_name) || parts.empty()) {
     const auto [saw_type_param, saw_borrow] = check_type_for_parameters(ty, params);
@@ -163,7 +163,8 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
 // binding still resolves to the pattern's.
 TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
   const Span at = Span::call_site_located_at(structure::field_type_span(field));
-  for (tokens::Token& token : tokens.tokens) token.span = at;
+  tokens::Token* edited = tokens.tokens.edit();
+  for (std::size_t k = 0; k < tokens.size(); ++k) edited[k].span = at;
   return tokens;
 }
 
@@ -171,7 +172,7 @@ TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
 
 TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
                           const ParamMap& param_map, BorrowBounds& borrow_bounds) {
-  const syntax::Ident binding{structure::binding_name(index), Span::call_site()};
+  const syntax::Ident binding{tokens::Text::copy(structure::binding_name(index)), Span::call_site()};
 
   if (has_attr(field.attrs, "clone")) {
     // Without a bound, a parameter's field would clone the reference to it.

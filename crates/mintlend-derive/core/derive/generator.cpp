@@ -23,7 +23,7 @@ using tokens::TokenStream;
 
 namespace {
 
-void print_attrs_but_own(const std::vector<syntax::Attribute>& attrs, TokenStream& out) {
+void print_attrs_but_own(const tokens::List<syntax::Attribute>& attrs, TokenStream& out) {
   for (const syntax::Attribute& attr : attrs) {
     if (!is_own_helper_attr(attr)) syntax::print(attr, out);
   }
@@ -51,9 +51,9 @@ void print_impl_param(const syntax::ConstParam& param, TokenStream& out) {
 }
 
 void print_impl_param(const syntax::GenericParam& param, TokenStream& out) {
-  if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+  if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
     print_impl_param(*type_param, out);
-  } else if (const auto* const_param = std::get_if<syntax::ConstParam>(&param.node)) {
+  } else if (const auto* const_param = param.node.get_if<syntax::ConstParam>()) {
     print_impl_param(*const_param, out);
   }
 }
@@ -98,7 +98,8 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure
   // a derived `Clone` may also ask it of projections (`T::Out: Clone`), so
   // the type itself is bounded too.
   static const quote::Template kSelfBound("#name<#args>: #trait");
-  const TokenStream trait_name = TokenStream{{Token::ident(clone ? "Clone" : "Copy")}};
+  const TokenStream trait_name =
+      TokenStream{{Token::ident(clone ? tokens::Text("Clone") : tokens::Text("Copy"))}};
   const TokenStream args = ident_list(arg_names);
   WherePredicates predicates;
   try {
@@ -115,7 +116,7 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure
   // The implementing type is the item itself, so its where clause is
   // repeated once, with nothing renamed.
   for (const syntax::GenericParam& param : impl_params) {
-    if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) predicates.note_declared(*type_param);
+    if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) predicates.note_declared(*type_param);
   }
   if (input.generics.where_clause) {
     syntax::Fold as_written;
@@ -140,10 +141,10 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure
 // `name`, or when the item already declares it (a parameter of its own
 // named `TMLParamC`), the first of `name2`, `name3`, … that it does not:
 // declaring a name twice does not compile. Recorded as taken.
-std::string unused_name(const std::string& name, std::vector<std::string>& taken) {
-  std::string candidate = name;
+std::string unused_name(std::string_view name, std::vector<std::string>& taken) {
+  std::string candidate(name);
   for (int k = 2; std::find(taken.begin(), taken.end(), candidate) != taken.end(); ++k) {
-    candidate = name + std::to_string(k);
+    candidate = std::string(name) + std::to_string(k);
   }
   taken.push_back(candidate);
   return candidate;
@@ -160,18 +161,18 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
   std::vector<syntax::Ident> arg_names;
   std::size_t lifetime_count = 0;
   for (const syntax::GenericParam& param : input.generics.params.items) {
-    if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+    if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
       syntax::TypeParam copy = *type_param;
       copy.eq.reset();
       copy.default_type.reset();
-      impl_params.push_back(syntax::GenericParam{std::move(copy)});
+      impl_params.push_back(syntax::GenericParam{copy});
       param_names.push_back(type_param->ident);
       arg_names.push_back(type_param->ident);
-    } else if (const auto* const_param = std::get_if<syntax::ConstParam>(&param.node)) {
+    } else if (const auto* const_param = param.node.get_if<syntax::ConstParam>()) {
       syntax::ConstParam copy = *const_param;
       copy.eq.reset();
       copy.default_value.reset();
-      impl_params.push_back(syntax::GenericParam{std::move(copy)});
+      impl_params.push_back(syntax::GenericParam{copy});
       arg_names.push_back(const_param->ident);
     } else {
       ++lifetime_count;
@@ -193,21 +194,21 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
   ParamMap param_map;
   if (lifetime_count == 1) {
     for (const syntax::GenericParam& param : input.generics.params.items) {
-      if (const auto* lifetime = std::get_if<syntax::LifetimeParam>(&param.node)) {
+      if (const auto* lifetime = param.node.get_if<syntax::LifetimeParam>()) {
         param_map.set_item_lifetime(lifetime->lifetime.name.text);
       }
     }
   }
   std::vector<std::string> taken;  // the item's own parameter names, then the companions
   for (const syntax::GenericParam& param : impl_params) {
-    if (const auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) taken.push_back(type_param->ident.text);
-    if (const auto* const_param = std::get_if<syntax::ConstParam>(&param.node)) taken.push_back(const_param->ident.text);
+    if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) taken.emplace_back(type_param->ident.text);
+    if (const auto* const_param = param.node.get_if<syntax::ConstParam>()) taken.emplace_back(const_param->ident.text);
   }
   for (syntax::GenericParam& param : impl_params) {
-    if (auto* type_param = std::get_if<syntax::TypeParam>(&param.node)) {
+    if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
       ParamMapEntry entry = param_map_entry(*type_param, may_borrow.set);
-      if (entry.fresh) entry.fresh->text = unused_name(entry.fresh->text, taken);
-      param_map.insert(std::move(entry));
+      if (entry.fresh) entry.fresh->text = tokens::Text::copy(unused_name(entry.fresh->text, taken));
+      param_map.insert(entry);
     }
   }
   bool has_may_borrow = false;

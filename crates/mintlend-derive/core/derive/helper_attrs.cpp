@@ -35,7 +35,7 @@ bool read_ident_list(const TokenStream& contents, std::vector<syntax::Ident>& na
 bool is_delimited_group(const Token& token) { return token.is_group() && token.delimiter != Delimiter::None; }
 
 bool is_unqualified_sized(const syntax::TypeParamBound& bound) {
-  const auto* trait = std::get_if<syntax::TraitBound>(&bound.node);
+  const auto* trait = bound.node.get_if<syntax::TraitBound>();
   if (trait == nullptr || !trait->modifier.is_maybe()) return false;
   const syntax::Ident* name = trait->path.as_bare_ident();
   return name != nullptr && *name == "Sized";
@@ -43,7 +43,7 @@ bool is_unqualified_sized(const syntax::TypeParamBound& bound) {
 
 }  // namespace
 
-bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word) {
+bool has_attr(const tokens::List<syntax::Attribute>& attrs, std::string_view word) {
   for (const syntax::Attribute& attr : attrs) {
     if (attr.kind != syntax::AttrKind::List) continue;
     const TokenStream& contents = attr.tokens;
@@ -52,7 +52,7 @@ bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word
   return false;
 }
 
-MayBorrowAttr get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs) {
+MayBorrowAttr get_may_borrow_attr(const tokens::List<syntax::Attribute>& attrs) {
   MayBorrowAttr result;
   for (const syntax::Attribute& attr : attrs) {
     if (attr.kind != syntax::AttrKind::List) continue;
@@ -76,22 +76,24 @@ MayBorrowAttr get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs) {
 syntax::Ident companion_ident(const syntax::Ident& param) {
   // Raw names keep `r#` in their text, so `r#T` gives `r#TMLParamC`: a
   // valid raw identifier, which the host emits as a raw one.
-  return syntax::Ident{param.text + "MLParamC", param.span};
+  return syntax::Ident{tokens::Text::copy(std::string(param.text) + "MLParamC"), param.span};
 }
 
 ParamMapEntry param_map_entry(syntax::TypeParam& param, const MayBorrowSet& set) {
   bool may_borrow = has_attr(param.attrs, "may_borrow") || set.contains(param.ident.text);
   if (!may_borrow) return ParamMapEntry{param.ident, std::nullopt};
 
-  syntax::Punctuated<syntax::TypeParamBound> taken = std::move(param.bounds);
+  // The lists may be shared with the item's own parameter: `taken` only
+  // shortens its copy, and the parameter gets new lists.
+  syntax::Punctuated<syntax::TypeParamBound> taken = param.bounds;
   param.bounds = {};
   // Kept bounds come out in reverse order of writing, joined by new `+`.
   while (!taken.items.empty()) {
-    syntax::TypeParamBound bound = std::move(taken.items.back());
+    syntax::TypeParamBound bound = taken.items.back();
     taken.items.pop_back();
     if (is_unqualified_sized(bound)) continue;
     if (!param.bounds.items.empty()) param.bounds.separators.push_back(Token::punct('+'));
-    param.bounds.items.push_back(std::move(bound));
+    param.bounds.items.push_back(bound);
   }
   if (param.bounds.items.empty()) param.colon.reset();
   return ParamMapEntry{param.ident, companion_ident(param.ident)};

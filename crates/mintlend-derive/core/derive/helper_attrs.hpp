@@ -43,10 +43,10 @@ struct MayBorrowAttr {
 
 // Whether an attribute in the list is `#[path(word)]` (any delimiter) with
 // exactly that one identifier inside.
-bool has_attr(const std::vector<syntax::Attribute>& attrs, std::string_view word);
+bool has_attr(const tokens::List<syntax::Attribute>& attrs, std::string_view word);
 
 // Reads the item's `may_borrow(...)` lists; stops at the first malformed one.
-MayBorrowAttr get_may_borrow_attr(const std::vector<syntax::Attribute>& attrs);
+MayBorrowAttr get_may_borrow_attr(const tokens::List<syntax::Attribute>& attrs);
 
 // For a may-borrow parameter: rebuilds its bounds in reverse without
 // `?Sized` (new `+` at the call site between them) and returns its entry

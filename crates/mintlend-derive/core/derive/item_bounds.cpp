@@ -18,7 +18,7 @@ bool is_own_helper_attr(const syntax::Attribute& attr) {
 }
 
 bool is_relaxed_bound(const syntax::TypeParamBound& bound) {
-  const auto* trait = std::get_if<syntax::TraitBound>(&bound.node);
+  const auto* trait = bound.node.get_if<syntax::TraitBound>();
   if (trait == nullptr) return false;
   for (const Token& token : trait->modifier.tokens) {
     if (token.is_punct('?')) return true;
@@ -65,14 +65,12 @@ bool names_item_lifetime(const syntax::TypeParamBound& bound, const ParamMap& pa
   return used.lifetime;
 }
 
-bool is_trait_bound(const syntax::TypeParamBound& bound) {
-  return std::holds_alternative<syntax::TraitBound>(bound.node);
-}
+bool is_trait_bound(const syntax::TypeParamBound& bound) { return bound.node.holds<syntax::TraitBound>(); }
 
 // A bare type parameter of the item that is not may-borrow: the one kind of
 // bounded type on which the implementation may relax a bound.
 bool is_relaxable(const syntax::Type& ty, const ParamMap& params) {
-  const auto* path = std::get_if<syntax::TypePath>(&ty.node);
+  const auto* path = ty.node.get_if<syntax::TypePath>();
   const syntax::Ident* name = path != nullptr && !path->qself ? path->path.as_bare_ident() : nullptr;
   const ParamMapEntry* entry = name != nullptr ? params.find(name->text) : nullptr;
   return entry != nullptr && !entry->fresh;
@@ -89,29 +87,29 @@ void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder) {
   syntax::LifetimeParam any;
   any.lifetime = custom_lt(kAnyLifetime);
   if (!binder->params.items.empty() && !binder->params.trailing()) binder->params.separators.push_back(Token::punct(','));
-  binder->params.items.push_back(syntax::GenericParam{std::move(any)});
+  binder->params.items.push_back(syntax::GenericParam{any});
 }
 
 // The trait bound, higher-ranked over the item's lifetime.
 void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& params) {
   ReplaceLifetime to_any(custom_lt(kAnyLifetime), params);
   to_any.fold_type_param_bound(bound);
-  bind_any_lifetime(std::get<syntax::TraitBound>(bound.node).lifetimes);
+  bind_any_lifetime(bound.node.as_Trait.lifetimes);  // callers pass trait bounds only
 }
 
 }  // namespace
 
 void WherePredicates::push_generated(syntax::WherePredicate predicate) {
   written_.push_back(syntax::to_tokens(predicate));
-  predicates_.push_back(std::move(predicate));
+  predicates_.push_back(predicate);
 }
 
 void WherePredicates::push_restated(std::optional<syntax::WherePredicate> predicate) {
   if (!predicate) return;
   TokenStream printed = syntax::to_tokens(*predicate);
   if (already_written(printed)) return;
-  written_.push_back(std::move(printed));
-  predicates_.push_back(std::move(*predicate));
+  written_.push_back(printed);
+  predicates_.push_back(*predicate);
 }
 
 void WherePredicates::note_declared(const syntax::TypeParam& param) {
@@ -123,7 +121,7 @@ void WherePredicates::note_declared(const syntax::TypeParam& param) {
     if (k > 0) printed.push_punct('+');
     syntax::print(param.bounds.items[k], printed);
   }
-  written_.push_back(std::move(printed));
+  written_.push_back(printed);
 }
 
 bool WherePredicates::already_written(const TokenStream& printed) const {
@@ -155,13 +153,13 @@ std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredi
                                                         syntax::Fold& rewrite, const ParamMap& params,
                                                         bool keep_relaxed) {
   syntax::WherePredicate copy = predicate;
-  if (auto* typed = std::get_if<syntax::PredicateType>(&copy.node)) {
+  if (auto* typed = copy.node.get_if<syntax::PredicateType>()) {
     if (!keep_relaxed || !is_relaxable(*typed->bounded_ty, params)) {
       typed->bounds = kept_bounds(typed->bounds, [](const auto& bound) { return !is_relaxed_bound(bound); });
     }
     if (typed->bounds.empty()) return std::nullopt;
   } else {
-    auto& lifetime = std::get<syntax::PredicateLifetime>(copy.node);
+    auto& lifetime = copy.node.as_Lifetime;
     if (lifetime.bounds.empty()) return std::nullopt;
   }
   rewrite.fold_where_predicate(copy);
@@ -176,14 +174,14 @@ std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypePar
   syntax::PredicateType typed;
   syntax::TypePath bounded;
   bounded.path.segments.items.push_back(syntax::PathSegment{param.ident, {}});
-  typed.bounded_ty = syntax::Type{std::move(bounded)};
+  typed.bounded_ty = syntax::Type{bounded};
   typed.colon = param.colon ? *param.colon : Token::punct(':');
   typed.bounds = kept_bounds(param.bounds, [&](const syntax::TypeParamBound& bound) {
     if (is_relaxed_bound(bound)) return false;
     return !(higher_ranked && is_trait_bound(bound) && names_item_lifetime(bound, params));
   });
   if (typed.bounds.empty()) return std::nullopt;
-  syntax::WherePredicate predicate{std::move(typed)};
+  syntax::WherePredicate predicate{typed};
   rewrite.fold_where_predicate(predicate);
   return predicate;
 }
@@ -196,15 +194,21 @@ std::optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::Life
   lifetime.colon = param.colon ? *param.colon : Token::punct(':');
   lifetime.bounds = param.bounds;
   if (lifetime.bounds.trailing()) lifetime.bounds.separators.pop_back();
-  syntax::WherePredicate predicate{std::move(lifetime)};
+  syntax::WherePredicate predicate{lifetime};
   rewrite.fold_where_predicate(predicate);
   return predicate;
 }
 
 void make_higher_ranked(syntax::TypeParam& param, const ParamMap& params) {
   if (params.fresh_for(param.ident.text) != nullptr) return;  // the sides name different parameters
-  for (syntax::TypeParamBound& bound : param.bounds.items) {
-    if (is_trait_bound(bound) && names_item_lifetime(bound, params)) make_bound_higher_ranked(bound, params);
+  // The bounds may be shared with the item's own parameter: the first
+  // change gives the parameter a list of its own.
+  syntax::TypeParamBound* edited = nullptr;
+  for (std::size_t k = 0; k < param.bounds.items.size(); ++k) {
+    const syntax::TypeParamBound& bound = param.bounds.items[k];
+    if (!is_trait_bound(bound) || !names_item_lifetime(bound, params)) continue;
+    if (edited == nullptr) edited = param.bounds.items.edit();
+    make_bound_higher_ranked(edited[k], params);
   }
 }
 
@@ -212,7 +216,7 @@ void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLife
                             ReplaceLifetimeAndTy& source_side, const ParamMap& params, WherePredicates& out) {
   // A relaxed bound is written once, with the implementing side: rustc
   // refuses a parameter relaxed twice.
-  const auto* typed = std::get_if<syntax::PredicateType>(&predicate.node);
+  const auto* typed = predicate.node.get_if<syntax::PredicateType>();
   ItemNamesUsed used(params);
   used.visit_where_predicate(predicate);
   bool bounded_names_lifetime = false;
@@ -236,7 +240,7 @@ void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLife
 
   // The trait bounds, once.
   syntax::WherePredicate traits = predicate;
-  auto& traits_typed = std::get<syntax::PredicateType>(traits.node);
+  auto& traits_typed = traits.node.as_Type;
   traits_typed.bounds = kept_bounds(typed->bounds, [](const auto& bound) { return is_trait_bound(bound); });
   if (bounded_names_lifetime) {
     // The bounded type names the lifetime too: the whole predicate is
@@ -245,8 +249,9 @@ void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLife
     to_any.fold_where_predicate(traits);
     bind_any_lifetime(traits_typed.lifetimes);
   } else {
-    for (syntax::TypeParamBound& bound : traits_typed.bounds.items) {
-      if (names_item_lifetime(bound, params)) make_bound_higher_ranked(bound, params);
+    syntax::TypeParamBound* bounds = traits_typed.bounds.items.edit();
+    for (std::size_t k = 0; k < traits_typed.bounds.items.size(); ++k) {
+      if (names_item_lifetime(bounds[k], params)) make_bound_higher_ranked(bounds[k], params);
     }
   }
   syntax::Fold as_built;
@@ -254,7 +259,7 @@ void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLife
 
   // The outlives bounds, once a side.
   syntax::WherePredicate outlives = predicate;
-  auto& outlives_typed = std::get<syntax::PredicateType>(outlives.node);
+  auto& outlives_typed = outlives.node.as_Type;
   outlives_typed.bounds = kept_bounds(typed->bounds, [](const auto& bound) { return !is_trait_bound(bound); });
   if (outlives_typed.bounds.empty()) return;
   out.push_restated(restate_predicate(outlives, implementing_side, params, false));

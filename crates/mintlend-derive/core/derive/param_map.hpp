@@ -38,11 +38,11 @@ class ParamMap {
   void insert(ParamMapEntry entry) {
     for (ParamMapEntry& existing : entries_) {
       if (existing.param.text == entry.param.text) {
-        existing = std::move(entry);
+        existing = entry;
         return;
       }
     }
-    entries_.push_back(std::move(entry));
+    entries_.push_back(entry);
   }
 
   // The entry for the parameter spelled `name` (exact text, `r#` included).
@@ -61,7 +61,7 @@ class ParamMap {
   }
 
   // The item's lifetime parameter, by name without the apostrophe.
-  void set_item_lifetime(std::string name) { item_lifetime_ = std::move(name); }
+  void set_item_lifetime(std::string_view name) { item_lifetime_ = std::string(name); }
   bool is_item_lifetime(std::string_view name) const { return item_lifetime_ && *item_lifetime_ == name; }
   const std::optional<std::string>& item_lifetime() const { return item_lifetime_; }
 

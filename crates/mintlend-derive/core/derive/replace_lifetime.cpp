@@ -16,7 +16,7 @@ Lifetime custom_lt(std::string_view text) {
   if (!text.empty() && text.front() == '\'') text.remove_prefix(1);
   Lifetime lifetime;
   lifetime.apostrophe = Token::punct('\'', Spacing::Joint, Span::call_site());
-  lifetime.name = syntax::Ident{std::string(text), Span::call_site()};
+  lifetime.name = syntax::Ident{tokens::Text::copy(text), Span::call_site()};
   return lifetime;
 }
 
@@ -27,7 +27,7 @@ const ParamMapEntry* leading_param(const syntax::Path& path, const ParamMap& par
   return params.find(first.ident.text);
 }
 
-bool is_item_lifetime_at(const std::vector<Token>& tokens, std::size_t k, const ParamMap& params) {
+bool is_item_lifetime_at(const tokens::List<Token>& tokens, std::size_t k, const ParamMap& params) {
   return k + 1 < tokens.size() && tokens[k].is_punct('\'') && tokens[k].is_joint() &&
          tokens[k + 1].kind == tokens::TokenKind::Ident && params.is_item_lifetime(tokens[k + 1].text);
 }
@@ -41,17 +41,21 @@ void ReplaceLifetime::fold_lifetime(Lifetime& node) {
 
 void ReplaceLifetime::fold_type_macro(syntax::TypeMacro& node) {
   Fold::fold_type_macro(node);
-  std::vector<Token>& tokens = node.mac.tokens.tokens;
+  // The tokens are shared with the tree the node was copied from: the
+  // first change gives the node its own.
+  tokens::List<Token>& tokens = node.mac.tokens.tokens;
+  Token* edited = nullptr;
   for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
     if (is_item_lifetime_at(tokens, k, params_)) {
-      tokens[k] = replacement_.apostrophe;
-      tokens[k + 1] = Token::ident(replacement_.name.text, replacement_.name.span);
+      if (edited == nullptr) edited = tokens.edit();
+      edited[k] = replacement_.apostrophe;
+      edited[k + 1] = Token::ident(replacement_.name.text, replacement_.name.span);
     }
   }
 }
 
 Type replace_lifetime(const Type& ty, Lifetime lifetime, const ParamMap& params) {
-  ReplaceLifetime rewriter(std::move(lifetime), params);
+  ReplaceLifetime rewriter(lifetime, params);
   Type copy = ty;
   rewriter.fold_type(copy);
   return copy;
@@ -59,7 +63,8 @@ Type replace_lifetime(const Type& ty, Lifetime lifetime, const ParamMap& params)
 
 void ReplaceLifetimeAndTy::rename_leading_param(syntax::Path& path) const {
   const ParamMapEntry* entry = leading_param(path, params_);
-  if (entry != nullptr && entry->fresh) path.segments.items.front().ident = *entry->fresh;
+  // The segments are shared with the tree the path was copied from.
+  if (entry != nullptr && entry->fresh) path.segments.items.edit()[0].ident = *entry->fresh;
 }
 
 void ReplaceLifetimeAndTy::fold_type_path(syntax::TypePath& node) {
@@ -77,7 +82,7 @@ void ReplaceLifetimeAndTy::fold_expr_path(syntax::ExprPath& node) {
 }
 
 Type replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& params) {
-  ReplaceLifetimeAndTy rewriter(std::move(lifetime), params);
+  ReplaceLifetimeAndTy rewriter(lifetime, params);
   Type copy = ty;
   rewriter.fold_type(copy);
   return copy;

@@ -23,7 +23,7 @@ syntax::Lifetime custom_lt(std::string_view text);
 class ReplaceLifetime : public syntax::Fold {
  public:
   ReplaceLifetime(syntax::Lifetime replacement, const ParamMap& params)
-      : params_(params), replacement_(std::move(replacement)) {}
+      : params_(params), replacement_(replacement) {}
 
   void fold_lifetime(syntax::Lifetime& node) override;
   // Labels live in a namespace of their own, even when spelled like the
@@ -51,7 +51,7 @@ syntax::Type replace_lifetime(const syntax::Type& ty, syntax::Lifetime lifetime,
 class ReplaceLifetimeAndTy : public ReplaceLifetime {
  public:
   ReplaceLifetimeAndTy(syntax::Lifetime replacement, const ParamMap& params)
-      : ReplaceLifetime(std::move(replacement), params) {}
+      : ReplaceLifetime(replacement, params) {}
 
   void fold_type_path(syntax::TypePath& node) override;
   void fold_expr_path(syntax::ExprPath& node) override;
@@ -70,6 +70,6 @@ const ParamMapEntry* leading_param(const syntax::Path& path, const ParamMap& par
 
 // Whether `tokens[k]` starts the item's lifetime, written as macro tokens
 // (an apostrophe, joint, then the name).
-bool is_item_lifetime_at(const std::vector<tokens::Token>& tokens, std::size_t k, const ParamMap& params);
+bool is_item_lifetime_at(const tokens::List<tokens::Token>& tokens, std::size_t k, const ParamMap& params);
 
 }  // namespace mintlend::derive

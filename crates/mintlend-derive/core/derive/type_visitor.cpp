@@ -31,7 +31,7 @@ void TypeVisitor::visit_type_path(const syntax::TypePath& node) {
 
 void TypeVisitor::visit_type_macro(const syntax::TypeMacro& node) {
   Visit::visit_type_macro(node);
-  const std::vector<tokens::Token>& tokens = node.mac.tokens.tokens;
+  const tokens::List<tokens::Token>& tokens = node.mac.tokens.tokens;
   for (std::size_t k = 0; k < tokens.size(); ++k) saw_borrow_ = saw_borrow_ || is_item_lifetime_at(tokens, k, params_);
 }
 
@@ -47,7 +47,7 @@ void ItemNamesUsed::visit_lifetime(const syntax::Lifetime& node) {
 
 void ItemNamesUsed::visit_type_macro(const syntax::TypeMacro& node) {
   Visit::visit_type_macro(node);
-  const std::vector<tokens::Token>& tokens = node.mac.tokens.tokens;
+  const tokens::List<tokens::Token>& tokens = node.mac.tokens.tokens;
   for (std::size_t k = 0; k < tokens.size(); ++k) lifetime = lifetime || is_item_lifetime_at(tokens, k, params_);
 }
 

@@ -7,7 +7,6 @@
 namespace mintlend::structure {
 
 using tokens::Delimiter;
-using tokens::Spacing;
 
 std::string StructureError::debug_form() const {
   std::string out = "Error(\"";
@@ -57,8 +56,9 @@ VariantInfo make_variant(const syntax::Ident* enum_name, const syntax::Ident& na
   variant.bindings.reserve(fields.fields.items.size());
   for (std::size_t k = 0; k < fields.fields.items.size(); ++k) {
     const syntax::Field& field = fields.fields.items[k];
-    variant.bindings.push_back(
-        BindingInfo{&field, k, syntax::Ident{binding_name(k), Span::call_site_located_at(field_span(field))}});
+    variant.bindings.push_back(BindingInfo{
+        &field, k,
+        syntax::Ident{tokens::Text::copy(binding_name(k)), Span::call_site_located_at(field_span(field))}});
   }
   return variant;
 }
@@ -101,15 +101,15 @@ TokenStream VariantInfo::pattern() const {
   });
 }
 
-TokenStream VariantInfo::construct(const std::function<TokenStream(const BindingInfo&)>& field_value) const {
+TokenStream VariantInfo::construct(TokensFor<BindingInfo> field_value) const {
   return write_variant(*this, [&](const BindingInfo& binding, TokenStream& out) { out.append(field_value(binding)); });
 }
 
 VariantView VariantView::build(const syntax::DeriveInput& input) {
   VariantView view;
-  if (const auto* data = std::get_if<syntax::DataStruct>(&input.data)) {
+  if (const auto* data = input.data.get_if<syntax::DataStruct>()) {
     view.variants.push_back(make_variant(nullptr, input.ident, data->fields));
-  } else if (const auto* data_enum = std::get_if<syntax::DataEnum>(&input.data)) {
+  } else if (const auto* data_enum = input.data.get_if<syntax::DataEnum>()) {
     view.variants.reserve(data_enum->variants.items.size());
     for (const syntax::Variant& variant : data_enum->variants.items) {
       view.variants.push_back(make_variant(&input.ident, variant.ident, variant.fields));
@@ -120,7 +120,7 @@ VariantView VariantView::build(const syntax::DeriveInput& input) {
   return view;
 }
 
-TokenStream VariantView::each_variant(const std::function<TokenStream(const VariantInfo&)>& body) const {
+TokenStream VariantView::each_variant(TokensFor<VariantInfo> body) const {
   TokenStream out;
   for (const VariantInfo& variant : variants) {
     out.append(variant.pattern());

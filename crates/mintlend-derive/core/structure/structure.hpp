@@ -7,9 +7,9 @@
 // outlive it.
 #pragma once
 
-#include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "syntax/data.hpp"
@@ -18,6 +18,25 @@ namespace mintlend::structure {
 
 using tokens::Span;
 using tokens::TokenStream;
+
+// A callable borrowed for the length of one call that takes it: what
+// writes one part of the output for an `Arg`. Holds no copy of the
+// callable, which must outlive the call (a lambda argument does).
+template <class Arg>
+class TokensFor {
+ public:
+  template <class F>
+    requires(!std::is_same_v<F, TokensFor>)
+  TokensFor(const F& f)  // NOLINT(google-explicit-constructor)
+      : object_(&f),
+        call_([](const void* object, const Arg& arg) { return (*static_cast<const F*>(object))(arg); }) {}
+
+  TokenStream operator()(const Arg& arg) const { return call_(object_, arg); }
+
+ private:
+  const void* object_;
+  TokenStream (*call_)(const void*, const Arg&);
+};
 
 // Building the view failed. `debug_form()` is the error as the abort message
 // shows it: `Error("message")`.
@@ -37,7 +56,7 @@ struct BindingInfo {
   // to the same variable.
   syntax::Ident binding;
 
-  const std::vector<syntax::Attribute>& attrs() const { return field->attrs; }
+  const tokens::List<syntax::Attribute>& attrs() const { return field->attrs; }
   const syntax::Type& type() const { return field->ty; }
   // `__binding_N` at the call site, as expressions refer to it.
   syntax::Ident expr_binding() const { return syntax::Ident{binding.text, Span::call_site()}; }
@@ -55,7 +74,7 @@ struct VariantInfo {
   TokenStream pattern() const;
   // `PATH { a: EXPR0, }`, `PATH(EXPR0,)` or `PATH`; `field_value` is called
   // once per field, in order, after the field's name has been written.
-  TokenStream construct(const std::function<TokenStream(const BindingInfo&)>& field_value) const;
+  TokenStream construct(TokensFor<BindingInfo> field_value) const;
 };
 
 struct VariantView {
@@ -65,7 +84,7 @@ struct VariantView {
   static VariantView build(const syntax::DeriveInput& input);
 
   // One `PATTERN => { BODY }` per variant, in order, nothing between arms.
-  TokenStream each_variant(const std::function<TokenStream(const VariantInfo&)>& body) const;
+  TokenStream each_variant(TokensFor<VariantInfo> body) const;
 };
 
 // The text `__binding_N`.

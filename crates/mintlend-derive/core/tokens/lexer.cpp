@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 
+#include "tokens/arena.hpp"
 #include "tokens/unicode.hpp"
 
 namespace mintlend::tokens {
@@ -116,11 +118,25 @@ struct LexFailure {
 // What a literal's contents may hold, for validating escapes.
 enum class LiteralMode { Char, Byte, Str, ByteStr, CStr };
 
+// The source as the lexer reads it: decoded into characters, with the
+// UTF-8 of the same characters (the copy in the arena that every token's
+// text views) and where each character starts in it.
+struct DecodedSource {
+  std::u32string chars;
+  const char* utf8 = nullptr;
+  // offsets[k]: where chars[k] starts in utf8; one more entry for the end.
+  std::vector<std::size_t> offsets;
+  std::vector<std::size_t> line_starts;
+};
+
 class Lexer {
  public:
-  Lexer(std::u32string text, std::vector<std::size_t> line_starts, Edition edition)
-      : src_(std::move(text)),
-        line_starts_(std::move(line_starts)),
+  Lexer(DecodedSource source, Edition edition, Arena& arena)
+      : src_(std::move(source.chars)),
+        utf8_(source.utf8),
+        offsets_(std::move(source.offsets)),
+        line_starts_(std::move(source.line_starts)),
+        arena_(arena),
         prefixes_reserved_(edition >= Edition::Rust2021),
         guarded_strings_reserved_(edition >= Edition::Rust2024) {}
 
@@ -152,11 +168,9 @@ class Lexer {
   char32_t at(std::size_t i) const { return i < src_.size() ? src_[i] : kEof; }
   char32_t peek(std::size_t ahead = 0) const { return at(pos_ + ahead); }
 
-  std::string slice(std::size_t begin, std::size_t end) const {
-    std::string s;
-    s.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) append_utf8(s, src_[i]);
-    return s;
+  // The characters [begin, end) as written: a view of the source's copy.
+  Text slice(std::size_t begin, std::size_t end) const {
+    return Text::unowned(std::string_view(utf8_ + offsets_[begin], offsets_[end] - offsets_[begin]));
   }
 
   Span new_span(std::size_t pos) {
@@ -315,7 +329,7 @@ class Lexer {
     std::size_t handle = out_.tokens.open_group(Delimiter::Bracket, new_span(start));
     out_.tokens.push_ident("doc", new_span(start));
     out_.tokens.push_punct('=', Spacing::Alone, new_span(start));
-    out_.tokens.push_literal("\"" + escape_debug(slice(text_begin, text_end)) + "\"", new_span(start));
+    out_.tokens.push_literal(Text::copy("\"" + escape_debug(slice(text_begin, text_end)) + "\"", arena_), new_span(start));
     out_.tokens.close_group(handle);
   }
 
@@ -329,15 +343,16 @@ class Lexer {
   void ident_or_prefixed_literal() {
     std::size_t start = pos_;
     std::size_t end = eat_identifier_chars(start + 1);
-    std::string word = slice(start, end);
+    Text word = slice(start, end);
     char32_t next = at(end);
 
     if (word == "r" && next == '#' && is_id_start(at(end + 1))) {
       std::size_t name_end = eat_identifier_chars(end + 2);
-      std::string name = slice(end + 1, name_end);
-      if (!can_be_raw(name)) fail("`" + name + "` cannot be a raw identifier", start);
+      Text name = slice(end + 1, name_end);
+      if (!can_be_raw(name)) fail("`" + std::string(name) + "` cannot be a raw identifier", start);
       pos_ = name_end;
-      out_.tokens.push_ident("r#" + name, new_span(start));
+      // `r#name`, as written.
+      out_.tokens.push_ident(slice(start, name_end), new_span(start));
       return;
     }
     if ((word == "r" || word == "br" || (word == "cr" && prefixes_reserved_)) &&
@@ -357,7 +372,7 @@ class Lexer {
       return;
     }
     if (prefixes_reserved_ && (next == '#' || next == '"' || next == '\'')) {
-      fail("prefix `" + word + "` is unknown", start);
+      fail("prefix `" + std::string(word) + "` is unknown", start);
     }
     pos_ = end;
     out_.tokens.push_ident(word, new_span(start));
@@ -375,10 +390,11 @@ class Lexer {
     }
     if (prefixes_reserved_ && at(start + 1) == 'r' && at(start + 2) == '#' && is_id_start(at(start + 3))) {
       std::size_t end = eat_identifier_chars(start + 4);
-      std::string name = slice(start + 3, end);
-      if (!can_be_raw(name)) fail("`" + name + "` cannot be a raw lifetime", start);
+      Text name = slice(start + 3, end);
+      if (!can_be_raw(name)) fail("`" + std::string(name) + "` cannot be a raw lifetime", start);
       pos_ = end;
-      push_lifetime(start, "r#" + name);
+      // `r#name`, as written after the quote.
+      push_lifetime(start, slice(start + 1, end));
       return;
     }
     bool starts_with_number = at(start + 1) >= '0' && at(start + 1) <= '9';
@@ -390,14 +406,14 @@ class Lexer {
       return;
     }
     if (starts_with_number) fail("lifetimes cannot start with a number", start);
-    if (prefixes_reserved_ && at(end) == '#') fail("prefix `" + slice(start, end) + "` is unknown", start);
+    if (prefixes_reserved_ && at(end) == '#') fail("prefix `" + std::string(slice(start, end)) + "` is unknown", start);
     pos_ = end;
     push_lifetime(start, slice(start + 1, end));
   }
 
   // A lifetime is a joint `'` and an identifier; proc_macro gives both the
   // span of rustc's whole lifetime token, so both start at the quote.
-  void push_lifetime(std::size_t start, const std::string& name) {
+  void push_lifetime(std::size_t start, Text name) {
     out_.tokens.push_punct('\'', Spacing::Joint, new_span(start));
     out_.tokens.push_ident(name, new_span(start));
   }
@@ -643,7 +659,12 @@ class Lexer {
   }
 
   std::u32string src_;
+  const char* utf8_;
+  std::vector<std::size_t> offsets_;
   std::vector<std::size_t> line_starts_;
+  // Where the doc attributes' literals go (the token list is in it too:
+  // lex makes it current).
+  Arena& arena_;
   std::size_t pos_ = 0;
   std::size_t line_hint_ = 0;
   LexedSource out_;
@@ -689,12 +710,21 @@ std::string escape_debug(std::string_view utf8) {
   return out;
 }
 
-std::variant<LexedSource, LexError> lex(std::string_view source, Edition edition) {
+LexResult lex(std::string_view source, Edition edition) { return lex(source, edition, current_arena()); }
+
+LexResult lex(std::string_view source, Edition edition, Arena& arena) {
+  // The token list grows in `arena` too, not only the texts.
+  UseArena use(arena);
   // Decode, dropping a byte order mark and turning CRLF into LF first, as
-  // rustc does before it counts lines and columns.
-  std::u32string text;
-  text.reserve(source.size());
-  std::vector<std::size_t> line_starts{0};
+  // rustc does before it counts lines and columns. What is left is copied
+  // into the arena once, as UTF-8; tokens' texts are views of that copy.
+  DecodedSource decoded;
+  decoded.chars.reserve(source.size());
+  decoded.offsets.reserve(source.size() + 1);
+  decoded.line_starts.push_back(0);
+  char* utf8 = source.empty() ? nullptr : static_cast<char*>(arena.allocate(source.size(), 1));
+  decoded.utf8 = utf8;
+  std::size_t length = 0;
   std::size_t i = 0;
   if (source.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
   while (i < source.size()) {
@@ -702,20 +732,27 @@ std::variant<LexedSource, LexError> lex(std::string_view source, Edition edition
       ++i;
       continue;
     }
+    std::size_t first = i;
     std::optional<char32_t> c = decode_utf8(source, i);
     if (!c) {
-      std::size_t line_start = line_starts.back();
-      return LexError{"invalid UTF-8 in the source",
-                      LineColumn{static_cast<std::uint32_t>(line_starts.size()), static_cast<std::uint32_t>(text.size() - line_start)}};
+      std::size_t line_start = decoded.line_starts.back();
+      return LexResult{{}, LexError{"invalid UTF-8 in the source",
+                                    LineColumn{static_cast<std::uint32_t>(decoded.line_starts.size()),
+                                               static_cast<std::uint32_t>(decoded.chars.size() - line_start)}}};
     }
-    text.push_back(*c);
-    if (*c == '\n') line_starts.push_back(text.size());
+    // Well-formed, so its bytes are the character's UTF-8 as written.
+    decoded.offsets.push_back(length);
+    std::memcpy(utf8 + length, source.data() + first, i - first);
+    length += i - first;
+    decoded.chars.push_back(*c);
+    if (*c == '\n') decoded.line_starts.push_back(decoded.chars.size());
   }
-  Lexer lexer(std::move(text), std::move(line_starts), edition);
+  decoded.offsets.push_back(length);
+  Lexer lexer(std::move(decoded), edition, arena);
   try {
-    return lexer.run();
+    return LexResult{lexer.run(), std::nullopt};
   } catch (const LexFailure& failure) {
-    return LexError{failure.message, lexer.line_column(failure.pos)};
+    return LexResult{{}, LexError{failure.message, lexer.line_column(failure.pos)}};
   }
 }
 

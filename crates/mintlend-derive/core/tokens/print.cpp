@@ -70,7 +70,7 @@ std::vector<Tree> level_trees(const TokenStream& stream, std::size_t begin, std:
         break;
       case TokenKind::Punct:
         if (last_joint && t.text.size() == 1 && glues(last->text, t.text[0])) {
-          storage.push_back(std::string(last->text) + t.text);
+          storage.push_back(std::string(last->text) + t.text[0]);
           last->text = storage.back();
           last->spacing = t.spacing;
         } else {
@@ -79,7 +79,7 @@ std::vector<Tree> level_trees(const TokenStream& stream, std::size_t begin, std:
         break;
       case TokenKind::Ident:
         if (last_joint && last->text == "'") {
-          storage.push_back("'" + t.text);
+          storage.push_back("'" + std::string(t.text));
           *last = Tree{TreeKind::Lifetime, storage.back(), Spacing::Alone, i};
         } else {
           trees.push_back(Tree{TreeKind::Ident, t.text, Spacing::Alone, i});
@@ -201,7 +201,7 @@ std::string to_span_string(const TokenStream& stream, const std::vector<LineColu
     if (i == stream.size()) break;
     const Token& t = stream[i];
     if (!t.is_group()) {
-      piece(t.text + span_suffix(t.span, spans));
+      piece(std::string(t.text) + span_suffix(t.span, spans));
       continue;
     }
     char open = '\0';

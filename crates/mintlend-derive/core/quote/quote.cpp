@@ -1,5 +1,6 @@
 #include "quote/quote.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace mintlend::quote {
@@ -48,7 +49,10 @@ Arg::Arg(std::string_view hole, const syntax::Lifetime& lifetime) : name(hole) {
   tokens.push(ident_token(lifetime.name));
 }
 
-Template::Template(std::string_view source) {
+Template::Template(std::string_view given) : source_(std::make_unique<char[]>(given.size() + 1)) {
+  // Read from the copy, so that every identifier's text is a view of it.
+  std::copy(given.begin(), given.end(), source_.get());
+  const std::string_view source(source_.get(), given.size());
   std::vector<Delimiter> open;
   std::size_t i = 0;
   while (i < source.size()) {
@@ -69,11 +73,11 @@ Template::Template(std::string_view source) {
       while (i < source.size() && is_ident_continue(source[i])) ++i;
       if (start == i || !is_ident_start(source[start])) malformed(source, start, "bad lifetime");
       ops_.push_back(Op{OpKind::Token, Token::punct('\'', Spacing::Joint), 0});
-      ops_.push_back(Op{OpKind::Token, Token::ident(source.substr(start, i - start)), 0});
+      ops_.push_back(Op{OpKind::Token, Token::ident(Text::unowned(source.substr(start, i - start))), 0});
     } else if (is_ident_start(c)) {
       std::size_t start = i;
       while (i < source.size() && is_ident_continue(source[i])) ++i;
-      ops_.push_back(Op{OpKind::Token, Token::ident(source.substr(start, i - start)), 0});
+      ops_.push_back(Op{OpKind::Token, Token::ident(Text::unowned(source.substr(start, i - start))), 0});
     } else if (c == '(' || c == '[' || c == '{') {
       Delimiter d = c == '(' ? Delimiter::Parenthesis : c == '[' ? Delimiter::Bracket : Delimiter::Brace;
       Token t;
@@ -141,7 +145,7 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) co
   }
 }
 
-void push_lifetime(TokenStream& out, std::string_view name, Span span) {
+void push_lifetime(TokenStream& out, Text name, Span span) {
   out.push_punct('\'', Spacing::Joint, span);
   out.push_ident(name, span);
 }

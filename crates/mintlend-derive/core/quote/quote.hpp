@@ -12,10 +12,13 @@
 // the first joint; a lifetime is a joint `'` and an identifier; every other
 // punct is alone. Templates are parsed once (keep them in function-local
 // statics) and a malformed template is a programming error (std::logic_error).
+// A template outlives every expansion's arena, so it keeps its own copy of
+// its source, which the texts of its tokens view.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +31,7 @@ namespace mintlend::quote {
 using tokens::Delimiter;
 using tokens::Spacing;
 using tokens::Span;
+using tokens::Text;
 using tokens::Token;
 using tokens::TokenStream;
 
@@ -60,17 +64,20 @@ class Template {
     Token token;              // Token; for Open the delimiter is in token.delimiter
     std::size_t hole = 0;     // Hole: index into holes_
   };
+  // The source as given; identifier tokens' texts are views of it.
+  std::unique_ptr<char[]> source_;
   std::vector<Op> ops_;
   std::vector<std::string> holes_;
 };
 
 // Tokens written at the call site, for pieces too small for a template.
-inline Token ident(std::string_view name) { return Token::ident(name); }
+// A name that is not a literal comes as Text::copy(name).
+inline Token ident(Text name) { return Token::ident(name); }
 inline Token punct(char ch, Spacing spacing = Spacing::Alone) { return Token::punct(ch, spacing); }
 // An identifier token carrying the identifier's own span.
 inline Token ident_token(const syntax::Ident& id) { return Token::ident(id.text, id.span); }
 // `'name` at the call site; `name` without the apostrophe.
-void push_lifetime(TokenStream& out, std::string_view name, Span span = Span::call_site());
+void push_lifetime(TokenStream& out, Text name, Span span = Span::call_site());
 // A multi-character operator (`::`, `=>`): all puncts but the last joint.
 void push_op(TokenStream& out, std::string_view op, Span span = Span::call_site());
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "derive/entry.hpp"
+#include "tokens/arena.hpp"
 
 namespace mintlend::hosts {
 
@@ -15,6 +16,7 @@ namespace {
 using tokens::Delimiter;
 using tokens::Spacing;
 using tokens::Span;
+using tokens::Text;
 using tokens::Token;
 using tokens::TokenKind;
 using tokens::TokenStream;
@@ -200,6 +202,11 @@ TokenStream decode_tokens(std::span<const std::uint8_t> bytes, std::uint32_t spa
 
   TokenStream stream;
   stream.tokens.reserve(count);
+  // Every text goes into one block of the current arena, copied once;
+  // the tokens view it. The texts are what the records leave of the buffer.
+  std::size_t text_room = reader.remaining() - std::size_t{count} * kRecordHeaderSize;
+  char* texts = text_room == 0 ? nullptr : static_cast<char*>(tokens::current_arena().allocate(text_room, 1));
+  std::size_t texts_used = 0;
   std::vector<std::size_t> open_ends;
   for (std::size_t i = 0; i < count; ++i) {
     while (!open_ends.empty() && open_ends.back() == i) open_ends.pop_back();
@@ -240,14 +247,23 @@ TokenStream decode_tokens(std::span<const std::uint8_t> bytes, std::uint32_t spa
     }
     auto text = reader.take(size);
     if (!is_valid_utf8(text)) throw BridgeError("token text is not valid UTF-8");
-    token.text.assign(reinterpret_cast<const char*>(text.data()), text.size());
+    std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
+    if (size <= text_room - texts_used) {
+      if (size != 0) std::memcpy(texts + texts_used, chars.data(), size);
+      token.text = Text::unowned(std::string_view(texts + texts_used, size));
+      texts_used += size;
+    } else {
+      // Too little is left for the records still to come: the buffer is
+      // broken and reading on will say how.
+      token.text = Text::copy(chars);
+    }
     switch (token.kind) {
       case TokenKind::Ident:
-        if (!is_plausible_ident(token.text)) throw BridgeError("malformed identifier `" + token.text + "`");
+        if (!is_plausible_ident(token.text)) throw BridgeError("malformed identifier `" + std::string(token.text) + "`");
         break;
       case TokenKind::Punct:
         if (token.text.size() != 1 || kPunctChars.find(token.text[0]) == std::string_view::npos) {
-          throw BridgeError("malformed punctuation `" + token.text + "`");
+          throw BridgeError("malformed punctuation `" + std::string(token.text) + "`");
         }
         break;
       case TokenKind::Literal:

@@ -5,6 +5,7 @@
 
 #include "derive/entry.hpp"
 #include "hosts/bridge.hpp"
+#include "tokens/arena.hpp"
 
 namespace {
 
@@ -18,8 +19,14 @@ extern "C" int32_t mintlend_derive(const uint8_t* input, size_t input_len, uint3
   *out = mintlend_output{nullptr, 0, nullptr};
   if (input == nullptr && input_len != 0) return MINTLEND_STATUS_INTERNAL_ERROR;
 
-  mintlend::hosts::Outcome outcome =
-      mintlend::hosts::run_derive({input, input_len}, span_count, &mintlend::derive::ml_derive);
+  mintlend::hosts::Outcome outcome;
+  {
+    // Everything the call builds, from the decoded input to the derive's
+    // tokens, lives in this arena and goes with it; the output has been
+    // encoded into outcome.bytes (its own storage) by then.
+    mintlend::tokens::ArenaScope scope;
+    outcome = mintlend::hosts::run_derive({input, input_len}, span_count, &mintlend::derive::ml_derive);
+  }
   try {
     auto owned = std::make_unique<Bytes>(std::move(outcome.bytes));
     out->data = owned->data();

@@ -2,7 +2,9 @@
 // items.jsonl with the tokens lexed beforehand (lexing is not what rustc
 // pays us for), and the bridge's encode/decode cost per token, both ways.
 // All figures come from one run, so the ratios printed at the end compare
-// like with like even on a busy machine.
+// like with like even on a busy machine. The corpus's tokens stay in the
+// process arena; every timed call has an arena of its own, as a call
+// through the C ABI does.
 //
 //   bench_engine [google-benchmark flags] [ITEMS.jsonl]
 //
@@ -19,11 +21,11 @@
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "derive/entry.hpp"
 #include "hosts/bridge.hpp"
+#include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"
 
 namespace {
@@ -79,20 +81,26 @@ bool load_corpus(const std::string& path) {
     Item item;
     item.id = record.value("id", "");
     item.source = record["src"].get<std::string>();
-    auto lexed = tokens::lex(item.source);
-    auto* ok = std::get_if<tokens::LexedSource>(&lexed);
-    if (ok == nullptr) {
+    // Outside any scope: the corpus's tokens live as long as the program.
+    tokens::LexResult lexed = tokens::lex(item.source);
+    if (!lexed.ok()) {
       ++corpus.lex_failures;
       continue;
     }
-    item.input = std::move(ok->tokens);
-    item.span_count = static_cast<std::uint32_t>(ok->spans.size());
+    item.input = lexed.source.tokens;
+    item.span_count = static_cast<std::uint32_t>(lexed.source.spans.size());
     try {
       bool aborted = false;
-      item.output = derive_or_empty(item.input, aborted);
+      {
+        // What the derive builds on the way goes with this scope; its
+        // output is kept as the bridge's bytes, decoded again below into
+        // the process arena.
+        tokens::ArenaScope scope;
+        item.encoded_output = hosts::encode_tokens(derive_or_empty(item.input, aborted));
+      }
+      item.output = hosts::decode_tokens(item.encoded_output, item.span_count);
       if (aborted) ++corpus.aborts;
       item.encoded_input = hosts::encode_tokens(item.input);
-      item.encoded_output = hosts::encode_tokens(item.output);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "bench_engine: skipping %s: %s\n", item.id.c_str(), e.what());
       ++corpus.other_failures;
@@ -121,6 +129,7 @@ void set_per_token(benchmark::State& state, std::size_t tokens_per_iteration) {
 void bm_lex(benchmark::State& state) {
   for (auto _ : state) {
     for (const Item& item : corpus.items) {
+      tokens::ArenaScope scope;
       auto lexed = tokens::lex(item.source);
       benchmark::DoNotOptimize(lexed);
     }
@@ -131,6 +140,7 @@ void bm_lex(benchmark::State& state) {
 void bm_derive(benchmark::State& state) {
   for (auto _ : state) {
     for (const Item& item : corpus.items) {
+      tokens::ArenaScope scope;
       bool aborted = false;
       auto out = derive_or_empty(item.input, aborted);
       benchmark::DoNotOptimize(out);
@@ -144,6 +154,7 @@ void bm_derive(benchmark::State& state) {
 void bm_derive_through_bridge(benchmark::State& state) {
   for (auto _ : state) {
     for (const Item& item : corpus.items) {
+      tokens::ArenaScope scope;
       auto outcome = hosts::run_derive(item.encoded_input, item.span_count, &mintlend::derive::ml_derive);
       benchmark::DoNotOptimize(outcome);
     }
@@ -164,6 +175,7 @@ void bm_encode_input(benchmark::State& state) {
 void bm_decode_input(benchmark::State& state) {
   for (auto _ : state) {
     for (const Item& item : corpus.items) {
+      tokens::ArenaScope scope;
       auto stream = hosts::decode_tokens(item.encoded_input, item.span_count);
       benchmark::DoNotOptimize(stream);
     }
@@ -184,6 +196,7 @@ void bm_encode_output(benchmark::State& state) {
 void bm_decode_output(benchmark::State& state) {
   for (auto _ : state) {
     for (const Item& item : corpus.items) {
+      tokens::ArenaScope scope;
       auto stream = hosts::decode_tokens(item.encoded_output, item.span_count);
       benchmark::DoNotOptimize(stream);
     }
@@ -222,6 +235,7 @@ std::vector<ItemTiming> time_each_item() {
   for (const Item& item : corpus.items) {
     double best = 1e9;
     for (int round = 0; round < 5; ++round) {
+      tokens::ArenaScope scope;
       auto start = std::chrono::steady_clock::now();
       bool aborted = false;
       auto out = derive_or_empty(item.input, aborted);

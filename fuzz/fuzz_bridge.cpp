@@ -10,6 +10,7 @@
 #include "hosts/bridge.hpp"
 #include "hosts/c_abi.h"
 #include "fuzz_support.hpp"
+#include "tokens/arena.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mintlend;
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mintlend_output_free(&out);  // twice is allowed
   if (status == MINTLEND_STATUS_OK) {
     try {
+      tokens::ArenaScope scope;
       hosts::decode_tokens(bytes, span_count);
     } catch (const hosts::BridgeError& error) {
       fuzz::finding("an Ok output does not decode", error.what());

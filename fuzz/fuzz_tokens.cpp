@@ -13,12 +13,14 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
+#include "tokens/arena.hpp"
 
 namespace {
 
 using mintlend::tokens::Delimiter;
 using mintlend::tokens::Spacing;
 using mintlend::tokens::Span;
+using mintlend::tokens::Text;
 using mintlend::tokens::Token;
 using mintlend::tokens::TokenStream;
 
@@ -93,9 +95,10 @@ class Generator {
 
   Span span() { return Span::input(next_span_++); }
 
+  // Every text the generator writes is a string literal, static storage.
   void ident(std::string_view text) {
     if (chance(400)) return stray();
-    out_.push_ident(text, span());
+    out_.push_ident(Text::unowned(text), span());
   }
   void punct(char ch, Spacing spacing = Spacing::Alone) {
     if (chance(400)) return stray();
@@ -107,11 +110,11 @@ class Generator {
   void op(std::string_view text) {
     for (std::size_t k = 0; k < text.size(); ++k) punct(text[k], k + 1 < text.size() ? Spacing::Joint : Spacing::Alone);
   }
-  void literal(std::string_view text) { out_.push_literal(text, span()); }
+  void literal(std::string_view text) { out_.push_literal(Text::unowned(text), span()); }
   void lifetime() {
     static constexpr std::string_view kNames[] = {"a", "b", "static", "_", "ml", "ml_inner", "r#a", "x"};
     out_.push_punct('\'', Spacing::Joint, span());
-    out_.push_ident(kNames[pick(8)], span());
+    out_.push_ident(Text::unowned(kNames[pick(8)]), span());
   }
 
   template <class F>
@@ -129,8 +132,8 @@ class Generator {
   void stray() {
     switch (pick(6)) {
       case 0: out_.push_punct("=<>!~+-*/%^&|@.,;:#$?'"[pick(22)], chance(2) ? Spacing::Joint : Spacing::Alone, span()); break;
-      case 1: out_.push_ident(chance(2) ? "r#self" : "union", span()); break;
-      case 2: out_.push_literal(chance(2) ? "1" : "\"s\"", span()); break;
+      case 1: out_.push_ident(chance(2) ? Text("r#self") : Text("union"), span()); break;
+      case 2: out_.push_literal(chance(2) ? Text("1") : Text("\"s\""), span()); break;
       case 3: out_.open_group(Delimiter::None, span()); out_.close_group(out_.size() - 1); break;
       case 4: out_.push_ident("where", span()); break;
       default: out_.push_ident("Self", span()); break;
@@ -643,6 +646,8 @@ class Generator {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mintlend;
+  // Everything of this input goes with it, as with a call through the C ABI.
+  tokens::ArenaScope scope;
   FuzzedDataProvider provider(data, size);
   Generator generator(provider);
   generator.item();

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <vector>
 #include <string>
-#include <variant>
 
 #include "corpus.hpp"
 #include "hosts/bridge.hpp"
+#include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"
 
 namespace {
@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
     for (const mintlend::testing::CorpusItem& item : items) {
       std::string name = std::to_string(written++);
       write_file(out / "text" / (name + ".rs"), item.src.data(), item.src.size());
-      auto lexed = mintlend::tokens::lex(item.src);
-      if (auto* ok = std::get_if<mintlend::tokens::LexedSource>(&lexed)) {
+      mintlend::tokens::ArenaScope scope;
+      mintlend::tokens::LexResult lexed = mintlend::tokens::lex(item.src);
+      if (lexed.ok()) {
+        const mintlend::tokens::LexedSource* ok = &lexed.source;
         auto span_count = static_cast<std::uint32_t>(ok->spans.size());
         std::vector<std::uint8_t> bytes(4);
         std::memcpy(bytes.data(), &span_count, 4);

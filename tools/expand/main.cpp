@@ -17,7 +17,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "derive/entry.hpp"
@@ -25,6 +24,7 @@
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
 #include "syntax/visit.hpp"
+#include "tokens/arena.hpp"
 #include "tokens/edition.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/print.hpp"
@@ -121,12 +121,14 @@ int expand_one(const std::string& path, bool with_spans, tokens::Edition edition
     write_err("mintlend-expand: cannot read " + source_name(path) + "\n");
     return kExitUsage;
   }
-  auto lexed = tokens::lex(*text, edition);
-  if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
-    write_err(source_name(path) + ":" + tokens::to_string(error->at) + ": " + error->message + "\n");
+  // The tokens, the tree and the output live until the output is printed.
+  tokens::ArenaScope scope;
+  tokens::LexResult lexed = tokens::lex(*text, edition);
+  if (!lexed.ok()) {
+    write_err(source_name(path) + ":" + tokens::to_string(lexed.error->at) + ": " + lexed.error->message + "\n");
     return kExitUsage;
   }
-  const tokens::LexedSource& source = std::get<tokens::LexedSource>(lexed);
+  const tokens::LexedSource& source = lexed.source;
   try {
     tokens::TokenStream output = ml_derive(source.tokens);
     write_out(printed(output, source.spans, with_spans) + "\n");
@@ -167,12 +169,14 @@ std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_n
   nlohmann::json reply = nlohmann::json::object();
   auto id = request.find("id");
   reply["id"] = id == request.end() ? nlohmann::json(nullptr) : *id;
-  auto lexed = tokens::lex(src->get_ref<const std::string&>(), edition);
-  if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
-    reply["lex_error"] = tokens::to_string(error->at) + ": " + error->message;
+  // One arena a request: a batch of any length keeps its memory flat.
+  tokens::ArenaScope scope;
+  tokens::LexResult lexed = tokens::lex(src->get_ref<const std::string&>(), edition);
+  if (!lexed.ok()) {
+    reply["lex_error"] = tokens::to_string(lexed.error->at) + ": " + lexed.error->message;
     return reply;
   }
-  const tokens::LexedSource& source = std::get<tokens::LexedSource>(lexed);
+  const tokens::LexedSource& source = lexed.source;
   try {
     reply["ok"] = printed(ml_derive(source.tokens), source.spans, with_spans);
   } catch (const DeriveAbort& abort) {
@@ -255,28 +259,33 @@ int expand_all(const std::string& path, bool with_spans, tokens::Edition edition
     write_err("mintlend-expand: cannot read " + source_name(path) + "\n");
     return kExitUsage;
   }
-  auto lexed = tokens::lex(*text, edition);
-  if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
-    write_err(source_name(path) + ":" + tokens::to_string(error->at) + ": " + error->message + "\n");
+  // The file's tokens and tree, for the whole run; each item's derive has
+  // an arena of its own below.
+  tokens::ArenaScope file_scope;
+  tokens::LexResult lexed = tokens::lex(*text, edition);
+  if (!lexed.ok()) {
+    write_err(source_name(path) + ":" + tokens::to_string(lexed.error->at) + ": " + lexed.error->message + "\n");
     return kExitUsage;
   }
-  const tokens::LexedSource& source = std::get<tokens::LexedSource>(lexed);
+  const tokens::LexedSource& source = lexed.source;
   int status = kExitOk;
   try {
     syntax::File file = syntax::parse_file(source.tokens, edition);
     DataItems items;
     for (const syntax::Item& item : file.items) items.visit_item(item);
     for (const syntax::DeriveInput* input : items.found) {
-      write_out("// " + input->ident.text + " " + position(source.spans, input->ident.span) + "\n");
+      write_out("// " + std::string(input->ident.text) + " " + position(source.spans, input->ident.span) + "\n");
+      // What one item's derive builds goes once it is printed.
+      tokens::ArenaScope item_scope;
       try {
         write_out(printed(ml_derive(syntax::to_tokens(*input)), source.spans, with_spans) + "\n");
       } catch (const DeriveAbort& abort) {
         // What rustc would report as the derive's failure; the file as a
         // whole was still expanded, so the exit status stays 0.
         write_out(std::string("// aborted: ") + abort.what() + "\n");
-        write_err(input->ident.text + ": derive aborted: " + abort.what() + "\n");
+        write_err(std::string(input->ident.text) + ": derive aborted: " + abort.what() + "\n");
       } catch (const std::exception& e) {
-        write_err(input->ident.text + ": internal error: " + e.what() + "\n");
+        write_err(std::string(input->ident.text) + ": internal error: " + e.what() + "\n");
         write_out(std::string("// internal error: ") + e.what() + "\n");
         status = kExitAbort;
       }

@@ -284,7 +284,7 @@ TEST(Expand, ComparisonCatchesDifferences) {
   comma.push_punct(',', Spacing::Joint);
   comma.push_punct('>');
   EXPECT_FALSE(same_tokens(comma, ",>"));  // a written `,` is always alone
-  comma[0].span = Span::input(0);           // an input `,` keeps its own spacing
+  comma.tokens.edit()[0].span = Span::input(0);  // an input `,` keeps its own spacing
   EXPECT_TRUE(same_tokens(comma, ",>"));
 }
 

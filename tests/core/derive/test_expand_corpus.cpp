@@ -12,6 +12,7 @@
 #include "syntax/file.hpp"
 #include "syntax/parse.hpp"
 #include "test_expand_support.hpp"
+#include "tokens/arena.hpp"
 
 namespace mintlend::testing {
 namespace {
@@ -39,6 +40,7 @@ bool is_message(const TokenStream& out, std::string_view message) {
 void check_item(const std::string& id, const std::string& src, std::size_t lifetimes, bool check_determinism,
                 Tally& tally) {
   SCOPED_TRACE(id);
+  tokens::ArenaScope arena;  // one item's tokens and expansions at a time
   TokenStream input = lex(src);
   TokenStream out;
   try {

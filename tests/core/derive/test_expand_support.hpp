@@ -6,9 +6,10 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "derive/entry.hpp"
+#include "node_access.hpp"
+#include "text_output.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/token.hpp"
 
@@ -21,13 +22,13 @@ using tokens::Token;
 using tokens::TokenStream;
 
 inline TokenStream lex(std::string_view text) {
-  auto lexed = tokens::lex(text);
-  if (const auto* error = std::get_if<tokens::LexError>(&lexed)) {
-    ADD_FAILURE() << "test text does not lex: " << error->message << " at " << tokens::to_string(error->at) << ": "
-                  << text;
+  tokens::LexResult lexed = tokens::lex(text);
+  if (!lexed.ok()) {
+    ADD_FAILURE() << "test text does not lex: " << lexed.error->message << " at " << tokens::to_string(lexed.error->at)
+                  << ": " << text;
     return {};
   }
-  return std::get<tokens::LexedSource>(std::move(lexed)).tokens;
+  return lexed.source.tokens;
 }
 
 // A compact form of a stream for failure messages: identifiers and
@@ -82,8 +83,8 @@ inline ::testing::AssertionResult same_tokens(const TokenStream& actual, const T
       std::size_t from = i > 6 ? i - 6 : 0;
       std::string a_ctx;
       std::string e_ctx;
-      for (std::size_t k = from; k < std::min(i + 6, actual.size()); ++k) a_ctx += (k == i ? "[" : "") + actual[k].text + (actual[k].is_joint() ? "~" : "") + (actual[k].is_group() ? "<group>" : "") + (k == i ? "]" : "") + " ";
-      for (std::size_t k = from; k < std::min(i + 6, expected.size()); ++k) e_ctx += (k == i ? "[" : "") + expected[k].text + (expected[k].is_group() ? "<group>" : "") + (k == i ? "]" : "") + " ";
+      for (std::size_t k = from; k < std::min(i + 6, actual.size()); ++k) a_ctx += (k == i ? "[" : "") + std::string(actual[k].text) + (actual[k].is_joint() ? "~" : "") + (actual[k].is_group() ? "<group>" : "") + (k == i ? "]" : "") + " ";
+      for (std::size_t k = from; k < std::min(i + 6, expected.size()); ++k) e_ctx += (k == i ? "[" : "") + std::string(expected[k].text) + (expected[k].is_group() ? "<group>" : "") + (k == i ? "]" : "") + " ";
       return ::testing::AssertionFailure() << "tokens differ at " << i << "\n  actual:   ..." << a_ctx
                                            << "\n  expected: ..." << e_ctx << "\n  actual whole:   " << shape(actual)
                                            << "\n  expected whole: " << shape(expected);

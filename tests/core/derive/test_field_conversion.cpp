@@ -32,7 +32,7 @@ class ConvertField : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(ConvertField, ChoosesTheFormAndThePredicate) {
   const FieldCase& c = GetParam();
   syntax::DeriveInput item = syntax::parse_derive_input(lex(std::string("struct S { ") + c.field + " }"));
-  const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
+  const syntax::Field& field = checked_at(node_as<syntax::DataStruct>(item.data).fields.fields.items, 0);
   derive::BorrowBounds bounds;
   TokenStream expression = derive::convert_field(field, 3, item.ident, t_and_u(), bounds);
   EXPECT_TRUE(same_tokens(expression, c.expression)) << c.field;
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FieldConversion, SpansOfTheConversionForm) {
   TokenStream input = lex("struct S { f: Cow<'a, str> }");
   syntax::DeriveInput item = syntax::parse_derive_input(input);
-  const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
+  const syntax::Field& field = checked_at(node_as<syntax::DataStruct>(item.data).fields.fields.items, 0);
   derive::BorrowBounds bounds;
   TokenStream out = derive::convert_field(field, 0, item.ident, t_and_u(), bounds);
   // Every token not at the call site is an input token of the field's type

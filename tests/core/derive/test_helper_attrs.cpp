@@ -24,7 +24,7 @@ class HasAttr : public ::testing::TestWithParam<HasAttrCase> {};
 TEST_P(HasAttr, MatchesOnlyOneBareWordInAList) {
   const HasAttrCase& c = GetParam();
   syntax::DeriveInput item = parse_item(std::string("struct S { ") + c.attrs + " f: u8 }");
-  const auto& fields = std::get<syntax::DataStruct>(item.data).fields.fields.items;
+  const auto& fields = node_as<syntax::DataStruct>(item.data).fields.fields.items;
   EXPECT_EQ(derive::has_attr(fields[0].attrs, c.word), c.expected) << c.attrs;
 }
 
@@ -52,7 +52,7 @@ TEST(HelperAttrs, KeywordsAreNotWords) {
   // A keyword or `_` never counts, whichever word is asked for.
   for (const char* word : {"self", "type", "_", "static"}) {
     syntax::DeriveInput item = parse_item(std::string("struct S { #[mintlend(") + word + ")] f: u8 }");
-    const auto& field = std::get<syntax::DataStruct>(item.data).fields.fields.items[0];
+    const auto& field = node_as<syntax::DataStruct>(item.data).fields.fields.items[0];
     EXPECT_FALSE(derive::has_attr(field.attrs, word)) << word;
   }
 }
@@ -70,7 +70,7 @@ TEST_P(MayBorrowList, ReadsTheNames) {
   derive::MayBorrowAttr result = derive::get_may_borrow_attr(item.attrs);
   ASSERT_FALSE(result.error) << c.attrs;
   std::vector<std::string> names;
-  for (const syntax::Ident& name : result.set.names()) names.push_back(name.text);
+  for (const syntax::Ident& name : result.set.names()) names.push_back(std::string(name.text));
   EXPECT_EQ(names, c.names) << c.attrs;
 }
 
@@ -123,7 +123,7 @@ TEST_P(ParamMapEntry, EditsMayBorrowParameters) {
   ASSERT_FALSE(may_borrow.error);
   syntax::TypeParam param;
   for (const syntax::GenericParam& p : item.generics.params.items) {
-    if (const auto* tp = std::get_if<syntax::TypeParam>(&p.node)) {
+    if (const auto* tp = p.node.get_if<syntax::TypeParam>()) {
       param = *tp;
       break;
     }

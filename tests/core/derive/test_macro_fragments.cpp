@@ -17,14 +17,13 @@ TokenStream with_fragments(const TokenStream& in) {
   TokenStream out;
   for (std::size_t i = 0; i < in.size();) {
     const Token& t = in[i];
-    if (t.is_ident() && t.text.size() == 5 && t.text.rfind("WRAP", 0) == 0) {
+    if (t.is_ident() && t.text.size() == 5 && t.text.starts_with("WRAP")) {
       std::size_t trees = static_cast<std::size_t>(t.text[4] - '0');
       std::size_t from = in.next_sibling(i);
       std::size_t to = from;
       for (std::size_t k = 0; k < trees; ++k) to = in.next_sibling(to);
       TokenStream part;
-      part.tokens.assign(in.tokens.begin() + static_cast<std::ptrdiff_t>(from),
-                         in.tokens.begin() + static_cast<std::ptrdiff_t>(to));
+      part.tokens = in.tokens.slice(from, to - from);
       out.push_group(Delimiter::None, with_fragments(part));
       i = to;
     } else if (t.is_group()) {

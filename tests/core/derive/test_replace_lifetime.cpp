@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "derive/replace_lifetime.hpp"
+#include "node_access.hpp"
 #include "syntax/test_traversal_support.hpp"
+#include "text_output.hpp"
 
 namespace mintlend::derive {
 namespace {
@@ -13,6 +15,7 @@ using tokens::Span;
 using tokens::Token;
 using tokens::TokenStream;
 
+using testing::node_as;
 using testing::normalized;
 using testing::printed;
 using testing::type_of;
@@ -97,7 +100,7 @@ TEST(ReplaceLifetime, ReplacedLifetimesCarryTheCallSiteOthersKeepTheirSpans) {
 TEST(ReplaceLifetime, ResultSharesNothingWithTheInput) {
   syntax::Type ty = type_of("&'a u8");
   syntax::Type out = replace_lifetime(ty, custom_lt("'ml"), lifetime_a());
-  std::get<syntax::TypeReference>(out.node).lifetime.reset();
+  node_as<syntax::TypeReference>(out.node).lifetime.reset();
   EXPECT_EQ(printed(ty), normalized("&'a u8"));
 }
 

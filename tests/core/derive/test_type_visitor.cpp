@@ -4,6 +4,7 @@
 
 #include "derive/type_visitor.hpp"
 #include "syntax/test_traversal_support.hpp"
+#include "text_output.hpp"
 
 namespace mintlend::derive {
 namespace {

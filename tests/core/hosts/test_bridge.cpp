@@ -85,7 +85,7 @@ TEST(Bridge, EncodeRefusesGroupsThatDoNotNest) {
   std::size_t outer = s.open_group(Delimiter::Parenthesis);
   s.push_ident("a");
   s.close_group(outer);
-  s[0].group_size = 5;  // claims tokens that are not there
+  s.tokens.edit()[0].group_size = 5;  // claims tokens that are not there
   EXPECT_THROW(encode_tokens(s), BridgeError);
 
   TokenStream inner_too_long;
@@ -95,7 +95,7 @@ TEST(Bridge, EncodeRefusesGroupsThatDoNotNest) {
   inner_too_long.close_group(i);
   inner_too_long.close_group(o);
   inner_too_long.push_ident("b");
-  inner_too_long[1].group_size = 2;  // swallows `b`, past the end of its parent
+  inner_too_long.tokens.edit()[1].group_size = 2;  // swallows `b`, past the end of its parent
   EXPECT_THROW(encode_tokens(inner_too_long), BridgeError);
 }
 
@@ -230,7 +230,7 @@ TokenStream throws_int(const TokenStream&) { throw 42; }
 TokenStream returns_bad_group(const TokenStream&) {
   TokenStream s;
   s.open_group(Delimiter::Brace);
-  s[0].group_size = 3;
+  s.tokens.edit()[0].group_size = 3;
   return s;
 }
 bool entry_called = false;
@@ -272,9 +272,9 @@ TEST(Bridge, NamesOfA2015CrateDerive) {
        {"struct S<'a, try> { a: &'a try }", "#[derive(Clone, Copy)] struct S<T, async> { b: async }",
         "enum E<'a, dyn: 'a> { await(&'a dyn), try { r: &'a [dyn] } }"}) {
     SCOPED_TRACE(item);
-    auto lexed = mintlend::tokens::lex(item, mintlend::tokens::Edition::Rust2015);
-    ASSERT_TRUE(std::holds_alternative<mintlend::tokens::LexedSource>(lexed));
-    const auto& source = std::get<mintlend::tokens::LexedSource>(lexed);
+    mintlend::tokens::LexResult lexed = mintlend::tokens::lex(item, mintlend::tokens::Edition::Rust2015);
+    ASSERT_TRUE(lexed.ok());
+    const mintlend::tokens::LexedSource& source = lexed.source;
     auto span_count = static_cast<std::uint32_t>(source.spans.size());
     Outcome o = run_derive(encode_tokens(source.tokens), span_count, &mintlend::derive::ml_derive);
     ASSERT_EQ(o.status, Status::Ok) << text_of(o);

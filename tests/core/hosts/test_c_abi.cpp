@@ -20,7 +20,7 @@ using mintlend::tokens::TokenStream;
 TokenStream item(const char* keyword) {
   TokenStream s;
   std::uint32_t k = 0;
-  s.push_ident(keyword, Span::input(k++));
+  s.push_ident(mintlend::tokens::Text::copy(keyword), Span::input(k++));
   s.push_ident("Item", Span::input(k++));
   std::size_t body = s.open_group(Delimiter::Brace, Span::input(k++));
   s.push_ident("f", Span::input(k++));

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "test_reliability_support.hpp"
@@ -26,8 +25,9 @@ struct Input {
 };
 
 Input encode_source(const std::string& source) {
-  auto lexed = tokens::lex(source);
-  const auto& ok = std::get<LexedSource>(lexed);
+  tokens::LexResult lexed = tokens::lex(source);
+  if (!lexed.ok()) throw std::runtime_error("test source does not lex: " + lexed.error->message);
+  const LexedSource& ok = lexed.source;
   return Input{hosts::encode_tokens(ok.tokens), static_cast<std::uint32_t>(ok.spans.size())};
 }
 
@@ -98,7 +98,7 @@ TEST(ReliabilityContainment, EveryKindOfExceptionIsContained) {
        [](const TokenStream&) {
          TokenStream bad;
          bad.open_group(tokens::Delimiter::Brace);
-         bad.tokens.back().group_size = 5;
+         bad.tokens.edit()[bad.size() - 1].group_size = 5;
          return bad;
        },
        hosts::Status::InternalError, "bridge"},

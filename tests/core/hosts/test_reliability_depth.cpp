@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "syntax/cursor.hpp"
 #include "test_reliability_support.hpp"
+#include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"
 
 namespace mintlend::testing {
@@ -115,11 +115,11 @@ const std::vector<Case>& cases() {
 }
 
 LexedSource lex_or_fail(const std::string& source) {
-  auto lexed = tokens::lex(source);
-  if (auto* error = std::get_if<tokens::LexError>(&lexed)) {
-    throw std::runtime_error("lex error: " + error->message + " at " + tokens::to_string(error->at));
+  tokens::LexResult lexed = tokens::lex(source);
+  if (!lexed.ok()) {
+    throw std::runtime_error("lex error: " + lexed.error->message + " at " + tokens::to_string(lexed.error->at));
   }
-  return std::get<LexedSource>(std::move(lexed));
+  return std::move(lexed.source);
 }
 
 // Checks one host's output against the case's expectation.
@@ -157,11 +157,15 @@ TEST(ReliabilityDepth, DeepNestingThroughTheTextHost) {
   std::size_t deepest = 0;
   for (const Case& c : cases()) {
     std::string source = source_of(c, c.levels);
+    // One case's tokens and trees at a time; the derive's thread allocates
+    // in this arena too, so that its output outlives the thread.
+    tokens::ArenaScope arena;
     std::optional<TokenStream> out;
     std::vector<LineColumn> spans;
     std::size_t used = 0;
     try {
       used = run_on_small_stack(kStackBytes, [&] {
+        tokens::UseArena use(arena.arena());
         LexedSource lexed = lex_or_fail(source);
         spans = std::move(lexed.spans);
         out = derive_directly(lexed.tokens);
@@ -180,12 +184,16 @@ TEST(ReliabilityDepth, DeepNestingThroughTheTextHost) {
 TEST(ReliabilityDepth, DeepNestingThroughTheCAbi) {
   std::size_t deepest = 0;
   for (const Case& c : cases()) {
+    tokens::ArenaScope arena;  // as in the text host
     LexedSource lexed = lex_or_fail(source_of(c, c.levels));
     auto span_count = static_cast<std::uint32_t>(lexed.spans.size());
     std::optional<TokenStream> out;
     std::size_t used = 0;
     try {
-      used = run_on_small_stack(kStackBytes, [&] { out = derive_through_bridge(lexed.tokens, span_count); });
+      used = run_on_small_stack(kStackBytes, [&] {
+        tokens::UseArena use(arena.arena());
+        out = derive_through_bridge(lexed.tokens, span_count);
+      });
     } catch (const std::exception& e) {
       ADD_FAILURE() << c.name << ": " << e.what();
       continue;
@@ -202,6 +210,7 @@ TEST(ReliabilityDepth, ModerateNestingDerivesNormally) {
   for (const Case& c : cases()) {
     if (c.expect != Expect::LimitError || !c.valid_when_shallow) continue;
     SCOPED_TRACE(c.name);
+    tokens::ArenaScope arena;
     LexedSource lexed = lex_or_fail(source_of(c, 8));
     std::optional<TokenStream> out = derive_directly(lexed.tokens);
     ASSERT_TRUE(out.has_value());
@@ -219,6 +228,7 @@ TEST(ReliabilityDepth, DeepInvisibleGroupsThroughTheCAbi) {
   };
   for (Shape shape : {Shape{"around a field type", false}, Shape{"around an array length", true}}) {
     SCOPED_TRACE(shape.name);
+    tokens::ArenaScope arena;  // as in the text host
     // struct S { a: <type> } with every token at its own input span.
     TokenStream in;
     std::uint32_t next = 0;
@@ -244,7 +254,10 @@ TEST(ReliabilityDepth, DeepInvisibleGroupsThroughTheCAbi) {
     in.close_group(body);
 
     std::optional<TokenStream> out;
-    run_on_small_stack(kStackBytes, [&] { out = derive_through_bridge(in, next); });
+    run_on_small_stack(kStackBytes, [&] {
+      tokens::UseArena use(arena.arena());
+      out = derive_through_bridge(in, next);
+    });
     ASSERT_TRUE(out.has_value());
     std::size_t error = find_compile_error(*out);
     ASSERT_NE(error, static_cast<std::size_t>(-1));

@@ -7,10 +7,10 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "test_reliability_support.hpp"
+#include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/print.hpp"
 
@@ -29,9 +29,9 @@ std::vector<Item> corpus_items() {
   std::vector<Item> items;
   for (const char* file : {"/corpus/items.jsonl", "/corpus/tricky.jsonl"}) {
     for (const std::string& src : corpus_sources(std::string(MINTLEND_SHARED_DIR) + file)) {
-      auto lexed = tokens::lex(src);
-      if (auto* ok = std::get_if<LexedSource>(&lexed)) {
-        items.push_back(Item{std::move(ok->tokens), static_cast<std::uint32_t>(ok->spans.size())});
+      tokens::LexResult lexed = tokens::lex(src);
+      if (lexed.ok()) {
+        items.push_back(Item{lexed.source.tokens, static_cast<std::uint32_t>(lexed.source.spans.size())});
       } else {
         ADD_FAILURE() << "corpus item does not lex: " << src.substr(0, 200);
       }
@@ -63,17 +63,26 @@ std::vector<std::unique_ptr<std::uint8_t[]>> scramble_heap() {
 }
 
 TEST(ReliabilityDeterminism, CorpusOutputsAreIdenticalAcrossRunsAndHosts) {
+  // The lexed items live through the test; each derive gets an arena of
+  // its own, as a host gives it, and its result is taken out as bytes.
+  tokens::ArenaScope corpus_arena;
   std::vector<Item> items = corpus_items();
   ASSERT_GT(items.size(), 100u);
 
   std::vector<std::vector<std::uint8_t>> first;
   first.reserve(items.size());
-  for (const Item& item : items) first.push_back(bytes_of(derive_directly(item.tokens)));
+  for (const Item& item : items) {
+    tokens::ArenaScope arena;
+    first.push_back(bytes_of(derive_directly(item.tokens)));
+  }
 
   auto held = scramble_heap();
   std::size_t differing = 0;
   // Backwards, so that no call sees the heap its first run saw.
   for (std::size_t k = items.size(); k-- > 0;) {
+    tokens::ArenaScope arena;
+    // And every node at another offset in its arena than the first time.
+    (void)arena.arena().allocate(1 + k % 251, 1);
     std::vector<std::uint8_t> second = bytes_of(derive_directly(items[k].tokens));
     if (second != first[k] && differing++ < 5) {
       ADD_FAILURE() << "second run differs for " << tokens::to_display_string(items[k].tokens).substr(0, 300);
@@ -83,6 +92,7 @@ TEST(ReliabilityDeterminism, CorpusOutputsAreIdenticalAcrossRunsAndHosts) {
 
   differing = 0;
   for (std::size_t k = 0; k < items.size(); ++k) {
+    tokens::ArenaScope arena;
     std::vector<std::uint8_t> bridged = bytes_of(derive_through_bridge(items[k].tokens, items[k].span_count));
     if (bridged != first[k] && differing++ < 5) {
       ADD_FAILURE() << "C ABI output differs for " << tokens::to_display_string(items[k].tokens).substr(0, 300);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "text_output.hpp"
+
 namespace mintlend::quote {
 namespace {
 

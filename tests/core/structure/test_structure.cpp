@@ -61,7 +61,7 @@ TEST(Structure, BindingsNumberFromZeroInEveryVariant) {
   ASSERT_EQ(view.variants.size(), 2u);
   std::vector<std::string> names;
   for (const auto& variant : view.variants)
-    for (const auto& binding : variant.bindings) names.push_back(binding.binding.text);
+    for (const auto& binding : variant.bindings) names.push_back(std::string(binding.binding.text));
   EXPECT_EQ(names, (std::vector<std::string>{"__binding_0", "__binding_1", "__binding_2", "__binding_0"}));
   EXPECT_EQ(structure::binding_name(10), "__binding_10");
   EXPECT_EQ(view.variants[1].bindings[0].index, 0u);
@@ -75,7 +75,7 @@ TEST(Structure, ConstructCallsEachFieldOnceInOrderAfterItsName) {
   TokenStream body = view.variants[0].construct([&](const structure::BindingInfo& binding) {
     order.push_back(binding.index);
     TokenStream value;
-    value.push_literal(std::to_string(binding.index));
+    value.push_literal(tokens::Text::copy(std::to_string(binding.index)));
     return value;
   });
   EXPECT_EQ(order, (std::vector<std::size_t>{0, 1}));

@@ -1,7 +1,9 @@
 #include "quote/quote.hpp"
 
-#include <algorithm>
+#include <mutex>
 #include <stdexcept>
+
+#include "tokens/arena.hpp"
 
 namespace mintlend::quote {
 
@@ -35,6 +37,17 @@ Delimiter closing_delimiter(char c) {
   }
 }
 
+// A copy of a template's source that lives as long as the process: the
+// templates are function-local statics, and the texts of the tokens they
+// write must outlive every expansion. Templates may be made on several
+// threads at once.
+std::string_view immortal_copy(std::string_view source) {
+  static std::mutex lock;
+  static tokens::Arena* storage = new tokens::Arena();  // NOLINT(cppcoreguidelines-owning-memory): never freed
+  std::lock_guard<std::mutex> hold(lock);
+  return Text::copy(source, *storage);
+}
+
 [[noreturn]] void malformed(std::string_view source, std::size_t at, const char* what) {
   throw std::logic_error("quote template: " + std::string(what) + " at offset " + std::to_string(at) + " in `" +
                          std::string(source) + "`");
@@ -49,10 +62,9 @@ Arg::Arg(std::string_view hole, const syntax::Lifetime& lifetime) : name(hole) {
   tokens.push(ident_token(lifetime.name));
 }
 
-Template::Template(std::string_view given) : source_(std::make_unique<char[]>(given.size() + 1)) {
+Template::Template(std::string_view given) {
   // Read from the copy, so that every identifier's text is a view of it.
-  std::copy(given.begin(), given.end(), source_.get());
-  const std::string_view source(source_.get(), given.size());
+  const std::string_view source = immortal_copy(given);
   std::vector<Delimiter> open;
   std::size_t i = 0;
   while (i < source.size()) {

@@ -12,13 +12,14 @@
 // the first joint; a lifetime is a joint `'` and an identifier; every other
 // punct is alone. Templates are parsed once (keep them in function-local
 // statics) and a malformed template is a programming error (std::logic_error).
-// A template outlives every expansion's arena, so it keeps its own copy of
-// its source, which the texts of its tokens view.
+// A template outlives every expansion's arena: its source is copied into
+// storage of the templates' own that is never freed, and the texts of its
+// tokens view that copy, so what it writes stays valid whatever becomes of
+// the template object (a temporary one included).
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,8 +65,6 @@ class Template {
     Token token;              // Token; for Open the delimiter is in token.delimiter
     std::size_t hole = 0;     // Hole: index into holes_
   };
-  // The source as given; identifier tokens' texts are views of it.
-  std::unique_ptr<char[]> source_;
   std::vector<Op> ops_;
   std::vector<std::string> holes_;
 };

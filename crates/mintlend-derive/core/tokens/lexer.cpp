@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <optional>
 
 #include "tokens/arena.hpp"
@@ -733,17 +732,18 @@ LexResult lex(std::string_view source, Edition edition, Arena& arena) {
       continue;
     }
     std::size_t first = i;
-    std::optional<char32_t> c = decode_utf8(source, i);
+    auto byte = static_cast<unsigned char>(source[i]);
+    std::optional<char32_t> c = byte < 0x80 ? std::optional<char32_t>(byte) : decode_utf8(source, i);
     if (!c) {
       std::size_t line_start = decoded.line_starts.back();
       return LexResult{{}, LexError{"invalid UTF-8 in the source",
                                     LineColumn{static_cast<std::uint32_t>(decoded.line_starts.size()),
                                                static_cast<std::uint32_t>(decoded.chars.size() - line_start)}}};
     }
+    if (byte < 0x80) ++i;
     // Well-formed, so its bytes are the character's UTF-8 as written.
     decoded.offsets.push_back(length);
-    std::memcpy(utf8 + length, source.data() + first, i - first);
-    length += i - first;
+    for (std::size_t k = first; k < i; ++k) utf8[length++] = source[k];
     decoded.chars.push_back(*c);
     if (*c == '\n') decoded.line_starts.push_back(decoded.chars.size());
   }

@@ -40,7 +40,7 @@ TEST_P(ConvertField, ChoosesTheFormAndThePredicate) {
     EXPECT_TRUE(bounds.empty()) << c.field;
   } else {
     ASSERT_EQ(bounds.size(), 1u) << c.field;
-    EXPECT_TRUE(same_tokens(syntax::to_tokens(bounds[0]), c.predicate)) << c.field;
+    EXPECT_TRUE(same_tokens(bounds[0].predicate, c.predicate)) << c.field;
   }
 }
 
@@ -112,6 +112,38 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"#[mintlend(clone)] f: &'a str", "__binding_3.clone()", ""},
         FieldCase{"#[mintlend(clone, x)] f: u8", "*__binding_3", ""}));
 
+struct NamedCase {
+  const char* field;
+  std::vector<std::string> named;  // of the field's one predicate
+};
+
+class NamedParams : public ::testing::TestWithParam<NamedCase> {};
+
+// What a conversion predicate tells of the parameters it names as types of
+// their own, which then need no `P: 'ml` of their own.
+TEST_P(NamedParams, OfTheFieldsPredicate) {
+  const NamedCase& c = GetParam();
+  syntax::DeriveInput item = syntax::parse_derive_input(lex(std::string("struct S { ") + c.field + " }"));
+  const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
+  derive::BorrowBounds bounds;
+  derive::convert_field(field, 0, item.ident, t_and_u(), bounds);
+  ASSERT_EQ(bounds.size(), 1u) << c.field;
+  EXPECT_EQ(bounds[0].named_params, c.named) << c.field;
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldConversion, NamedParams,
+                         ::testing::Values(NamedCase{"f: Vec<U>", {"U"}},
+                                           // The may-borrow parameter, on the target side.
+                                           NamedCase{"f: Cow<'a, T>", {"T"}},
+                                           NamedCase{"f: HashMap<U, Vec<T>, U>", {"U", "T"}},
+                                           NamedCase{"f: (U::Assoc, <T as Tr>::X)", {}},
+                                           NamedCase{"f: U::Assoc<T>", {}},
+                                           NamedCase{"f: Option<&'a U>", {"U"}},
+                                           // The item's own type is left out of the predicates.
+                                           NamedCase{"pair: (Box<S<'a, U>>, Vec<T>)", {"T"}},
+                                           // Not a conversion predicate.
+                                           NamedCase{"#[mintlend(clone)] f: Vec<U>", {}}));
+
 // Spans: the expression's binding at the call site, the rewritten types'
 // input tokens with their spans, the replaced lifetimes at the call site.
 TEST(FieldConversion, SpansOfTheConversionForm) {
@@ -152,7 +184,7 @@ TEST_P(VariantArms, OneArmPerVariantAndPredicatesInOrder) {
   EXPECT_TRUE(same_tokens(arms, c.arms)) << c.item;
   ASSERT_EQ(bounds.size(), c.predicates.size()) << c.item;
   for (std::size_t k = 0; k < bounds.size(); ++k) {
-    EXPECT_TRUE(same_tokens(syntax::to_tokens(bounds[k]), c.predicates[k])) << c.item << " #" << k;
+    EXPECT_TRUE(same_tokens(bounds[k].predicate, c.predicates[k])) << c.item << " #" << k;
   }
 }
 

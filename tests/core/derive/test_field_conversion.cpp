@@ -21,6 +21,21 @@ derive::ParamMap t_and_u() {
   return map;
 }
 
+// The one named field of `struct S { FIELD }`, converted as the field at
+// index 3, with the map above.
+struct ConvertedField {
+  TokenStream expression;
+  derive::BorrowBounds bounds;
+};
+
+ConvertedField convert_only_field(const char* field_text) {
+  syntax::DeriveInput item = syntax::parse_derive_input(lex(std::string("struct S { ") + field_text + " }"));
+  const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
+  ConvertedField converted;
+  converted.expression = derive::convert_field(field, 3, item.ident, t_and_u(), converted.bounds);
+  return converted;
+}
+
 struct FieldCase {
   const char* field;      // one named field as written in the struct
   const char* expression;
@@ -31,10 +46,7 @@ class ConvertField : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(ConvertField, ChoosesTheFormAndThePredicate) {
   const FieldCase& c = GetParam();
-  syntax::DeriveInput item = syntax::parse_derive_input(lex(std::string("struct S { ") + c.field + " }"));
-  const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
-  derive::BorrowBounds bounds;
-  TokenStream expression = derive::convert_field(field, 3, item.ident, t_and_u(), bounds);
+  const auto [expression, bounds] = convert_only_field(c.field);
   EXPECT_TRUE(same_tokens(expression, c.expression)) << c.field;
   if (*c.predicate == '\0') {
     EXPECT_TRUE(bounds.empty()) << c.field;
@@ -123,10 +135,7 @@ class NamedParams : public ::testing::TestWithParam<NamedCase> {};
 // their own, which then need no `P: 'ml` of their own.
 TEST_P(NamedParams, OfTheFieldsPredicate) {
   const NamedCase& c = GetParam();
-  syntax::DeriveInput item = syntax::parse_derive_input(lex(std::string("struct S { ") + c.field + " }"));
-  const syntax::Field& field = std::get<syntax::DataStruct>(item.data).fields.fields.items.at(0);
-  derive::BorrowBounds bounds;
-  derive::convert_field(field, 0, item.ident, t_and_u(), bounds);
+  const derive::BorrowBounds bounds = convert_only_field(c.field).bounds;
   ASSERT_EQ(bounds.size(), 1u) << c.field;
   EXPECT_EQ(bounds[0].named_params, c.named) << c.field;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "derive/entry.hpp"
+#include "syntax/parse.hpp"
 #include "test_expand_support.hpp"
 
 namespace mintlend::testing {
@@ -202,6 +203,78 @@ INSTANTIATE_TEST_SUITE_P(
                    "S { c: ref __binding_0, } => { S { c: <Cow<'ml, T> as mintlend::MintLend<'ml, "
                    "Cow<'ml_inner, TMLParamC>>>::mint_lend(__binding_0), } } } } }"}),
     case_name);
+
+// A 2015 crate's `async`, `await`, `dyn` and `try` are names, and rustc
+// hands them over as plain identifiers: in the parameter list, in every
+// bound the derive writes for them, in the companion's name and in the
+// source item type that stands for `Self`.
+INSTANTIATE_TEST_SUITE_P(
+    NamesOfA2015Crate, Expand,
+    ::testing::Values(
+        ExpandCase{"AsyncParamCopy", "struct S<T, async> { b: async }",
+                   "impl<'ml, T, async> mintlend::MintLend<'ml, S<T, async>> for S<T, async> "
+                   "where T: Copy + 'static, async: Copy + 'static, S<T, async>: Copy "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"AsyncParamOutlives", "struct S<'a, async> { b: &'a u8 }",
+                   "impl<'ml, 'ml_inner, async> mintlend::MintLend<'ml, S<'ml_inner, async>> for S<'ml, async> "
+                   "where async: 'ml, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, async>) -> Self { match *this { "
+                   "S { b: ref __binding_0, } => { S { b: <&'ml u8 as mintlend::MintLend<'ml, "
+                   "&'ml_inner u8>>::mint_lend(__binding_0), } } } } }"},
+        ExpandCase{"AsyncMayBorrowWithSelf",
+                   "#[mintlend(may_borrow(async))] struct S<'a, async> { b: &'a async, s: Option<Box<Self>> }",
+                   "impl<'ml, 'ml_inner, async, asyncMLParamC> mintlend::MintLend<'ml, S<'ml_inner, asyncMLParamC>> "
+                   "for S<'ml, async> where &'ml async: mintlend::MintLend<'ml, &'ml_inner asyncMLParamC>, "
+                   "asyncMLParamC: mintlend::MintLend<'ml_inner, async>, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, asyncMLParamC>) -> Self { match *this { "
+                   "S { b: ref __binding_0, s: ref __binding_1, } => { S { "
+                   "b: <&'ml async as mintlend::MintLend<'ml, &'ml_inner asyncMLParamC>>::mint_lend(__binding_0), "
+                   "s: <Option<Box<Self>> as mintlend::MintLend<'ml, Option<Box<S<'ml_inner, asyncMLParamC> >>>>"
+                   "::mint_lend(__binding_1), } } } } }"},
+        ExpandCase{"KeywordNamesInAnEnum", "enum E<'a, dyn: 'a> { await(&'a dyn), try { r: &'a [dyn] } }",
+                   "impl<'ml, 'ml_inner, dyn: 'ml> mintlend::MintLend<'ml, E<'ml_inner, dyn>> for E<'ml, dyn> "
+                   "where &'ml dyn: mintlend::MintLend<'ml, &'ml_inner dyn>, "
+                   "&'ml [dyn]: mintlend::MintLend<'ml, &'ml_inner [dyn]>, dyn: 'ml_inner, "
+                   "{ fn mint_lend(this: &'ml E<'ml_inner, dyn>) -> Self { match *this { "
+                   "E::await(ref __binding_0,) => { E::await(<&'ml dyn as mintlend::MintLend<'ml, "
+                   "&'ml_inner dyn>>::mint_lend(__binding_0),) } "
+                   "E::try { r: ref __binding_0, } => { E::try { r: <&'ml [dyn] as mintlend::MintLend<'ml, "
+                   "&'ml_inner [dyn]>>::mint_lend(__binding_0), } } } } }"}),
+    case_name);
+
+std::string repeated(std::string_view text, std::size_t count) {
+  std::string out;
+  for (std::size_t k = 0; k < count; ++k) out += text;
+  return out;
+}
+
+// The implementation writes a field's type one level deeper than the item
+// does (inside the trait's arguments): the deepest field type the parser
+// takes still derives.
+TEST(Expand, FieldAtTheNestingLimitDerives) {
+  auto item = [](std::size_t depth) { return "struct S<'a, T> { b: " + repeated("&'a ", depth) + "T }"; };
+  auto parses = [&](std::size_t depth) {
+    try {
+      syntax::parse_derive_input(lex(item(depth)));
+      return true;
+    } catch (const syntax::ParseError&) {
+      return false;
+    }
+  };
+  std::size_t depth = 1;
+  while (parses(depth + 1)) ++depth;
+  ASSERT_GT(depth, 100u);
+  // The outer reference's referent names the lifetime: the source names
+  // the whole at `'ml`, like the target.
+  const std::string target = repeated("&'ml ", depth) + "T";
+  const std::string& source = target;
+  const std::string expected =
+      "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> where " + target +
+      ": mintlend::MintLend<'ml, " + source + ">, { fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { "
+      "match *this { S { b: ref __binding_0, } => { S { b: <" + target + " as mintlend::MintLend<'ml, " + source +
+      ">>::mint_lend(__binding_0), } } } } }";
+  EXPECT_TRUE(same_tokens(derive::ml_derive(lex(item(depth))), expected));
+}
 
 TEST(Expand, ElevenPositionalFieldsThenANewVariantStartsAgain) {
   TokenStream out = derive::ml_derive(

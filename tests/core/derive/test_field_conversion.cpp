@@ -21,6 +21,21 @@ derive::ParamMap t_and_u() {
   return map;
 }
 
+// The one named field of `struct S { FIELD }`, converted as the field at
+// index 3, with the map above.
+struct ConvertedField {
+  TokenStream expression;
+  derive::BorrowBounds bounds;
+};
+
+ConvertedField convert_only_field(const char* field_text) {
+  syntax::DeriveInput item = syntax::parse_derive_input(lex(std::string("struct S { ") + field_text + " }"));
+  const syntax::Field& field = checked_at(node_as<syntax::DataStruct>(item.data).fields.fields.items, 0);
+  ConvertedField converted;
+  converted.expression = derive::convert_field(field, 3, item.ident, t_and_u(), converted.bounds);
+  return converted;
+}
+
 struct FieldCase {
   const char* field;      // one named field as written in the struct
   const char* expression;
@@ -31,16 +46,13 @@ class ConvertField : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(ConvertField, ChoosesTheFormAndThePredicate) {
   const FieldCase& c = GetParam();
-  syntax::DeriveInput item = syntax::parse_derive_input(lex(std::string("struct S { ") + c.field + " }"));
-  const syntax::Field& field = checked_at(node_as<syntax::DataStruct>(item.data).fields.fields.items, 0);
-  derive::BorrowBounds bounds;
-  TokenStream expression = derive::convert_field(field, 3, item.ident, t_and_u(), bounds);
+  const auto [expression, bounds] = convert_only_field(c.field);
   EXPECT_TRUE(same_tokens(expression, c.expression)) << c.field;
   if (*c.predicate == '\0') {
     EXPECT_TRUE(bounds.empty()) << c.field;
   } else {
     ASSERT_EQ(bounds.size(), 1u) << c.field;
-    EXPECT_TRUE(same_tokens(syntax::to_tokens(bounds[0]), c.predicate)) << c.field;
+    EXPECT_TRUE(same_tokens(bounds[0].predicate, c.predicate)) << c.field;
   }
 }
 
@@ -112,6 +124,35 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"#[mintlend(clone)] f: &'a str", "__binding_3.clone()", ""},
         FieldCase{"#[mintlend(clone, x)] f: u8", "*__binding_3", ""}));
 
+struct NamedCase {
+  const char* field;
+  std::vector<std::string> named;  // of the field's one predicate
+};
+
+class NamedParams : public ::testing::TestWithParam<NamedCase> {};
+
+// What a conversion predicate tells of the parameters it names as types of
+// their own, which then need no `P: 'ml` of their own.
+TEST_P(NamedParams, OfTheFieldsPredicate) {
+  const NamedCase& c = GetParam();
+  const derive::BorrowBounds bounds = convert_only_field(c.field).bounds;
+  ASSERT_EQ(bounds.size(), 1u) << c.field;
+  EXPECT_EQ(bounds[0].named_params, c.named) << c.field;
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldConversion, NamedParams,
+                         ::testing::Values(NamedCase{"f: Vec<U>", {"U"}},
+                                           // The may-borrow parameter, on the target side.
+                                           NamedCase{"f: Cow<'a, T>", {"T"}},
+                                           NamedCase{"f: HashMap<U, Vec<T>, U>", {"U", "T"}},
+                                           NamedCase{"f: (U::Assoc, <T as Tr>::X)", {}},
+                                           NamedCase{"f: U::Assoc<T>", {}},
+                                           NamedCase{"f: Option<&'a U>", {"U"}},
+                                           // The item's own type is left out of the predicates.
+                                           NamedCase{"pair: (Box<S<'a, U>>, Vec<T>)", {"T"}},
+                                           // Not a conversion predicate.
+                                           NamedCase{"#[mintlend(clone)] f: Vec<U>", {}}));
+
 // Spans: the expression's binding at the call site, the rewritten types'
 // input tokens with their spans, the replaced lifetimes at the call site.
 TEST(FieldConversion, SpansOfTheConversionForm) {
@@ -152,7 +193,7 @@ TEST_P(VariantArms, OneArmPerVariantAndPredicatesInOrder) {
   EXPECT_TRUE(same_tokens(arms, c.arms)) << c.item;
   ASSERT_EQ(bounds.size(), c.predicates.size()) << c.item;
   for (std::size_t k = 0; k < bounds.size(); ++k) {
-    EXPECT_TRUE(same_tokens(syntax::to_tokens(bounds[k]), c.predicates[k])) << c.item << " #" << k;
+    EXPECT_TRUE(same_tokens(bounds[k].predicate, c.predicates[k])) << c.item << " #" << k;
   }
 }
 

@@ -266,7 +266,7 @@ TEST(Bridge, RunDeriveStatuses) {
 
 // rustc hands a 2015 crate's `async`, `await`, `dyn` and `try` over as
 // plain identifiers; where only a name can stand they are names, in the
-// item and in what the derive parses back of its own output.
+// item and in what the derive writes of them.
 TEST(Bridge, NamesOfA2015CrateDerive) {
   for (const char* item :
        {"struct S<'a, try> { a: &'a try }", "#[derive(Clone, Copy)] struct S<T, async> { b: async }",

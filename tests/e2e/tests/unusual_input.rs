@@ -68,6 +68,14 @@ whole_item! {
     struct InItem<'a> { s: &'a str }
 }
 
+/// A field type at the derive's nesting limit: the implementation writes it
+/// one level deeper, inside the trait's arguments.
+#[derive(MintLend)]
+#[rustfmt::skip]
+struct Deep<'a, T> {
+    b: &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a &'a T,
+}
+
 /// A very long item: many fields and variants.
 macro_rules! long_struct {
     ($name:ident, $($f:ident),*) => {
@@ -125,6 +133,15 @@ fn invisible_groups_from_macro_fragments() {
     assert_eq!((lent.count, lent.fixed), (5, [1, 2, 3]));
     let item = InItem { s: "in" };
     assert!(std::ptr::eq(InItem::mint_lend(&item).s, item.s));
+}
+
+#[test]
+fn field_at_the_nesting_limit() {
+    let x = 1u8;
+    #[rustfmt::skip]
+    let source = Deep { b: &&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&x };
+    let lent: Deep<u8> = Deep::mint_lend(&source);
+    assert!(std::ptr::eq(lent.b, source.b));
 }
 
 #[test]

@@ -1,7 +1,6 @@
 #include "derive/field_by_field.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "derive/field_conversion.hpp"
 #include "derive/generator.hpp"
@@ -9,9 +8,7 @@
 #include "derive/replace_lifetime.hpp"
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
-#include "syntax/parse.hpp"
 #include "syntax/print.hpp"
-#include "syntax/visit.hpp"
 
 namespace mintlend::derive {
 
@@ -19,56 +16,29 @@ using tokens::TokenStream;
 
 namespace {
 
-// The type parameters that a conversion predicate names as types of their
-// own (`MintLend<'ml, _>` implies outliving `'ml`; `Clone` does not). A
-// projection (`T::Assoc`, `<T as Tr>::X`) does not count: that it outlives
-// `'ml` says nothing about `T`.
-class NamedParams : public syntax::Visit {
- public:
-  NamedParams(const std::vector<syntax::Ident>& params, std::vector<bool>& named) : params_(params), named_(named) {}
-
-  void visit_type_path(const syntax::TypePath& node) override {
-    if (node.qself) return;
-    const syntax::Path& path = node.path;
-    if (!path.leading_colon && !path.segments.items.empty()) {
-      const syntax::PathSegment& first = path.segments.items.front();
-      for (std::size_t k = 0; k < params_.size(); ++k) {
-        if (first.ident != params_[k]) continue;
-        if (path.segments.items.size() == 1 && !first.has_arguments()) named_[k] = true;
-        return;
-      }
+// The source item type, `Name<'ml_inner, A, B>` (`Name<'ml_inner,>` without
+// arguments, `Name<A, B>` without the lifetime): a node, as the rewriter of
+// the source side puts it in place of `Self`.
+syntax::Type source_item_type(const syntax::Ident& name, bool with_lifetime, const std::vector<syntax::Ident>& args) {
+  syntax::AngleBracketedArgs generics;
+  generics.lt = tokens::Token::punct('<');
+  generics.gt = tokens::Token::punct('>');
+  if (with_lifetime) {
+    generics.args.items.push_back(syntax::GenericArgument{custom_lt("'ml_inner")});
+    generics.args.separators.push_back(tokens::Token::punct(','));
+  }
+  for (const syntax::Ident& arg : args) {
+    if (!generics.args.items.empty() && !generics.args.trailing()) {
+      generics.args.separators.push_back(tokens::Token::punct(','));
     }
-    Visit::visit_type_path(node);
+    syntax::TypePath arg_path;
+    arg_path.path.segments.items.push_back(syntax::PathSegment{arg, {}});
+    syntax::Ptr<syntax::Type> arg_type(syntax::Type{arg_path});
+    generics.args.items.push_back(syntax::GenericArgument{std::move(arg_type)});
   }
-
- private:
-  const std::vector<syntax::Ident>& params_;
-  std::vector<bool>& named_;
-};
-
-bool is_conversion_predicate(const syntax::WherePredicate& predicate) {
-  const auto* typed = predicate.node.get_if<syntax::PredicateType>();
-  if (typed == nullptr || typed->bounds.items.size() != 1) return false;
-  const auto* trait = typed->bounds.items.front().node.get_if<syntax::TraitBound>();
-  return trait != nullptr && !trait->path.segments.items.empty() && trait->path.segments.items.back().ident == "MintLend";
-}
-
-syntax::WherePredicate parse_generated(const TokenStream& tokens) {
-  try {
-    return syntax::parse_where_predicate(tokens);
-  } catch (const syntax::ParseError& error) {
-    // Made only of the item's identifiers and fixed tokens.
-    throw std::logic_error("derive(MintLend) internal error: generated predicate does not parse: " +
-                           error.message());
-  }
-}
-
-syntax::Type parse_generated_type(const TokenStream& tokens) {
-  try {
-    return syntax::parse_type(tokens);
-  } catch (const syntax::ParseError& error) {
-    throw std::logic_error("derive(MintLend) internal error: generated type does not parse: " + error.message());
-  }
+  syntax::TypePath path;
+  path.path.segments.items.push_back(syntax::PathSegment{name, std::move(generics)});
+  return syntax::Type{std::move(path)};
 }
 
 const syntax::LifetimeParam* lifetime_param_of(const syntax::Generics& generics) {
@@ -97,9 +67,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
 
   BorrowBounds borrow_bounds;
-  static const quote::Template kSourceSelf("#name<#inner #source_args>");
-  const syntax::Type source_self = parse_generated_type(kSourceSelf.expand(
-      {{"name", inputs.input.ident}, {"inner", inner}, {"source_args", ident_list(source_args)}}));
+  const syntax::Type source_self = source_item_type(inputs.input.ident, inputs.lifetime_count == 1, source_args);
   ParamMap params = inputs.param_map;
   params.set_source_self(&source_self);
   const TokenStream arms = variant_arms(inputs.view, params, borrow_bounds);
@@ -108,26 +76,23 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // predicate that names the parameter implies it, any other parameter
   // gets the bound spelled out.
   std::vector<bool> named(inputs.param_names.size(), false);
-  NamedParams named_params(inputs.param_names, named);
-  for (const syntax::WherePredicate& predicate : borrow_bounds) {
-    if (is_conversion_predicate(predicate)) named_params.visit_where_predicate(predicate);
+  for (const BorrowBound& bound : borrow_bounds) {
+    for (const std::string& name : bound.named_params) {
+      const auto at = std::find(inputs.param_names.begin(), inputs.param_names.end(), name);
+      if (at != inputs.param_names.end()) named[static_cast<std::size_t>(at - inputs.param_names.begin())] = true;
+    }
   }
 
   // Each may-borrow parameter: its companion stands in the source type's
   // arguments, is declared after the item's parameters, and must convert
   // into the parameter it stands for.
   static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<'ml_inner, #param>");
-  try {
-    for (const syntax::Ident& param : inputs.param_names) {
-      const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
-      if (fresh == nullptr) continue;
-      borrow_bounds.push_back(parse_generated(kCompanionBound.expand({{"fresh", *fresh}, {"param", param}})));
-      inputs.impl_params.push_back(
-          syntax::GenericParam{syntax::parse_type_param(TokenStream{{quote::ident_token(*fresh)}})});
-    }
-  } catch (const syntax::ParseError& error) {
-    throw std::logic_error("derive(MintLend) internal error: companion parameter does not parse: " +
-                           error.message());
+  std::vector<syntax::Ident> companions;
+  for (const syntax::Ident& param : inputs.param_names) {
+    const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
+    if (fresh == nullptr) continue;
+    borrow_bounds.push_back(BorrowBound{kCompanionBound.expand({{"fresh", *fresh}, {"param", param}}), {}});
+    companions.push_back(*fresh);
   }
 
   // The item's own bounds, once for each side: the implementing type names
@@ -150,10 +115,10 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
 
   WherePredicates predicates;
-  for (syntax::WherePredicate& predicate : borrow_bounds) predicates.push_generated(predicate);
+  for (BorrowBound& bound : borrow_bounds) predicates.push_generated(std::move(bound.predicate));
   static const quote::Template kOutlives("#param: 'ml");
   for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
-    if (!named[k]) predicates.push_generated(parse_generated(kOutlives.expand({{"param", inputs.param_names[k]}})));
+    if (!named[k]) predicates.push_generated(kOutlives.expand({{"param", inputs.param_names[k]}}));
   }
   for (const syntax::GenericParam& param : inputs.impl_params) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) predicates.note_declared(*type_param);
@@ -173,6 +138,12 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     }
   }
 
+  // The companions come after the item's parameters, so after a `,`.
+  TokenStream param_list = impl_param_list(inputs.impl_params);
+  for (const syntax::Ident& fresh : companions) {
+    param_list.push_punct(',');
+    param_list.push(quote::ident_token(fresh));
+  }
   static const quote::Template kImpl(
       "impl<'ml, 'ml_inner, #params> mintlend::MintLend<'ml, #name<#inner #source_args>> for #name<#outer #args>"
       "where #predicates {"
@@ -180,7 +151,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
       "    match *this { #arms }"
       "  }"
       "}");
-  return kImpl.expand({{"params", impl_param_list(inputs.impl_params)},
+  return kImpl.expand({{"params", param_list},
                        {"name", inputs.input.ident},
                        {"inner", inner},
                        {"source_args", ident_list(source_args)},

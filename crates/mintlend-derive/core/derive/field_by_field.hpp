@@ -15,7 +15,7 @@ struct FieldByFieldInputs {
   const syntax::DeriveInput& input;
   const structure::VariantView& view;
   // Type and const parameters in declaration order, the type parameters
-  // edited by param_map_entry; companions are appended.
+  // edited by param_map_entry; the companions are declared after them.
   std::vector<syntax::GenericParam> impl_params;
   std::vector<syntax::Ident> param_names;  // the type parameters
   std::vector<syntax::Ident> arg_names;    // type and const parameters, in declaration order

@@ -1,13 +1,12 @@
 #include "derive/field_conversion.hpp"
 
-#include <stdexcept>
+#include <algorithm>
 
 #include "derive/helper_attrs.hpp"
 #include "derive/replace_lifetime.hpp"
 #include "derive/type_visitor.hpp"
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
-#include "syntax/parse.hpp"
 #include "syntax/print.hpp"
 #include "syntax/visit.hpp"
 
@@ -17,16 +16,6 @@ using tokens::Span;
 using tokens::TokenStream;
 
 namespace {
-
-syntax::WherePredicate parse_generated_predicate(const TokenStream& tokens) {
-  try {
-    return syntax::parse_where_predicate(tokens);
-  } catch (const syntax::ParseError& error) {
-    // Built from types that were themselves parsed from the input.
-    throw std::logic_error("derive(MintLend) internal error: generated predicate does not parse: " +
-                           error.message());
-  }
-}
 
 // `Name`, `Name<…>` or `Self`: the item's own type, whatever its arguments.
 bool is_item_type_path(const syntax::TypePath& node, const syntax::Ident& item_name) {
@@ -124,17 +113,58 @@ class SourceArgument : public ReplaceLifetimeAndTy {
   }
 };
 
-TokenStream source_argument(const syntax::Type& ty, const ParamMap& params) {
+syntax::Type source_argument(const syntax::Type& ty, const ParamMap& params) {
   SourceArgument rewriter(params);
   syntax::Type copy = ty;
   rewriter.fold_type(copy);
-  return syntax::to_tokens(copy);
+  return copy;
 }
 
-void push_predicate(const TokenStream& target, const TokenStream& argument, BorrowBounds& borrow_bounds) {
+// A type that the implementation writes: the node, read for the names it
+// uses, and its tokens.
+struct WrittenType {
+  syntax::Type node;
+  TokenStream tokens;
+
+  explicit WrittenType(syntax::Type ty) : node(std::move(ty)), tokens(syntax::to_tokens(node)) {}
+};
+
+// The item's type parameters that a type names as types of their own. A
+// projection (`T::Assoc`, `<T as Tr>::X`) does not count: that it outlives
+// `'ml` says nothing about `T`.
+class NamedParams : public syntax::Visit {
+ public:
+  NamedParams(const ParamMap& params, std::vector<std::string>& named) : params_(params), named_(named) {}
+
+  void visit_type_path(const syntax::TypePath& node) override {
+    if (node.qself) return;
+    const syntax::Path& path = node.path;
+    if (!path.leading_colon && !path.segments.items.empty()) {
+      const syntax::PathSegment& first = path.segments.items.front();
+      if (params_.contains(first.ident.text)) {
+        const bool bare = path.segments.items.size() == 1 && !first.has_arguments();
+        if (bare && std::find(named_.begin(), named_.end(), first.ident.text) == named_.end()) {
+          named_.emplace_back(first.ident.text);
+        }
+        return;
+      }
+    }
+    Visit::visit_type_path(node);
+  }
+
+ private:
+  const ParamMap& params_;
+  std::vector<std::string>& named_;
+};
+
+void push_predicate(const WrittenType& target, const WrittenType& argument, const ParamMap& params,
+                    BorrowBounds& borrow_bounds) {
   static const quote::Template kPredicate("#target: mintlend::MintLend<'ml, #argument>");
-  borrow_bounds.push_back(
-      parse_generated_predicate(kPredicate.expand({{"target", target}, {"argument", argument}})));
+  BorrowBound bound{kPredicate.expand({{"target", target.tokens}, {"argument", argument.tokens}}), {}};
+  NamedParams named(params, bound.named_params);
+  named.visit_type(target.node);
+  named.visit_type(argument.node);
+  borrow_bounds.push_back(std::move(bound));
 }
 
 // The predicates a field of a type that holds the item's own type needs.
@@ -150,8 +180,12 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
   if (!mentions_item_type(ty, item_name) || parts.empty()) {
     const auto [saw_type_param, saw_borrow] = check_type_for_parameters(ty, params);
     if (!saw_type_param) return;
-    const TokenStream target = syntax::to_tokens(replace_lifetime(ty, custom_lt("'ml"), params));
-    push_predicate(target, saw_borrow ? source_argument(ty, params) : target, borrow_bounds);
+    const WrittenType target(replace_lifetime(ty, custom_lt("'ml"), params));
+    if (saw_borrow) {
+      push_predicate(target, WrittenType(source_argument(ty, params)), params, borrow_bounds);
+    } else {
+      push_predicate(target, target, params, borrow_bounds);
+    }
     return;
   }
   for (const syntax::Type* part : parts) push_recursive_field_predicates(*part, item_name, params, borrow_bounds);
@@ -178,27 +212,28 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
     // Without a bound, a parameter's field would clone the reference to it.
     if (check_type_for_parameters(field.ty, param_map).first) {
       static const quote::Template kCloneBound("#source: Clone");
-      borrow_bounds.push_back(parse_generated_predicate(kCloneBound.expand(
-          {{"source", syntax::to_tokens(replace_lifetime_and_type(field.ty, custom_lt("'ml_inner"), param_map))}})));
+      const TokenStream source =
+          syntax::to_tokens(replace_lifetime_and_type(field.ty, custom_lt("'ml_inner"), param_map));
+      borrow_bounds.push_back(BorrowBound{kCloneBound.expand({{"source", source}}), {}});
     }
     static const quote::Template kClone("#binding.clone()");
     return located_at_type(kClone.expand({{"binding", binding}}), field);
   }
 
-  const TokenStream target = syntax::to_tokens(replace_lifetime(field.ty, custom_lt("'ml"), param_map));
-  const TokenStream source = source_argument(field.ty, param_map);
+  const WrittenType target(replace_lifetime(field.ty, custom_lt("'ml"), param_map));
+  const WrittenType source(source_argument(field.ty, param_map));
   const auto [saw_type_param, saw_borrow] = check_type_for_parameters(field.ty, param_map);
 
   if (saw_type_param) {
     if (mentions_item_type(field.ty, item_name)) {
       push_recursive_field_predicates(field.ty, item_name, param_map, borrow_bounds);
     } else {
-      push_predicate(target, saw_borrow ? source : target, borrow_bounds);
+      push_predicate(target, saw_borrow ? source : target, param_map, borrow_bounds);
     }
   }
   if (saw_type_param || saw_borrow) {
     static const quote::Template kConvert("<#target as mintlend::MintLend<'ml, #source>>::mint_lend(#binding)");
-    return kConvert.expand({{"target", target}, {"source", source}, {"binding", binding}});
+    return kConvert.expand({{"target", target.tokens}, {"source", source.tokens}, {"binding", binding}});
   }
   static const quote::Template kCopy("*#binding");
   return located_at_type(kCopy.expand({{"binding", binding}}), field);

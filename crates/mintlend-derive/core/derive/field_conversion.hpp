@@ -4,6 +4,7 @@
 // conversions need appended to `borrow_bounds`.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "derive/param_map.hpp"
@@ -12,7 +13,17 @@
 
 namespace mintlend::derive {
 
-using BorrowBounds = std::vector<syntax::WherePredicate>;
+// A where-clause predicate that a field's conversion needs, as written.
+struct BorrowBound {
+  tokens::TokenStream predicate;
+  // For a conversion predicate `TARGET: mintlend::MintLend<'ml, SOURCE>`,
+  // the item's type parameters that TARGET or SOURCE names as types of
+  // their own (`T` in `Vec<T>`, not in `T::Assoc`), each once: the
+  // predicate implies that they outlive `'ml`. Empty for any other.
+  std::vector<std::string> named_params;
+};
+
+using BorrowBounds = std::vector<BorrowBound>;
 
 // `PATTERN => { BODY }` for every variant, in order, nothing between arms.
 tokens::TokenStream variant_arms(const structure::VariantView& view, const ParamMap& param_map,

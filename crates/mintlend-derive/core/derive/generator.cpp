@@ -1,7 +1,6 @@
 #include "derive/generator.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
 #include "derive/compile_error.hpp"
@@ -12,7 +11,6 @@
 #include "quote/quote.hpp"
 #include "structure/structure.hpp"
 #include "syntax/ast.hpp"
-#include "syntax/parse.hpp"
 #include "syntax/print.hpp"
 
 namespace mintlend::derive {
@@ -102,16 +100,11 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure
       TokenStream{{Token::ident(clone ? tokens::Text("Clone") : tokens::Text("Copy"))}};
   const TokenStream args = ident_list(arg_names);
   WherePredicates predicates;
-  try {
-    for (const syntax::Ident& name : param_names) {
-      predicates.push_generated(syntax::parse_where_predicate(kBound.expand({{"name", name}, {"trait", trait_name}})));
-    }
-    if (!param_names.empty()) {
-      predicates.push_generated(syntax::parse_where_predicate(
-          kSelfBound.expand({{"name", input.ident}, {"args", args}, {"trait", trait_name}})));
-    }
-  } catch (const syntax::ParseError& error) {
-    throw std::logic_error("derive(MintLend) internal error: generated bound does not parse: " + error.message());
+  for (const syntax::Ident& name : param_names) {
+    predicates.push_generated(kBound.expand({{"name", name}, {"trait", trait_name}}));
+  }
+  if (!param_names.empty()) {
+    predicates.push_generated(kSelfBound.expand({{"name", input.ident}, {"args", args}, {"trait", trait_name}}));
   }
   // The implementing type is the item itself, so its where clause is
   // repeated once, with nothing renamed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "quote/quote.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
 #include "derive/type_visitor.hpp"
@@ -99,17 +100,12 @@ void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& par
 
 }  // namespace
 
-void WherePredicates::push_generated(syntax::WherePredicate predicate) {
-  written_.push_back(syntax::to_tokens(predicate));
-  predicates_.push_back(predicate);
-}
+void WherePredicates::push_generated(TokenStream predicate) { predicates_.push_back(std::move(predicate)); }
 
-void WherePredicates::push_restated(std::optional<syntax::WherePredicate> predicate) {
+void WherePredicates::push_restated(const std::optional<syntax::WherePredicate>& predicate) {
   if (!predicate) return;
   TokenStream printed = syntax::to_tokens(*predicate);
-  if (already_written(printed)) return;
-  written_.push_back(printed);
-  predicates_.push_back(*predicate);
+  if (!already_written(printed)) predicates_.push_back(std::move(printed));
 }
 
 void WherePredicates::note_declared(const syntax::TypeParam& param) {
@@ -121,33 +117,18 @@ void WherePredicates::note_declared(const syntax::TypeParam& param) {
     if (k > 0) printed.push_punct('+');
     syntax::print(param.bounds.items[k], printed);
   }
-  written_.push_back(printed);
+  declared_.push_back(std::move(printed));
 }
 
 bool WherePredicates::already_written(const TokenStream& printed) const {
-  for (const TokenStream& written : written_) {
-    if (same_texts(written, printed)) return true;
-  }
-  return false;
+  auto same = [&](const TokenStream& written) { return same_texts(written, printed); };
+  return std::any_of(predicates_.begin(), predicates_.end(), same) ||
+         std::any_of(declared_.begin(), declared_.end(), same);
 }
 
-TokenStream WherePredicates::print_terminated() const {
-  TokenStream out;
-  for (const syntax::WherePredicate& predicate : predicates_) {
-    syntax::print(predicate, out);
-    out.push_punct(',');
-  }
-  return out;
-}
+TokenStream WherePredicates::print_terminated() const { return quote::join(predicates_, ',', true); }
 
-TokenStream WherePredicates::print_separated() const {
-  TokenStream out;
-  for (std::size_t k = 0; k < predicates_.size(); ++k) {
-    if (k > 0) out.push_punct(',');
-    syntax::print(predicates_[k], out);
-  }
-  return out;
-}
+TokenStream WherePredicates::print_separated() const { return quote::join(predicates_, ','); }
 
 std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
                                                         syntax::Fold& rewrite, const ParamMap& params,

@@ -21,18 +21,19 @@ bool is_own_helper_attr(const syntax::Attribute& attr);
 // the parameter is declared.
 bool is_relaxed_bound(const syntax::TypeParamBound& bound);
 
-// The where clause of the implementation under construction. Generated
-// predicates are always kept, duplicates included; a restated bound that
-// prints token for token like one already written (or like a declaration in
-// the parameter list) is left out.
+// The where clause of the implementation under construction, as tokens.
+// Generated predicates are always kept, duplicates included; a restated
+// bound that prints token for token like one already written (or like a
+// declaration in the parameter list) is left out.
 class WherePredicates {
  public:
-  void push_generated(syntax::WherePredicate predicate);
-  void push_restated(std::optional<syntax::WherePredicate> predicate);
+  // A predicate the derive writes itself.
+  void push_generated(tokens::TokenStream predicate);
+  void push_restated(const std::optional<syntax::WherePredicate>& predicate);
   // `P: Bound` as the parameter list declares it, for the comparison only.
   void note_declared(const syntax::TypeParam& param);
 
-  const std::vector<syntax::WherePredicate>& predicates() const { return predicates_; }
+  const std::vector<tokens::TokenStream>& predicates() const { return predicates_; }
 
   // Every predicate followed by `,` (the field-by-field form).
   tokens::TokenStream print_terminated() const;
@@ -42,8 +43,8 @@ class WherePredicates {
  private:
   bool already_written(const tokens::TokenStream& printed) const;
 
-  std::vector<syntax::WherePredicate> predicates_;
-  std::vector<tokens::TokenStream> written_;  // printed forms, predicates and declarations
+  std::vector<tokens::TokenStream> predicates_;
+  std::vector<tokens::TokenStream> declared_;
 };
 
 // One side's instance of a where-clause predicate (`rewrite` is that side's

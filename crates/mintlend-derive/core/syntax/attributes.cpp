@@ -75,14 +75,14 @@ bool peek_inner_attribute(const Cursor& c) {
   return c.peek_punct('#') && c.peek_punct('!', 1) && c.peek_group(Delimiter::Bracket, 2);
 }
 
-std::vector<Attribute> parse_outer_attributes(Cursor& c) {
-  std::vector<Attribute> attrs;
+List<Attribute> parse_outer_attributes(Cursor& c) {
+  List<Attribute> attrs;
   while (peek_outer_attribute(c)) attrs.push_back(parse_attribute(c, false));
   return attrs;
 }
 
-std::vector<Attribute> parse_inner_attributes(Cursor& c) {
-  std::vector<Attribute> attrs;
+List<Attribute> parse_inner_attributes(Cursor& c) {
+  List<Attribute> attrs;
   while (peek_inner_attribute(c)) attrs.push_back(parse_attribute(c, true));
   return attrs;
 }

@@ -105,7 +105,7 @@ Field parse_field(Cursor& c, bool named) {
   field.ty = parse_type(c);
   if (named && c.peek_punct('=') && !c.peek_op("==")) {
     field.eq = c.next();
-    field.default_value = Box<Expr>(parse_expr(c));
+    field.default_value = Ptr<Expr>(parse_expr(c));
   }
   return field;
 }
@@ -151,7 +151,7 @@ Variant parse_variant(Cursor& c) {
   }
   if (c.peek_punct('=') && !c.peek_op("==")) {
     v.eq = c.next();
-    v.discriminant = Box<Expr>(parse_expr(c));
+    v.discriminant = Ptr<Expr>(parse_expr(c));
   }
   return v;
 }
@@ -183,7 +183,7 @@ DeriveInput parse_derive_input_node(Cursor& c) {
     } else {
       fail_expected(c, "`where`, `{`, `(` or `;`");
     }
-    input.data = std::move(data);
+    input.data = data;
   } else if (c.peek_ident("enum")) {
     DataEnum data;
     data.enum_kw = c.next();
@@ -200,7 +200,7 @@ DeriveInput parse_derive_input_node(Cursor& c) {
       if (!inner.peek_punct(',')) fail_expected(inner, "`,` or `}`");
       data.variants.separators.push_back(inner.next());
     }
-    input.data = std::move(data);
+    input.data = data;
   } else if (c.peek_ident("union")) {
     DataUnion data;
     data.union_kw = c.next();
@@ -208,7 +208,7 @@ DeriveInput parse_derive_input_node(Cursor& c) {
     input.generics = parse_generics(c);
     input.generics.where_clause = parse_where_clause(c);
     data.fields = parse_named_fields(c);
-    input.data = std::move(data);
+    input.data = data;
   } else {
     fail_expected(c, "`struct`, `enum` or `union`");
   }
@@ -304,36 +304,41 @@ void print(const DeriveInput& node, TokenStream& out) {
   auto where = [&] {
     if (node.generics.where_clause) print(*node.generics.where_clause, out);
   };
-  std::visit(
-      [&](const auto& data) {
-        using T = std::decay_t<decltype(data)>;
-        if constexpr (std::is_same_v<T, DataStruct>) {
-          token(data.struct_kw, out);
-          ident(node.ident, out);
-          print(node.generics, out);
-          if (data.fields.kind == FieldsKind::Unnamed) {
-            print(data.fields, out);
-            where();
-          } else {
-            where();
-            print(data.fields, out);
-          }
-          token(data.semi, out);
-        } else if constexpr (std::is_same_v<T, DataEnum>) {
-          token(data.enum_kw, out);
-          ident(node.ident, out);
-          print(node.generics, out);
-          where();
-          group(data.brace, out, [&] { punctuated(data.variants, out); });
-        } else {
-          token(data.union_kw, out);
-          ident(node.ident, out);
-          print(node.generics, out);
-          where();
-          print(data.fields, out);
-        }
-      },
-      node.data);
+  // The keyword, the name and the generics.
+  auto head = [&](const Token& keyword) {
+    token(keyword, out);
+    ident(node.ident, out);
+    print(node.generics, out);
+  };
+  switch (node.data.kind) {
+    case DataKind::Struct: {
+      const DataStruct& data = node.data.as_Struct;
+      head(data.struct_kw);
+      if (data.fields.kind == FieldsKind::Unnamed) {
+        print(data.fields, out);
+        where();
+      } else {
+        where();
+        print(data.fields, out);
+      }
+      token(data.semi, out);
+      break;
+    }
+    case DataKind::Enum: {
+      const DataEnum& data = node.data.as_Enum;
+      head(data.enum_kw);
+      where();
+      group(data.brace, out, [&] { punctuated(data.variants, out); });
+      break;
+    }
+    case DataKind::Union: {
+      const DataUnion& data = node.data.as_Union;
+      head(data.union_kw);
+      where();
+      print(data.fields, out);
+      break;
+    }
+  }
 }
 
 }  // namespace mintlend::syntax

@@ -1,6 +1,6 @@
 // Rewriting traversal: one overridable hook per node kind; each hook works
 // on a node value its caller owns, and each default hook descends into the
-// node's children in source order (see descend.hpp) and keeps every token
+// node's children in source order (see children.hpp) and keeps every token
 // and span as it was. Children behind a Ptr or in a List are shared with
 // other trees and never changed in place: the default descent folds a copy
 // of each and re-points the Ptr (or edits the List) only where the copy

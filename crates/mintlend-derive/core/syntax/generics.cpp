@@ -60,7 +60,7 @@ bool peek_bound_start(const Cursor& c) {
 
 TraitBound parse_trait_bound(Cursor& c, std::optional<BoundLifetimes> binder) {
   TraitBound bound;
-  bound.lifetimes = std::move(binder);
+  bound.lifetimes = binder;
   if (!bound.lifetimes && c.peek_ident("for")) bound.lifetimes = parse_bound_lifetimes(c);
   while (is_modifier_start(c)) {
     if (c.peek_punct('~')) bound.modifier.tokens.push_back(c.next());
@@ -87,7 +87,7 @@ PreciseCapture parse_precise_capture(Cursor& c) {
     } else {
       param.node = parse_any_ident(c);
     }
-    capture.params.items.push_back(std::move(param));
+    capture.params.items.push_back(param);
     if (c.peek_punct(',')) {
       capture.params.separators.push_back(c.next());
     } else if (!c.peek_punct('>')) {
@@ -113,7 +113,7 @@ TypeParamBound parse_type_param_bound(Cursor& c) {
     TraitBound trait = parse_trait_bound(inner, std::nullopt);
     expect_end(inner);
     trait.paren = paren;
-    bound.node = std::move(trait);
+    bound.node = trait;
   } else {
     if (!peek_bound_start(c)) fail_expected(c, "bound");
     bound.node = parse_trait_bound(c, std::nullopt);
@@ -158,7 +158,7 @@ TypeParam parse_type_param_node(Cursor& c) {
   }
   if (peek_single_eq(c)) {
     param.eq = c.next();
-    param.default_type = Box<Type>(parse_type(c));
+    param.default_type = Ptr<Type>(parse_type(c));
   }
   return param;
 }
@@ -167,30 +167,30 @@ GenericParam parse_generic_param(Cursor& c) {
   auto guard = c.nest();
   GenericParam param;
   Cursor ahead = c;
-  std::vector<Attribute> attrs = parse_outer_attributes(ahead);
+  List<Attribute> attrs = parse_outer_attributes(ahead);
   if (peek_lifetime(ahead)) {
     c = ahead;
     LifetimeParam lp;
-    lp.attrs = std::move(attrs);
+    lp.attrs = attrs;
     lp.lifetime = parse_lifetime(c);
     if (peek_single_colon(c)) {
       lp.colon = c.next();
       lp.bounds = parse_lifetime_bounds(c);
     }
-    param.node = std::move(lp);
+    param.node = lp;
   } else if (ahead.peek_ident("const")) {
     c = ahead;
     ConstParam cp;
-    cp.attrs = std::move(attrs);
+    cp.attrs = attrs;
     cp.const_kw = c.next();
     cp.ident = parse_ident(c);
     cp.colon = expect_punct(c, ':');
     cp.ty = parse_type(c);
     if (peek_single_eq(c)) {
       cp.eq = c.next();
-      cp.default_value = Box<Expr>(parse_const_argument(c));
+      cp.default_value = Ptr<Expr>(parse_const_argument(c));
     }
-    param.node = std::move(cp);
+    param.node = cp;
   } else {
     param.node = parse_type_param_node(c);
   }
@@ -222,7 +222,7 @@ WherePredicate parse_where_predicate_node(Cursor& c) {
     pl.lifetime = parse_lifetime(c);
     pl.colon = expect_punct(c, ':');
     pl.bounds = parse_lifetime_bounds(c);
-    pred.node = std::move(pl);
+    pred.node = pl;
     return pred;
   }
   PredicateType pt;
@@ -230,7 +230,7 @@ WherePredicate parse_where_predicate_node(Cursor& c) {
   pt.bounded_ty = parse_type(c);
   pt.colon = expect_punct(c, ':');
   pt.bounds = parse_bounds(c);
-  pred.node = std::move(pt);
+  pred.node = pt;
   return pred;
 }
 
@@ -265,27 +265,35 @@ void print(const TraitBound& node, TokenStream& out) {
 }
 
 void print(const TypeParamBound& node, TokenStream& out) {
-  std::visit(
-      [&](const auto& b) {
-        using T = std::decay_t<decltype(b)>;
-        if constexpr (std::is_same_v<T, PreciseCapture>) {
-          token(b.use_kw, out);
-          token(b.lt, out);
-          punctuated(b.params, out, [&](const CapturedParam& p) {
-            if (const auto* lt = std::get_if<Lifetime>(&p.node)) {
-              print(*lt, out);
-            } else {
-              ident(std::get<Ident>(p.node), out);
-            }
-          });
-          token(b.gt, out);
-        } else if constexpr (std::is_same_v<T, TypeVerbatim>) {
-          out.append(b.tokens);
-        } else {
-          print(b, out);
+  const TypeParamBoundNode& b = node.node;
+  switch (b.kind) {
+    case TypeParamBoundKind::Trait:
+      print(b.as_Trait, out);
+      break;
+    case TypeParamBoundKind::Lifetime:
+      print(b.as_Lifetime, out);
+      break;
+    case TypeParamBoundKind::PreciseCapture: {
+      const PreciseCapture& capture = b.as_PreciseCapture;
+      token(capture.use_kw, out);
+      token(capture.lt, out);
+      punctuated(capture.params, out, [&](const CapturedParam& p) {
+        switch (p.node.kind) {
+          case CapturedParamKind::Lifetime:
+            print(p.node.as_Lifetime, out);
+            break;
+          case CapturedParamKind::Ident:
+            ident(p.node.as_Ident, out);
+            break;
         }
-      },
-      node.node);
+      });
+      token(capture.gt, out);
+      break;
+    }
+    case TypeParamBoundKind::Verbatim:
+      out.append(b.as_Verbatim.tokens);
+      break;
+  }
 }
 
 void print(const BoundLifetimes& node, TokenStream& out) {
@@ -322,17 +330,27 @@ void print(const ConstParam& node, TokenStream& out) {
 }
 
 void print(const GenericParam& node, TokenStream& out) {
-  std::visit([&](const auto& p) { print(p, out); }, node.node);
+  switch (node.node.kind) {
+    case GenericParamKind::Lifetime:
+      print(node.node.as_Lifetime, out);
+      break;
+    case GenericParamKind::Type:
+      print(node.node.as_Type, out);
+      break;
+    case GenericParamKind::Const:
+      print(node.node.as_Const, out);
+      break;
+  }
 }
 
 void print(const WherePredicate& node, TokenStream& out) {
-  if (const auto* pl = std::get_if<PredicateLifetime>(&node.node)) {
+  if (const auto* pl = node.node.get_if<PredicateLifetime>()) {
     print(pl->lifetime, out);
     token(pl->colon, out);
     punctuated(pl->bounds, out);
     return;
   }
-  const auto& pt = std::get<PredicateType>(node.node);
+  const PredicateType& pt = node.node.as_Type;
   if (pt.lifetimes) print(*pt.lifetimes, out);
   print(*pt.bounded_ty, out);
   token(pt.colon, out);

@@ -23,7 +23,7 @@ std::string describe_current(const Cursor& c) {
       case Delimiter::None: return "an invisible group";
     }
   }
-  return "`" + t->text + "`";
+  return "`" + std::string(t->text) + "`";
 }
 
 [[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
@@ -41,7 +41,7 @@ Ident parse_any_ident(Cursor& c) {
 Ident parse_ident(Cursor& c) {
   const Token* t = c.peek();
   if (t && t->is_ident() && is_keyword(t->text, c.edition()))
-    c.error("expected identifier, found keyword `" + t->text + "`");
+    c.error("expected identifier, found keyword `" + std::string(t->text) + "`");
   return parse_any_ident(c);
 }
 
@@ -82,8 +82,7 @@ Punct2 expect_punct2(Cursor& c, std::string_view op) {
 TokenStream take_rest(Cursor& c) {
   TokenStream out;
   const TokenStream& s = c.stream();
-  out.tokens.assign(s.tokens.begin() + static_cast<std::ptrdiff_t>(c.position()),
-                    s.tokens.begin() + static_cast<std::ptrdiff_t>(c.end_position()));
+  out.tokens = s.tokens.slice(c.position(), c.end_position() - c.position());
   while (!c.eof()) c.next();
   return out;
 }
@@ -188,7 +187,7 @@ GenericArgument parse_generic_argument(Cursor& c) {
     return arg;
   }
   if (is_const_argument_start(c)) {
-    arg.node = Box<Expr>(parse_const_argument(c));
+    arg.node = Ptr<Expr>(parse_const_argument(c));
     return arg;
   }
   const Token* t = c.peek();
@@ -200,43 +199,43 @@ GenericArgument parse_generic_argument(Cursor& c) {
     if (!ahead.peek_punct('<') || ahead.peek_op("<=")) {
       bool assoc = (ahead.peek_punct('=') && !ahead.peek_op("==")) || (ahead.peek_punct(':') && !ahead.peek_op("::"));
       if (!assoc) {
-        arg.node = Box<Type>(parse_type(c));
+        arg.node = Ptr<Type>(parse_type(c));
         return arg;
       }
     }
     c = ahead;
-    std::optional<Box<AngleBracketedArgs>> generics;
+    std::optional<Ptr<AngleBracketedArgs>> generics;
     if (c.peek_punct('<') && !c.peek_op("<=")) {
-      generics = Box<AngleBracketedArgs>(parse_angle_bracketed_args(c, std::nullopt));
+      generics = Ptr<AngleBracketedArgs>(parse_angle_bracketed_args(c, std::nullopt));
     }
     if (c.peek_punct('=') && !c.peek_op("==")) {
       Token eq = c.next();
       if (is_const_argument_start(c)) {
-        AssocConst ac{std::move(ident), std::move(generics), eq, Box<Expr>(parse_const_argument(c))};
-        arg.node = std::move(ac);
+        AssocConst ac{ident, generics, eq, Ptr<Expr>(parse_const_argument(c))};
+        arg.node = ac;
       } else {
-        AssocType at{std::move(ident), std::move(generics), eq, Box<Type>(parse_type(c))};
-        arg.node = std::move(at);
+        AssocType at{ident, generics, eq, Ptr<Type>(parse_type(c))};
+        arg.node = at;
       }
       return arg;
     }
     if (c.peek_punct(':') && !c.peek_op("::")) {
       Token colon = c.next();
-      Constraint con{std::move(ident), std::move(generics), colon, parse_bounds(c)};
-      arg.node = std::move(con);
+      Constraint con{ident, generics, colon, parse_bounds(c)};
+      arg.node = con;
       return arg;
     }
     // A type path whose first segment is `Name<…>`.
     Path path;
     PathSegment first;
-    first.ident = std::move(ident);
-    if (generics) first.arguments = std::move(**generics);
-    path.segments.items.push_back(std::move(first));
+    first.ident = ident;
+    if (generics) first.arguments = **generics;
+    path.segments.items.push_back(first);
     parse_path_continuation(c, PathStyle::Type, path);
-    arg.node = Box<Type>(parse_type_after_path(c, std::move(path), true));
+    arg.node = Ptr<Type>(parse_type_after_path(c, path, true));
     return arg;
   }
-  arg.node = Box<Type>(parse_type(c));
+  arg.node = Ptr<Type>(parse_type(c));
   return arg;
 }
 
@@ -245,7 +244,7 @@ GenericArgument parse_generic_argument(Cursor& c) {
 AngleBracketedArgs parse_angle_bracketed_args(Cursor& c, std::optional<Punct2> colon2) {
   auto guard = c.nest();
   AngleBracketedArgs args;
-  args.colon2 = std::move(colon2);
+  args.colon2 = colon2;
   args.lt = expect_punct(c, '<');
   while (!c.peek_punct('>')) {
     args.args.items.push_back(parse_generic_argument(c));
@@ -270,16 +269,16 @@ Expr parse_const_argument(Cursor& c) {
     const Token* lit = c.peek();
     if (!lit || !lit->is_literal()) fail_expected(c, "literal");
     neg.expr = Expr(ExprLit{c.next()});
-    return Expr(std::move(neg));
+    return Expr(neg);
   }
   if (t->is_group(Delimiter::Brace)) {
     ExprBlock block;
     block.block = parse_block(c);
-    return Expr(std::move(block));
+    return Expr(block);
   }
   ExprPath path;
   parse_qpath(c, PathStyle::Expr, path.qself, path.path);
-  return Expr(std::move(path));
+  return Expr(path);
 }
 
 Path parse_path(Cursor& c, PathStyle style) {
@@ -311,12 +310,12 @@ void parse_qpath(Cursor& c, PathStyle style, std::optional<QSelf>& qself, Path& 
     path.segments.separators.push_back(expect_punct2(c, "::"));
   }
   parse_path_segments(c, style, path);
-  qself = std::move(q);
+  qself = q;
 }
 
 Macro parse_macro_after_path(Cursor& c, Path path) {
   Macro mac;
-  mac.path = std::move(path);
+  mac.path = path;
   mac.bang = expect_punct(c, '!');
   const Token* g = c.peek();
   if (!g || !g->is_group() || g->delimiter == Delimiter::None) fail_expected(c, "`(`, `[` or `{`");
@@ -342,10 +341,15 @@ void print(const Path& node, TokenStream& out) {
 
 void print(const PathSegment& node, TokenStream& out) {
   ident(node.ident, out);
-  if (const auto* angle = std::get_if<AngleBracketedArgs>(&node.arguments)) {
-    print(*angle, out);
-  } else if (const auto* paren = std::get_if<ParenthesizedArgs>(&node.arguments)) {
-    print(*paren, out);
+  switch (node.arguments.kind) {
+    case PathArgumentsKind::None:
+      break;
+    case PathArgumentsKind::AngleBracketed:
+      print(node.arguments.as_AngleBracketed, out);
+      break;
+    case PathArgumentsKind::Parenthesized:
+      print(node.arguments.as_Parenthesized, out);
+      break;
   }
 }
 
@@ -368,30 +372,44 @@ void print(const ReturnType& node, TokenStream& out) {
 }
 
 void print(const GenericArgument& node, TokenStream& out) {
-  std::visit(
-      [&](const auto& arg) {
-        using T = std::decay_t<decltype(arg)>;
-        if constexpr (std::is_same_v<T, Lifetime>) {
-          print(arg, out);
-        } else if constexpr (std::is_same_v<T, Box<Type>> || std::is_same_v<T, Box<Expr>>) {
-          print(*arg, out);
-        } else if constexpr (std::is_same_v<T, AssocType> || std::is_same_v<T, AssocConst>) {
-          ident(arg.ident, out);
-          if (arg.generics) print(**arg.generics, out);
-          token(arg.eq, out);
-          if constexpr (std::is_same_v<T, AssocType>) {
-            print(*arg.ty, out);
-          } else {
-            print(*arg.value, out);
-          }
-        } else {
-          ident(arg.ident, out);
-          if (arg.generics) print(**arg.generics, out);
-          token(arg.colon, out);
-          punctuated(arg.bounds, out);
-        }
-      },
-      node.node);
+  // The `Name<…>` of an associated type, const or constraint.
+  auto name = [&](const Ident& id, const std::optional<Ptr<AngleBracketedArgs>>& generics) {
+    ident(id, out);
+    if (generics) print(**generics, out);
+  };
+  const GenericArgumentNode& arg = node.node;
+  switch (arg.kind) {
+    case GenericArgumentKind::Lifetime:
+      print(arg.as_Lifetime, out);
+      break;
+    case GenericArgumentKind::Type:
+      print(*arg.as_Type, out);
+      break;
+    case GenericArgumentKind::Const:
+      print(*arg.as_Const, out);
+      break;
+    case GenericArgumentKind::AssocType: {
+      const AssocType& at = arg.as_AssocType;
+      name(at.ident, at.generics);
+      token(at.eq, out);
+      print(*at.ty, out);
+      break;
+    }
+    case GenericArgumentKind::AssocConst: {
+      const AssocConst& ac = arg.as_AssocConst;
+      name(ac.ident, ac.generics);
+      token(ac.eq, out);
+      print(*ac.value, out);
+      break;
+    }
+    case GenericArgumentKind::Constraint: {
+      const Constraint& con = arg.as_Constraint;
+      name(con.ident, con.generics);
+      token(con.colon, out);
+      punctuated(con.bounds, out);
+      break;
+    }
+  }
 }
 
 void print_qpath(const std::optional<QSelf>& qself, const Path& path, TokenStream& out) {

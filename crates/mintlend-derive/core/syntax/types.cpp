@@ -43,13 +43,13 @@ bool peek_dyn_trait_object(const Cursor& c) {
 
 TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
   TypeBareFn f;
-  if (lifetimes) f.lifetimes = Box<BoundLifetimes>(std::move(*lifetimes));
+  if (lifetimes) f.lifetimes = Ptr<BoundLifetimes>(*lifetimes);
   if (c.peek_ident("unsafe")) f.unsafe_kw = c.next();
   if (c.peek_ident("extern")) {
     Abi abi;
     abi.extern_kw = c.next();
     if (const Token* t = c.peek(); t && t->is_literal()) abi.name = c.next();
-    f.abi = std::move(abi);
+    f.abi = abi;
   }
   f.fn_kw = expect_keyword(c, "fn");
   const Token* g = c.peek();
@@ -57,7 +57,7 @@ TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
   f.paren = GroupToken{g->delimiter, g->span};
   Cursor inner = c.enter_group();
   while (!inner.eof()) {
-    std::vector<Attribute> attrs = parse_outer_attributes(inner);
+    List<Attribute> attrs = parse_outer_attributes(inner);
     std::optional<Ident> name;
     std::optional<Token> colon;
     const Token* t = inner.peek();
@@ -68,21 +68,21 @@ TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
     }
     if (inner.peek_op("...")) {
       BareVariadic v;
-      v.attrs = std::move(attrs);
-      v.name = std::move(name);
-      v.colon = std::move(colon);
+      v.attrs = attrs;
+      v.name = name;
+      v.colon = colon;
       for (Token& dot : v.dots) dot = inner.next();
       if (inner.peek_punct(',')) v.comma = inner.next();
       expect_end(inner);
-      f.variadic = std::move(v);
+      f.variadic = v;
       break;
     }
     BareFnArg arg;
-    arg.attrs = std::move(attrs);
-    arg.name = std::move(name);
-    arg.colon = std::move(colon);
+    arg.attrs = attrs;
+    arg.name = name;
+    arg.colon = colon;
     arg.ty = parse_type(inner);
-    f.inputs.items.push_back(std::move(arg));
+    f.inputs.items.push_back(arg);
     if (inner.eof()) break;
     f.inputs.separators.push_back(expect_punct(inner, ','));
   }
@@ -96,8 +96,8 @@ void parse_more_bounds(Cursor& c, Punctuated<TypeParamBound>& bounds, bool allow
   while (c.peek_punct('+')) {
     bounds.separators.push_back(c.next());
     Punctuated<TypeParamBound> rest = parse_bounds(c);
-    for (auto& b : rest.items) bounds.items.push_back(std::move(b));
-    for (auto& s : rest.separators) bounds.separators.push_back(std::move(s));
+    bounds.items.append(rest.items);
+    bounds.separators.append(rest.separators);
     if (!rest.trailing()) break;
   }
 }
@@ -120,7 +120,7 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     Cursor inner = c.enter_group();
     g.elem = parse_type(inner);
     expect_end(inner);
-    ty.node = std::move(g);
+    ty.node = g;
     return ty;
   }
   if (t->is_group(Delimiter::Parenthesis)) {
@@ -132,18 +132,18 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     }
     Type first = parse_type(inner);
     if (inner.eof()) {
-      ty.node = TypeParen{paren, Box<Type>(std::move(first))};
+      ty.node = TypeParen{paren, Ptr<Type>(first)};
       return ty;
     }
     TypeTuple tuple{paren, {}};
-    tuple.elems.items.push_back(std::move(first));
+    tuple.elems.items.push_back(first);
     tuple.elems.separators.push_back(expect_punct(inner, ','));
     while (!inner.eof()) {
       tuple.elems.items.push_back(parse_type(inner));
       if (inner.eof()) break;
       tuple.elems.separators.push_back(expect_punct(inner, ','));
     }
-    ty.node = std::move(tuple);
+    ty.node = tuple;
     return ty;
   }
   if (t->is_group(Delimiter::Bracket)) {
@@ -151,16 +151,16 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     Cursor inner = c.enter_group();
     Type elem = parse_type(inner);
     if (inner.eof()) {
-      ty.node = TypeSlice{bracket, Box<Type>(std::move(elem))};
+      ty.node = TypeSlice{bracket, Ptr<Type>(elem)};
       return ty;
     }
     TypeArray array;
     array.bracket = bracket;
-    array.elem = std::move(elem);
+    array.elem = elem;
     array.semi = expect_punct(inner, ';');
     array.len = parse_expr(inner);
     expect_end(inner);
-    ty.node = std::move(array);
+    ty.node = array;
     return ty;
   }
   if (t->is_punct('&')) {
@@ -169,7 +169,7 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     if (peek_lifetime(c)) ref.lifetime = parse_lifetime(c);
     if (c.peek_ident("mut")) ref.mut_kw = c.next();
     ref.elem = parse_type_no_bounds(c);
-    ty.node = std::move(ref);
+    ty.node = ref;
     return ty;
   }
   if (t->is_punct('*')) {
@@ -178,7 +178,7 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     if (!c.peek_ident("const") && !c.peek_ident("mut")) fail_expected(c, "`const` or `mut`");
     ptr.const_or_mut = c.next();
     ptr.elem = parse_type_no_bounds(c);
-    ty.node = std::move(ptr);
+    ty.node = ptr;
     return ty;
   }
   if (t->is_punct('!')) {
@@ -192,7 +192,7 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
   if (t->is_punct('<')) {
     TypePath path;
     parse_qpath(c, PathStyle::Type, path.qself, path.path);
-    ty.node = std::move(path);
+    ty.node = path;
     return ty;
   }
   if (peek_bare_fn_start(c)) {
@@ -203,34 +203,34 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     // `for<'a> fn(…)` or a bound `for<'a> Tr<'a>` written as a type.
     BoundLifetimes binder = parse_bound_lifetimes(c);
     if (peek_bare_fn_start(c)) {
-      ty.node = parse_bare_fn(c, std::move(binder));
+      ty.node = parse_bare_fn(c, binder);
       return ty;
     }
     TypeTraitObject object;
-    object.bounds.items.push_back(TypeParamBound{parse_trait_bound(c, std::move(binder))});
+    object.bounds.items.push_back(TypeParamBound{parse_trait_bound(c, binder)});
     parse_more_bounds(c, object.bounds, allow_plus);
-    ty.node = std::move(object);
+    ty.node = object;
     return ty;
   }
   if (peek_dyn_trait_object(c)) {
     TypeTraitObject object;
     object.dyn_kw = c.next();
     object.bounds = parse_object_bounds(c, allow_plus);
-    ty.node = std::move(object);
+    ty.node = object;
     return ty;
   }
   if (t->is_ident("impl")) {
     TypeImplTrait impl;
     impl.impl_kw = c.next();
     impl.bounds = parse_object_bounds(c, allow_plus);
-    ty.node = std::move(impl);
+    ty.node = impl;
     return ty;
   }
   if (t->is_punct('?') || t->is_punct('~') || peek_lifetime(c)) {
     // A bare bound list in type position (`?Sized + Tr`, `'a + Tr` in old code).
     TypeTraitObject object;
     object.bounds = parse_object_bounds(c, allow_plus);
-    ty.node = std::move(object);
+    ty.node = object;
     return ty;
   }
   if (peek_path_start(c)) return parse_type_after_path(c, parse_path(c, PathStyle::Type), allow_plus);
@@ -243,19 +243,19 @@ Type parse_type_after_path(Cursor& c, Path path, bool allow_plus) {
   Type ty;
   {
     if (c.peek_punct('!') && !c.peek_op("!=")) {
-      ty.node = TypeMacro{parse_macro_after_path(c, std::move(path))};
+      ty.node = TypeMacro{parse_macro_after_path(c, path)};
       return ty;
     }
     if (allow_plus && c.peek_punct('+')) {
       TypeTraitObject object;
       TraitBound first;
-      first.path = std::move(path);
-      object.bounds.items.push_back(TypeParamBound{std::move(first)});
+      first.path = path;
+      object.bounds.items.push_back(TypeParamBound{first});
       parse_more_bounds(c, object.bounds, true);
-      ty.node = std::move(object);
+      ty.node = object;
       return ty;
     }
-    ty.node = TypePath{std::nullopt, std::move(path)};
+    ty.node = TypePath{std::nullopt, path};
     return ty;
   }
 }
@@ -267,7 +267,7 @@ ReturnType parse_return_type(Cursor& c, bool allow_plus) {
   ReturnType r;
   if (!c.peek_op("->")) return r;
   r.arrow = expect_punct2(c, "->");
-  r.ty = Box<Type>(allow_plus ? parse_type(c) : parse_type_no_bounds(c));
+  r.ty = Ptr<Type>(allow_plus ? parse_type(c) : parse_type_no_bounds(c));
   return r;
 }
 
@@ -309,53 +309,67 @@ void print_bare_fn(const TypeBareFn& f, TokenStream& out) {
 }  // namespace
 
 void print(const Type& node, TokenStream& out) {
-  std::visit(
-      [&](const auto& ty) {
-        using T = std::decay_t<decltype(ty)>;
-        if constexpr (std::is_same_v<T, TypePath>) {
-          print_qpath(ty.qself, ty.path, out);
-        } else if constexpr (std::is_same_v<T, TypeReference>) {
-          token(ty.and_token, out);
-          if (ty.lifetime) print(*ty.lifetime, out);
-          token(ty.mut_kw, out);
-          print(*ty.elem, out);
-        } else if constexpr (std::is_same_v<T, TypePtr>) {
-          token(ty.star, out);
-          token(ty.const_or_mut, out);
-          print(*ty.elem, out);
-        } else if constexpr (std::is_same_v<T, TypeSlice>) {
-          group(ty.bracket, out, [&] { print(*ty.elem, out); });
-        } else if constexpr (std::is_same_v<T, TypeArray>) {
-          group(ty.bracket, out, [&] {
-            print(*ty.elem, out);
-            token(ty.semi, out);
-            print(*ty.len, out);
-          });
-        } else if constexpr (std::is_same_v<T, TypeTuple>) {
-          group(ty.paren, out, [&] { punctuated(ty.elems, out); });
-        } else if constexpr (std::is_same_v<T, TypeParen>) {
-          group(ty.paren, out, [&] { print(*ty.elem, out); });
-        } else if constexpr (std::is_same_v<T, TypeGroup>) {
-          group(ty.group, out, [&] { print(*ty.elem, out); });
-        } else if constexpr (std::is_same_v<T, TypeTraitObject>) {
-          token(ty.dyn_kw, out);
-          punctuated(ty.bounds, out);
-        } else if constexpr (std::is_same_v<T, TypeImplTrait>) {
-          token(ty.impl_kw, out);
-          punctuated(ty.bounds, out);
-        } else if constexpr (std::is_same_v<T, TypeBareFn>) {
-          print_bare_fn(ty, out);
-        } else if constexpr (std::is_same_v<T, TypeMacro>) {
-          print(ty.mac, out);
-        } else if constexpr (std::is_same_v<T, TypeNever>) {
-          token(ty.bang, out);
-        } else if constexpr (std::is_same_v<T, TypeInfer>) {
-          token(ty.underscore, out);
-        } else {
-          out.append(ty.tokens);
-        }
-      },
-      node.node);
+  const TypeNode& ty = node.node;
+  switch (ty.kind) {
+    case TypeKind::Path:
+      print_qpath(ty.as_Path.qself, ty.as_Path.path, out);
+      break;
+    case TypeKind::Reference: {
+      const TypeReference& ref = ty.as_Reference;
+      token(ref.and_token, out);
+      if (ref.lifetime) print(*ref.lifetime, out);
+      token(ref.mut_kw, out);
+      print(*ref.elem, out);
+      break;
+    }
+    case TypeKind::Ptr:
+      token(ty.as_Ptr.star, out);
+      token(ty.as_Ptr.const_or_mut, out);
+      print(*ty.as_Ptr.elem, out);
+      break;
+    case TypeKind::Slice:
+      group(ty.as_Slice.bracket, out, [&] { print(*ty.as_Slice.elem, out); });
+      break;
+    case TypeKind::Array:
+      group(ty.as_Array.bracket, out, [&] {
+        print(*ty.as_Array.elem, out);
+        token(ty.as_Array.semi, out);
+        print(*ty.as_Array.len, out);
+      });
+      break;
+    case TypeKind::Tuple:
+      group(ty.as_Tuple.paren, out, [&] { punctuated(ty.as_Tuple.elems, out); });
+      break;
+    case TypeKind::Paren:
+      group(ty.as_Paren.paren, out, [&] { print(*ty.as_Paren.elem, out); });
+      break;
+    case TypeKind::Group:
+      group(ty.as_Group.group, out, [&] { print(*ty.as_Group.elem, out); });
+      break;
+    case TypeKind::TraitObject:
+      token(ty.as_TraitObject.dyn_kw, out);
+      punctuated(ty.as_TraitObject.bounds, out);
+      break;
+    case TypeKind::ImplTrait:
+      token(ty.as_ImplTrait.impl_kw, out);
+      punctuated(ty.as_ImplTrait.bounds, out);
+      break;
+    case TypeKind::BareFn:
+      print_bare_fn(ty.as_BareFn, out);
+      break;
+    case TypeKind::Macro:
+      print(ty.as_Macro.mac, out);
+      break;
+    case TypeKind::Never:
+      token(ty.as_Never.bang, out);
+      break;
+    case TypeKind::Infer:
+      token(ty.as_Infer.underscore, out);
+      break;
+    case TypeKind::Verbatim:
+      out.append(ty.as_Verbatim.tokens);
+      break;
+  }
 }
 
 }  // namespace mintlend::syntax

@@ -1,6 +1,6 @@
 // Read-only traversal: one overridable hook per node kind; each default
 // hook descends into the node's children in source order (see
-// descend.hpp). Macro tokens, attribute contents and verbatim tokens are
+// children.hpp). Macro tokens, attribute contents and verbatim tokens are
 // never entered. Every type written as a path goes to visit_type_path;
 // paths that are not types (trait paths of bounds, macro paths, value
 // paths in patterns and expressions) go to visit_path.

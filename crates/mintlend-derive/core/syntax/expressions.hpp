@@ -2,11 +2,8 @@
 // grammar. Array lengths, const arguments, const defaults and
 // discriminants are expressions, and through blocks and closures they can
 // hold patterns, statements and items; those nodes live with their own
-// categories and are held here through Box / std::vector.
-//
-// Expr's special members are defined out of line (expressions.cpp), so a
-// translation unit that only holds or destroys an Expr needs none of the
-// pattern, statement or item headers.
+// categories and are held here through Ptr and List, so this header needs
+// only their declarations.
 #pragma once
 
 #include <type_traits>

@@ -13,6 +13,8 @@
 // the union needs no special members of its own.
 #pragma once
 
+#include <utility>
+
 #define MINTLEND_KIND_ENUMERATOR(A, Kind, Node) Kind,
 #define MINTLEND_KIND_MEMBER(A, Kind, Node) Node as_##Kind;
 #define MINTLEND_KIND_CONSTRUCTOR(Name, Kind, Node) \

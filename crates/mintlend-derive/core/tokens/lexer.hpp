@@ -44,8 +44,8 @@ struct LexedSource {
 // an identifier of its own (`k#x` is `k`, `#`, `x`). From 2024 on `#"…"#`
 // (guarded strings) and `##` are reserved too.
 //
-// The tokens' texts are copied into the current arena (tokens/arena.hpp),
-// or into `arena` when one is given.
+// The tokens and their texts (one copy of the source) go into the current
+// arena (tokens/arena.hpp), or into `arena` when one is given.
 struct LexResult {
   LexedSource source;               // meaningful when ok()
   std::optional<LexError> error;

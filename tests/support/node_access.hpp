@@ -26,7 +26,8 @@ T& node_as(Node& node) {
 // std::vector::at gives.
 template <class List>
 const auto& checked_at(const List& list, std::size_t i) {
-  if (i >= list.size()) throw std::out_of_range("index " + std::to_string(i) + " of a list of " + std::to_string(list.size()));
+  if (i >= list.size())
+    throw std::out_of_range("index " + std::to_string(i) + " of a list of " + std::to_string(list.size()));
   return list[i];
 }
 

@@ -24,8 +24,8 @@ using tokens::TokenStream;
 inline TokenStream lex(std::string_view text) {
   tokens::LexResult lexed = tokens::lex(text);
   if (!lexed.ok()) {
-    ADD_FAILURE() << "test text does not lex: " << lexed.error->message << " at " << tokens::to_string(lexed.error->at)
-                  << ": " << text;
+    ADD_FAILURE() << "test text does not lex: " << lexed.error->message << " at "
+                  << tokens::to_string(lexed.error->at) << ": " << text;
     return {};
   }
   return lexed.source.tokens;
@@ -83,8 +83,14 @@ inline ::testing::AssertionResult same_tokens(const TokenStream& actual, const T
       std::size_t from = i > 6 ? i - 6 : 0;
       std::string a_ctx;
       std::string e_ctx;
-      for (std::size_t k = from; k < std::min(i + 6, actual.size()); ++k) a_ctx += (k == i ? "[" : "") + std::string(actual[k].text) + (actual[k].is_joint() ? "~" : "") + (actual[k].is_group() ? "<group>" : "") + (k == i ? "]" : "") + " ";
-      for (std::size_t k = from; k < std::min(i + 6, expected.size()); ++k) e_ctx += (k == i ? "[" : "") + std::string(expected[k].text) + (expected[k].is_group() ? "<group>" : "") + (k == i ? "]" : "") + " ";
+      for (std::size_t k = from; k < std::min(i + 6, actual.size()); ++k) {
+        a_ctx += (k == i ? "[" : "") + std::string(actual[k].text) + (actual[k].is_joint() ? "~" : "") +
+                 (actual[k].is_group() ? "<group>" : "") + (k == i ? "]" : "") + " ";
+      }
+      for (std::size_t k = from; k < std::min(i + 6, expected.size()); ++k) {
+        e_ctx += (k == i ? "[" : "") + std::string(expected[k].text) + (expected[k].is_group() ? "<group>" : "") +
+                 (k == i ? "]" : "") + " ";
+      }
       return ::testing::AssertionFailure() << "tokens differ at " << i << "\n  actual:   ..." << a_ctx
                                            << "\n  expected: ..." << e_ctx << "\n  actual whole:   " << shape(actual)
                                            << "\n  expected whole: " << shape(expected);

@@ -8,6 +8,7 @@
 
 #include "derive/entry.hpp"
 #include "hosts/bridge.hpp"
+#include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"
 
 namespace {
@@ -190,6 +191,7 @@ TEST(Bridge, DecodeRefusesBrokenBuffers) {
 TEST(Bridge, EveryTruncationIsRefused) {
   Bytes whole = encode_tokens(sample_stream());
   for (std::size_t n = 0; n < whole.size(); ++n) {
+    mintlend::tokens::ArenaScope arena;  // one buffer's tokens at a time
     Bytes prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_THROW(decode_tokens(prefix, kSampleSpans), BridgeError) << "prefix of " << n << " bytes";
   }
@@ -201,6 +203,7 @@ TEST(Bridge, EverySingleByteCorruptionIsHandled) {
   Bytes whole = encode_tokens(sample_stream());
   for (std::size_t at = 0; at < whole.size(); ++at) {
     for (std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+      mintlend::tokens::ArenaScope arena;  // one buffer's tokens at a time
       Bytes b = whole;
       b[at] ^= flip;
       try {

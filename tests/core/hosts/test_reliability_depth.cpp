@@ -117,7 +117,8 @@ const std::vector<Case>& cases() {
 LexedSource lex_or_fail(const std::string& source) {
   tokens::LexResult lexed = tokens::lex(source);
   if (!lexed.ok()) {
-    throw std::runtime_error("lex error: " + lexed.error->message + " at " + tokens::to_string(lexed.error->at));
+    throw std::runtime_error("lex error: " + lexed.error->message + " at " +
+                             tokens::to_string(lexed.error->at));
   }
   return std::move(lexed.source);
 }

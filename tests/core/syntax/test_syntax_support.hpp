@@ -28,7 +28,8 @@ using tokens::TokenStream;
 inline tokens::LexedSource lex_or_fail(std::string_view text) {
   tokens::LexResult lexed = tokens::lex(text);
   if (!lexed.ok()) {
-    ADD_FAILURE() << "lexing `" << text << "`: " << lexed.error->message << " at " << tokens::to_string(lexed.error->at);
+    ADD_FAILURE() << "lexing `" << text << "`: " << lexed.error->message << " at "
+                  << tokens::to_string(lexed.error->at);
     return {};
   }
   return std::move(lexed.source);
@@ -68,8 +69,8 @@ inline std::string first_difference(const TokenStream& input, const TokenStream&
   msg << "printed " << printed.size() << " tokens for " << input.size() << "; first difference at token " << i;
   auto show = [&](const Token& t) {
     std::ostringstream s;
-    s << "`" << (t.is_group() ? std::string("<group>") : std::string(t.text)) << "` kind " << int(t.kind) << " spacing "
-      << int(t.spacing) << " delim " << int(t.delimiter) << " size " << t.group_size << " span " << t.span.raw();
+    s << "`" << (t.is_group() ? std::string("<group>") : std::string(t.text)) << "` kind " << int(t.kind)
+      << " spacing " << int(t.spacing) << " delim " << int(t.delimiter) << " size " << t.group_size << " span " << t.span.raw();
     return s.str();
   };
   if (i < input.size()) msg << "\n  input:   " << show(input[i]);

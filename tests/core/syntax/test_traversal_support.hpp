@@ -21,7 +21,8 @@ using tokens::TokenStream;
 inline tokens::LexedSource lex_source(std::string_view text) {
   tokens::LexResult lexed = tokens::lex(text);
   if (!lexed.ok()) {
-    ADD_FAILURE() << "lexing `" << text << "`: " << lexed.error->message << " at " << tokens::to_string(lexed.error->at);
+    ADD_FAILURE() << "lexing `" << text << "`: " << lexed.error->message << " at "
+                  << tokens::to_string(lexed.error->at);
     return {};
   }
   return std::move(lexed.source);

@@ -206,7 +206,7 @@ TEST(Text, CopyOutlivesItsSourceAndLandsInTheCurrentArena) {
   EXPECT_EQ(scope.arena().bytes_used(), before);
 
   // Embedded NULs and non-ASCII bytes are text like any other.
-  std::string odd("a\0\xff" "b", 4);
+  const std::string odd = {'a', '\0', '\xff', 'b'};
   EXPECT_EQ(Text::copy(odd).view(), odd);
 }
 
@@ -253,7 +253,8 @@ TEST(List, ManyCopiesOfOneListEachGrowTheirOwnWay) {
   for (std::size_t k = 0; k < copies.size(); ++k) {
     ASSERT_EQ(copies[k].size(), 51u);
     EXPECT_EQ(copies[k][0], 0);
-    for (int round = 0; round < 50; ++round) EXPECT_EQ(copies[k][1 + round], static_cast<int>(k * 1000) + round);
+    for (int round = 0; round < 50; ++round)
+      EXPECT_EQ(copies[k][1 + round], static_cast<int>(k * 1000) + round);
   }
 }
 

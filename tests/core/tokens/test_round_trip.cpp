@@ -35,7 +35,8 @@ std::string round_trip_failure(const std::string& source) {
   std::string display = to_display_string(tokens);
   LexResult second = lex(display);
   if (!second.ok()) {
-    return "display does not lex: " + second.error->message + " at " + to_string(second.error->at) + "\n" + display;
+    return "display does not lex: " + second.error->message + " at " + to_string(second.error->at) + "\n" +
+           display;
   }
   const TokenStream& again = second.source.tokens;
   if (without_spans(tokens) == without_spans(again)) return {};

@@ -8,6 +8,11 @@
 // Exit status: 0 with output (compile-error output included); 101 when the
 // derive aborts or fails internally; 2 for unreadable input, a lex or parse
 // error of the input text, or a wrong call.
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "derive/entry.hpp"
+#include "json_lines.hpp"
 #include "syntax/file.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
@@ -189,37 +195,135 @@ std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_n
   return reply;
 }
 
+// All of stdin, read in large pieces (in one when it is a file).
+std::optional<std::string> read_stdin() {
+  std::string text;
+  struct stat info {};
+  if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(info.st_size) + 1);
+  }
+  std::size_t chunk = 1 << 20;
+  while (true) {
+    if (text.capacity() - text.size() < chunk / 4) text.reserve(text.capacity() * 2 + chunk);
+    std::size_t had = text.size();
+    std::size_t room = text.capacity() - had;
+    text.resize(text.capacity());
+    ssize_t n = ::read(STDIN_FILENO, text.data() + had, room);
+    if (n < 0 && errno == EINTR) {
+      text.resize(had);
+      continue;
+    }
+    if (n < 0) return std::nullopt;
+    text.resize(had + static_cast<std::size_t>(n));
+    if (n == 0) return text;
+  }
+}
+
+// The answers, written out in large pieces.
+class Answers {
+ public:
+  ~Answers() { flush(); }
+  std::string& buffer() { return out_; }
+  void line_done() {
+    out_ += '\n';
+    if (out_.size() >= kChunk) flush();
+  }
+  void flush() {
+    write_out(out_);
+    out_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  std::string out_;
+};
+
+// One request answered into `out` with the derive's result under `key`;
+// false, with `out` as it was, when that text cannot be written as the
+// general serializer would (it is not UTF-8).
+bool answer_fast(const mintlend::expand::Request& request, bool with_spans, tokens::Edition edition,
+                 std::string& out) {
+  const std::size_t before = out.size();
+  out += "{\"id\":";
+  out += request.id_json;
+  // One arena a request: a batch of any length keeps its memory flat.
+  tokens::ArenaScope scope;
+  tokens::LexResult lexed = tokens::lex(request.src, edition);
+  std::string_view key;
+  std::string text;
+  if (!lexed.ok()) {
+    key = "lex_error";
+    text = tokens::to_string(lexed.error->at) + ": " + lexed.error->message;
+  } else {
+    const tokens::LexedSource& source = lexed.source;
+    try {
+      text = printed(ml_derive(source.tokens), source.spans, with_spans);
+      key = "ok";
+    } catch (const DeriveAbort& abort) {
+      key = "panic";
+      text = abort.what();
+    } catch (const std::exception& e) {
+      key = "internal_error";
+      text = e.what();
+    } catch (...) {
+      key = "internal_error";
+      text = "unknown exception";
+    }
+  }
+  out += ",\"";
+  out += key;
+  out += "\":\"";
+  if (!mintlend::expand::append_json_string_body(out, text)) {
+    out.resize(before);
+    return false;
+  }
+  out += "\"}";
+  return true;
+}
+
 int expand_batch(bool with_spans, tokens::Edition edition) {
-  std::optional<std::string> text = read_all("");
-  if (!text) {
+  // Every request builds and frees much the same memory (its arena, the
+  // lexer's tables): keep it in the heap for the next one instead of
+  // mapping fresh pages from the kernel each time.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  std::optional<std::string> input = read_stdin();
+  if (!input) {
     write_err("mintlend-expand: cannot read stdin\n");
     return kExitUsage;
   }
-  std::string out;
+  std::string_view text = *input;
+  Answers answers;
+  mintlend::expand::RequestReader reader;
+  mintlend::expand::Request request;
   std::size_t line_number = 0;
   std::size_t start = 0;
-  while (start < text->size()) {
-    std::size_t end = text->find('\n', start);
-    if (end == std::string::npos) end = text->size();
-    std::string line = text->substr(start, end - start);
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++line_number;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (reader.read(line, request)) {
+      std::optional<tokens::Edition> own = request.has_edition ? tokens::edition_from_name(request.edition) : edition;
+      if (own && answer_fast(request, with_spans, *own, answers.buffer())) {
+        answers.line_done();
+        continue;
+      }
+    }
+    // Whatever the reader or writer above does not take for sure: the
+    // general parser and serializer, which also say what is wrong.
     std::string problem;
-    std::optional<nlohmann::json> reply = answer(line, line_number, with_spans, edition, problem);
+    std::optional<nlohmann::json> reply = answer(std::string(line), line_number, with_spans, edition, problem);
     if (!reply) {
-      write_out(out);
+      answers.flush();
       write_err("mintlend-expand: " + problem + "\n");
       return kExitUsage;
     }
-    out += reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    out += '\n';
-    if (out.size() > (1u << 20)) {
-      write_out(out);
-      out.clear();
-    }
+    answers.buffer() += reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    answers.line_done();
   }
-  write_out(out);
   return kExitOk;
 }
 

@@ -683,6 +683,18 @@ std::string escape_debug(std::string_view utf8) {
   out.reserve(utf8.size());
   bool first = true;
   for (std::size_t i = 0; i < utf8.size();) {
+    // Printable ASCII that needs no escape, copied a run at a time.
+    std::size_t run = i;
+    while (i < utf8.size()) {
+      char b = utf8[i];
+      if (b < 0x20 || b > 0x7E || b == '\\' || b == '"' || b == '\'') break;
+      ++i;
+    }
+    if (i != run) {
+      out.append(utf8.data() + run, i - run);
+      first = false;
+      continue;
+    }
     std::optional<char32_t> decoded = decode_utf8(utf8, i);
     if (!decoded) ++i;
     char32_t c = decoded.value_or(0xFFFD);
@@ -718,36 +730,49 @@ LexResult lex(std::string_view source, Edition edition, Arena& arena) {
   // rustc does before it counts lines and columns. What is left is copied
   // into the arena once, as UTF-8; tokens' texts are views of that copy.
   DecodedSource decoded;
-  decoded.chars.reserve(source.size());
-  decoded.offsets.reserve(source.size() + 1);
+  // Never more characters than bytes: the tables are sized once and
+  // written through pointers, then cut to the characters there are.
+  decoded.chars.resize(source.size());
+  decoded.offsets.resize(source.size() + 1);
   decoded.line_starts.push_back(0);
+  char32_t* chars = decoded.chars.data();
+  std::size_t* offsets = decoded.offsets.data();
+  std::size_t count = 0;
   char* utf8 = source.empty() ? nullptr : static_cast<char*>(arena.allocate(source.size(), 1));
   decoded.utf8 = utf8;
   std::size_t length = 0;
   std::size_t i = 0;
   if (source.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
   while (i < source.size()) {
-    if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') {
+    auto byte = static_cast<unsigned char>(source[i]);
+    if (byte < 0x80) {
+      if (byte == '\r' && i + 1 < source.size() && source[i + 1] == '\n') {
+        ++i;
+        continue;
+      }
       ++i;
+      offsets[count] = length;
+      utf8[length++] = static_cast<char>(byte);
+      chars[count++] = byte;
+      if (byte == '\n') decoded.line_starts.push_back(count);
       continue;
     }
     std::size_t first = i;
-    auto byte = static_cast<unsigned char>(source[i]);
-    std::optional<char32_t> c = byte < 0x80 ? std::optional<char32_t>(byte) : decode_utf8(source, i);
+    std::optional<char32_t> c = decode_utf8(source, i);
     if (!c) {
       std::size_t line_start = decoded.line_starts.back();
       return LexResult{{}, LexError{"invalid UTF-8 in the source",
                                     LineColumn{static_cast<std::uint32_t>(decoded.line_starts.size()),
-                                               static_cast<std::uint32_t>(decoded.chars.size() - line_start)}}};
+                                               static_cast<std::uint32_t>(count - line_start)}}};
     }
-    if (byte < 0x80) ++i;
     // Well-formed, so its bytes are the character's UTF-8 as written.
-    decoded.offsets.push_back(length);
+    offsets[count] = length;
     for (std::size_t k = first; k < i; ++k) utf8[length++] = source[k];
-    decoded.chars.push_back(*c);
-    if (*c == '\n') decoded.line_starts.push_back(decoded.chars.size());
+    chars[count++] = *c;
   }
-  decoded.offsets.push_back(length);
+  offsets[count] = length;
+  decoded.chars.resize(count);
+  decoded.offsets.resize(count + 1);
   Lexer lexer(std::move(decoded), edition, arena);
   try {
     return LexResult{lexer.run(), std::nullopt};

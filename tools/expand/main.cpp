@@ -9,6 +9,7 @@
 // derive aborts or fails internally; 2 for unreadable input, a lex or parse
 // error of the input text, or a wrong call.
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,29 +196,49 @@ std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_n
   return reply;
 }
 
-// All of stdin, read in large pieces (in one when it is a file).
-std::optional<std::string> read_stdin() {
-  std::string text;
-  struct stat info {};
-  if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    text.reserve(static_cast<std::size_t>(info.st_size) + 1);
+// All of stdin: a file is mapped as it is, anything else read in large
+// pieces.
+class Stdin {
+ public:
+  Stdin() = default;
+  Stdin(const Stdin&) = delete;
+  Stdin& operator=(const Stdin&) = delete;
+  ~Stdin() {
+    if (mapped_ != nullptr) munmap(mapped_, size_);
   }
-  std::size_t chunk = 1 << 20;
-  while (true) {
-    if (text.capacity() - text.size() < chunk / 4) text.reserve(text.capacity() * 2 + chunk);
-    std::size_t had = text.size();
-    std::size_t room = text.capacity() - had;
-    text.resize(text.capacity());
-    ssize_t n = ::read(STDIN_FILENO, text.data() + had, room);
-    if (n < 0 && errno == EINTR) {
-      text.resize(had);
-      continue;
+
+  bool read() {
+    struct stat info {};
+    if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+      if (at >= 0 && at < info.st_size) {
+        void* memory = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0);
+        if (memory != MAP_FAILED) {
+          madvise(memory, static_cast<std::size_t>(info.st_size), MADV_WILLNEED);
+          mapped_ = memory;
+          size_ = static_cast<std::size_t>(info.st_size);
+          offset_ = static_cast<std::size_t>(at);
+          return true;
+        }
+      }
     }
-    if (n < 0) return std::nullopt;
-    text.resize(had + static_cast<std::size_t>(n));
-    if (n == 0) return text;
+    std::optional<std::string> all = read_all("");
+    if (!all) return false;
+    read_ = std::move(*all);
+    return true;
   }
-}
+
+  std::string_view text() const {
+    if (mapped_ == nullptr) return read_;
+    return std::string_view(static_cast<const char*>(mapped_) + offset_, size_ - offset_);
+  }
+
+ private:
+  void* mapped_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t offset_ = 0;
+  std::string read_;
+};
 
 // The answers, written out in large pieces.
 class Answers {
@@ -287,12 +308,12 @@ int expand_batch(bool with_spans, tokens::Edition edition) {
   // mapping fresh pages from the kernel each time.
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  std::optional<std::string> input = read_stdin();
-  if (!input) {
+  Stdin input;
+  if (!input.read()) {
     write_err("mintlend-expand: cannot read stdin\n");
     return kExitUsage;
   }
-  std::string_view text = *input;
+  std::string_view text = input.text();
   Answers answers;
   mintlend::expand::RequestReader reader;
   mintlend::expand::Request request;

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -302,12 +304,30 @@ bool answer_fast(const mintlend::expand::Request& request, bool with_spans, toke
   return true;
 }
 
+// A batch builds and frees much the same memory for every request (its
+// arena, the lexer's tables), most of it fresh pages for the kernel to
+// fault in one by one. Keep what is freed in the heap for the next
+// request, and grow the heap once, in huge pages where the kernel gives
+// them on request (what glibc's glibc.malloc.hugetlb=1 does).
+void prepare_heap() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // The largest it takes.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 128 << 20);
+  auto* start = static_cast<char*>(sbrk(0));
+  // Through a volatile pointer: the compiler may drop an unused malloc.
+  void* volatile grown = std::malloc(1 << 20);
+  std::free(grown);
+  auto* end = static_cast<char*>(sbrk(0));
+  constexpr std::uintptr_t kHuge = 2 << 20;
+  std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + kHuge - 1) & ~(kHuge - 1);
+  std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end);
+  if (start != reinterpret_cast<char*>(-1) && last > first) {
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+}
+
 int expand_batch(bool with_spans, tokens::Edition edition) {
-  // Every request builds and frees much the same memory (its arena, the
-  // lexer's tables): keep it in the heap for the next one instead of
-  // mapping fresh pages from the kernel each time.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  prepare_heap();
   Stdin input;
   if (!input.read()) {
     write_err("mintlend-expand: cannot read stdin\n");

@@ -123,8 +123,9 @@ enum class LiteralMode { Char, Byte, Str, ByteStr, CStr };
 struct DecodedSource {
   std::u32string chars;
   const char* utf8 = nullptr;
-  // offsets[k]: where chars[k] starts in utf8; one more entry for the end.
-  std::vector<std::size_t> offsets;
+  // offsets[k]: where chars[k] starts in utf8; one more entry for the end
+  // (texts are at most 4 GiB, as Text's size is).
+  std::vector<std::uint32_t> offsets;
   std::vector<std::size_t> line_starts;
 };
 
@@ -137,7 +138,13 @@ class Lexer {
         line_starts_(std::move(source.line_starts)),
         arena_(arena),
         prefixes_reserved_(edition >= Edition::Rust2021),
-        guarded_strings_reserved_(edition >= Edition::Rust2024) {}
+        guarded_strings_reserved_(edition >= Edition::Rust2024) {
+    // Room for a token every few characters, as in most code, so that
+    // the lists seldom grow by copying.
+    std::size_t expected = src_.size() / 4 + 16;
+    out_.tokens.tokens.reserve(expected);
+    out_.spans.reserve(expected);
+  }
 
   LexedSource run() {
     skip_shebang();
@@ -659,7 +666,7 @@ class Lexer {
 
   std::u32string src_;
   const char* utf8_;
-  std::vector<std::size_t> offsets_;
+  std::vector<std::uint32_t> offsets_;
   std::vector<std::size_t> line_starts_;
   // Where the doc attributes' literals go (the token list is in it too:
   // lex makes it current).
@@ -736,7 +743,7 @@ LexResult lex(std::string_view source, Edition edition, Arena& arena) {
   decoded.offsets.resize(source.size() + 1);
   decoded.line_starts.push_back(0);
   char32_t* chars = decoded.chars.data();
-  std::size_t* offsets = decoded.offsets.data();
+  std::uint32_t* offsets = decoded.offsets.data();
   std::size_t count = 0;
   char* utf8 = source.empty() ? nullptr : static_cast<char*>(arena.allocate(source.size(), 1));
   decoded.utf8 = utf8;
@@ -751,7 +758,7 @@ LexResult lex(std::string_view source, Edition edition, Arena& arena) {
         continue;
       }
       ++i;
-      offsets[count] = length;
+      offsets[count] = static_cast<std::uint32_t>(length);
       utf8[length++] = static_cast<char>(byte);
       chars[count++] = byte;
       if (byte == '\n') decoded.line_starts.push_back(count);
@@ -766,11 +773,11 @@ LexResult lex(std::string_view source, Edition edition, Arena& arena) {
                                                static_cast<std::uint32_t>(count - line_start)}}};
     }
     // Well-formed, so its bytes are the character's UTF-8 as written.
-    offsets[count] = length;
+    offsets[count] = static_cast<std::uint32_t>(length);
     for (std::size_t k = first; k < i; ++k) utf8[length++] = source[k];
     chars[count++] = *c;
   }
-  offsets[count] = length;
+  offsets[count] = static_cast<std::uint32_t>(length);
   decoded.chars.resize(count);
   decoded.offsets.resize(count + 1);
   Lexer lexer(std::move(decoded), edition, arena);

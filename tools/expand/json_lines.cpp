@@ -48,6 +48,22 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// What needs more than a copy when written into a JSON string: `"`, `\`,
+// control characters, and the bytes of multibyte characters (checked).
+// `plain`: what a JSON string holds as it is, read or written.
+struct EscapeTable {
+  bool special[256] = {};
+  bool plain[256] = {};
+  constexpr EscapeTable() {
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    for (int c = 0; c < 0x20; ++c) special[c] = true;
+    special[static_cast<unsigned char>('"')] = true;
+    special[static_cast<unsigned char>('\\')] = true;
+    for (int c = 0x80; c < 0x100; ++c) special[c] = true;
+  }
+};
+constexpr EscapeTable kEscape;
+
 class Scanner {
  public:
   explicit Scanner(std::string_view text)
@@ -76,13 +92,13 @@ class Scanner {
     escaped = false;
     while (true) {
       if (p_ == end_) return false;
+      // Plain bytes a run at a time.
+      while (kEscape.plain[*p_]) {
+        if (++p_ == end_) return false;
+      }
       unsigned char c = *p_;
       if (c == '"') break;
       if (c < 0x20) return false;
-      if (c < 0x80 && c != '\\') {
-        ++p_;
-        continue;
-      }
       if (c >= 0x80) {
         std::size_t n = utf8_sequence(p_, end_);
         if (n == 0) return false;
@@ -183,18 +199,6 @@ class Scanner {
   const unsigned char* end_;
 };
 
-// What needs more than a copy when written into a JSON string: `"`, `\`,
-// control characters, and the bytes of multibyte characters (checked).
-struct EscapeTable {
-  bool special[256] = {};
-  constexpr EscapeTable() {
-    for (int c = 0; c < 0x20; ++c) special[c] = true;
-    special[static_cast<unsigned char>('"')] = true;
-    special[static_cast<unsigned char>('\\')] = true;
-    for (int c = 0x80; c < 0x100; ++c) special[c] = true;
-  }
-};
-constexpr EscapeTable kEscape;
 
 }  // namespace
 
@@ -271,10 +275,10 @@ bool append_json_string_body(std::string& out, std::string_view text) {
   const auto* end = p + text.size();
   const unsigned char* run = p;
   while (p != end) {
-    if (!kEscape.special[*p]) {
-      ++p;
-      continue;
+    while (!kEscape.special[*p]) {
+      if (++p == end) break;
     }
+    if (p == end) break;
     unsigned char c = *p;
     if (c >= 0x80) {
       std::size_t n = utf8_sequence(p, end);

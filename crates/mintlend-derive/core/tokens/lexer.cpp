@@ -109,6 +109,47 @@ std::string quoted_char(char32_t c) {
   return "`" + escape_debug(s) + "`";
 }
 
+// escape_debug, appended to `out`.
+void append_escape_debug(std::string& out, std::string_view utf8) {
+  bool first = true;
+  for (std::size_t i = 0; i < utf8.size();) {
+    // Printable ASCII that needs no escape, copied a run at a time.
+    std::size_t run = i;
+    while (i < utf8.size()) {
+      char b = utf8[i];
+      if (b < 0x20 || b > 0x7E || b == '\\' || b == '"' || b == '\'') break;
+      ++i;
+    }
+    if (i != run) {
+      out.append(utf8.data() + run, i - run);
+      first = false;
+      continue;
+    }
+    std::optional<char32_t> decoded = decode_utf8(utf8, i);
+    if (!decoded) ++i;
+    char32_t c = decoded.value_or(0xFFFD);
+    switch (c) {
+      case 0: out += "\\0"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\'': out += "\\'"; break;
+      default:
+        if (!unicode::is_printable(c) || (first && unicode::is_grapheme_extend(c))) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          std::string digits;
+          for (char32_t v = c; v != 0 || digits.empty(); v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
+          out += "\\u{" + digits + "}";
+        } else {
+          append_utf8(out, c);
+        }
+    }
+    first = false;
+  }
+}
+
 struct LexFailure {
   std::string message;
   std::size_t pos;
@@ -234,7 +275,8 @@ class Lexer {
   void lex_one() {
     char32_t c = peek();
     if (is_whitespace(c)) {
-      ++pos_;
+      do ++pos_;
+      while (is_whitespace(peek()));
     } else if (c == '/' && peek(1) == '/') {
       line_comment();
     } else if (c == '/' && peek(1) == '*') {
@@ -335,7 +377,10 @@ class Lexer {
     std::size_t handle = out_.tokens.open_group(Delimiter::Bracket, new_span(start));
     out_.tokens.push_ident("doc", new_span(start));
     out_.tokens.push_punct('=', Spacing::Alone, new_span(start));
-    out_.tokens.push_literal(Text::copy("\"" + escape_debug(slice(text_begin, text_end)) + "\"", arena_), new_span(start));
+    doc_text_.assign(1, '"');
+    append_escape_debug(doc_text_, slice(text_begin, text_end));
+    doc_text_ += '"';
+    out_.tokens.push_literal(Text::copy(doc_text_, arena_), new_span(start));
     out_.tokens.close_group(handle);
   }
 
@@ -675,6 +720,8 @@ class Lexer {
   std::size_t line_hint_ = 0;
   LexedSource out_;
   std::vector<OpenGroup> open_groups_;
+  // A doc comment's literal while it is built.
+  std::string doc_text_;
   // From 2021 on: unknown prefixes are errors; `c"…"` and `'r#a` are tokens.
   bool prefixes_reserved_;
   // From 2024 on: `#"…"#` and `##` are errors.
@@ -688,43 +735,7 @@ std::string to_string(LineColumn at) { return std::to_string(at.line) + ":" + st
 std::string escape_debug(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  bool first = true;
-  for (std::size_t i = 0; i < utf8.size();) {
-    // Printable ASCII that needs no escape, copied a run at a time.
-    std::size_t run = i;
-    while (i < utf8.size()) {
-      char b = utf8[i];
-      if (b < 0x20 || b > 0x7E || b == '\\' || b == '"' || b == '\'') break;
-      ++i;
-    }
-    if (i != run) {
-      out.append(utf8.data() + run, i - run);
-      first = false;
-      continue;
-    }
-    std::optional<char32_t> decoded = decode_utf8(utf8, i);
-    if (!decoded) ++i;
-    char32_t c = decoded.value_or(0xFFFD);
-    switch (c) {
-      case 0: out += "\\0"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\'': out += "\\'"; break;
-      default:
-        if (!unicode::is_printable(c) || (first && unicode::is_grapheme_extend(c))) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          std::string digits;
-          for (char32_t v = c; v != 0 || digits.empty(); v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
-          out += "\\u{" + digits + "}";
-        } else {
-          append_utf8(out, c);
-        }
-    }
-    first = false;
-  }
+  append_escape_debug(out, utf8);
   return out;
 }
 

@@ -261,11 +261,11 @@ class Answers {
   std::string out_;
 };
 
-// One request answered into `out` with the derive's result under `key`;
-// false, with `out` as it was, when that text cannot be written as the
-// general serializer would (it is not UTF-8).
+// One request answered into `out` (`text` holds the answer's text before
+// it is escaped); false, with `out` as it was, when that text cannot be
+// written as the general serializer would (it is not UTF-8).
 bool answer_fast(const mintlend::expand::Request& request, bool with_spans, tokens::Edition edition,
-                 std::string& out) {
+                 std::string& text, std::string& out) {
   const std::size_t before = out.size();
   out += "{\"id\":";
   out += request.id_json;
@@ -273,14 +273,19 @@ bool answer_fast(const mintlend::expand::Request& request, bool with_spans, toke
   tokens::ArenaScope scope;
   tokens::LexResult lexed = tokens::lex(request.src, edition);
   std::string_view key;
-  std::string text;
+  text.clear();
   if (!lexed.ok()) {
     key = "lex_error";
     text = tokens::to_string(lexed.error->at) + ": " + lexed.error->message;
   } else {
     const tokens::LexedSource& source = lexed.source;
     try {
-      text = printed(ml_derive(source.tokens), source.spans, with_spans);
+      tokens::TokenStream output = ml_derive(source.tokens);
+      if (with_spans) {
+        text = tokens::to_span_string(output, source.spans);
+      } else {
+        tokens::append_display_string(output, text);
+      }
       key = "ok";
     } catch (const DeriveAbort& abort) {
       key = "panic";
@@ -337,6 +342,7 @@ int expand_batch(bool with_spans, tokens::Edition edition) {
   Answers answers;
   mintlend::expand::RequestReader reader;
   mintlend::expand::Request request;
+  std::string text_buffer;  // Each answer's text before it is escaped, reused.
   std::size_t line_number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -348,7 +354,7 @@ int expand_batch(bool with_spans, tokens::Edition edition) {
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     if (reader.read(line, request)) {
       std::optional<tokens::Edition> own = request.has_edition ? tokens::edition_from_name(request.edition) : edition;
-      if (own && answer_fast(request, with_spans, *own, answers.buffer())) {
+      if (own && answer_fast(request, with_spans, *own, text_buffer, answers.buffer())) {
         answers.line_done();
         continue;
       }

@@ -140,6 +140,12 @@ std::string span_suffix(Span span, const std::vector<LineColumn>& spans) {
 }  // namespace
 
 std::string to_display_string(const TokenStream& stream) {
+  std::string out;
+  append_display_string(stream, out);
+  return out;
+}
+
+void append_display_string(const TokenStream& stream, std::string& out) {
   // Iterative, so that deeply nested input cannot exhaust the stack.
   struct Frame {
     std::size_t next;
@@ -148,8 +154,7 @@ std::string to_display_string(const TokenStream& stream) {
     bool has_previous;
     Tree previous;
   };
-  std::string out;
-  out.reserve(stream.size() * 4);
+  out.reserve(out.size() + stream.size() * 4);
   std::vector<Frame> stack;
   stack.push_back(Frame{0, stream.size(), "", false, {}});
   while (!stack.empty()) {
@@ -191,7 +196,6 @@ std::string to_display_string(const TokenStream& stream) {
     // `frame` is not used past this point: the push may move it.
     stack.push_back(Frame{tree.index + 1, tree.index + 1 + group.group_size, close, false, {}});
   }
-  return out;
 }
 
 std::string to_span_string(const TokenStream& stream, const std::vector<LineColumn>& spans) {

@@ -109,6 +109,8 @@ class Scanner {
       if (!escaped) {
         escaped = true;
         decoded.clear();
+        // Decoding never lengthens a string: room for the rest at once.
+        decoded.reserve(static_cast<std::size_t>(end_ - start));
       }
       decoded.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
       ++p_;

@@ -63,8 +63,18 @@ std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& i) {
   return c;
 }
 
-bool is_id_start(char32_t c) { return c == '_' || unicode::is_xid_start(c); }
-bool is_id_continue(char32_t c) { return c != kEof && unicode::is_xid_continue(c); }
+// ASCII, nearly all of any source, without the call into the tables.
+bool is_ascii_id_continue(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool is_id_start(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  return unicode::is_xid_start(c);
+}
+bool is_id_continue(char32_t c) {
+  if (c < 0x80) return is_ascii_id_continue(c);
+  return c != kEof && unicode::is_xid_continue(c);
+}
 
 // rustc's whitespace: Unicode Pattern_White_Space.
 bool is_whitespace(char32_t c) {
@@ -762,6 +772,16 @@ LexResult lex(std::string_view source, Edition edition, Arena& arena) {
   std::size_t i = 0;
   if (source.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
   while (i < source.size()) {
+    // A run of ASCII other than line ends: one character a byte.
+    while (i < source.size()) {
+      auto b = static_cast<unsigned char>(source[i]);
+      if (b >= 0x80 || b == '\r' || b == '\n') break;
+      offsets[count] = static_cast<std::uint32_t>(length);
+      utf8[length++] = static_cast<char>(b);
+      chars[count++] = b;
+      ++i;
+    }
+    if (i == source.size()) break;
     auto byte = static_cast<unsigned char>(source[i]);
     if (byte < 0x80) {
       if (byte == '\r' && i + 1 < source.size() && source[i + 1] == '\n') {

@@ -95,8 +95,16 @@ TEST(ExpandBatchReader, MeansWhatTheGeneralParserMeans) {
       {"single quotes", "{'src':'s'}", false},
   };
   RequestReader reader;
-  for (const LineCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  std::vector<LineCase> all = cases;
+  for (std::string special : {"\\n", "\\\"", "\\u00e9", "\xC3\xA9", "\t"}) {
+    for (std::size_t at = 0; at <= 20; ++at) {
+      std::string src(24, 'x');
+      src.insert(at, special);
+      all.push_back({"a long source", "{\"src\":\"" + src + "\",\"id\":\"" + src + "\"}", special != "\t"});
+    }
+  }
+  for (const LineCase& c : all) {
+    SCOPED_TRACE(c.what + (": " + c.line));
     Request request;
     bool taken = reader.read(c.line, request);
     EXPECT_EQ(taken, c.taken);
@@ -136,7 +144,17 @@ TEST(ExpandBatchWriter, WritesStringsAsTheGeneralSerializerDoes) {
       "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBF \xF4\x8F\xBF\xBF",
       "tab\tat the end\n",
   };
-  for (const std::string& text : texts) {
+  // Long texts too, each with one byte that needs care at every offset
+  // of a run of plain ones (plain bytes are skipped several at a time).
+  std::vector<std::string> all = texts;
+  for (std::string special : {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", "\xC3\xA9", "\xF0\x9F\x98\x80"}) {
+    for (std::size_t at = 0; at <= 20; ++at) {
+      std::string text(24, 'x');
+      text.insert(at, special);
+      all.push_back(text);
+    }
+  }
+  for (const std::string& text : all) {
     std::string out = "prefix";
     ASSERT_TRUE(append_json_string_body(out, text)) << text;
     std::string dumped = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace mintlend::expand {
 namespace {
@@ -64,6 +65,19 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscape;
 
+// Whether the eight bytes at p are all plain (see above): none below 0x20,
+// none from 0x80, no `"` and no `\`. Exact when it says yes.
+bool plain8(const unsigned char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  auto has_below = [&](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x & kHigh; };
+  std::uint64_t hit = (v & kHigh) | has_below(v, 0x20) | has_below(v ^ (kOnes * '"'), 1) |
+                      has_below(v ^ (kOnes * '\\'), 1);
+  return hit == 0;
+}
+
 class Scanner {
  public:
   explicit Scanner(std::string_view text)
@@ -92,7 +106,8 @@ class Scanner {
     escaped = false;
     while (true) {
       if (p_ == end_) return false;
-      // Plain bytes a run at a time.
+      // Plain bytes a run at a time, eight at once while they last.
+      while (end_ - p_ >= 8 && plain8(p_)) p_ += 8;
       while (kEscape.plain[*p_]) {
         if (++p_ == end_) return false;
       }
@@ -277,6 +292,7 @@ bool append_json_string_body(std::string& out, std::string_view text) {
   const auto* end = p + text.size();
   const unsigned char* run = p;
   while (p != end) {
+    while (end - p >= 8 && plain8(p)) p += 8;
     while (!kEscape.special[*p]) {
       if (++p == end) break;
     }

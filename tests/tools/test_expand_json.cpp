@@ -4,7 +4,9 @@
 // come out as nlohmann::json dumps it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -88,6 +90,8 @@ TEST(ExpandBatchReader, MeansWhatTheGeneralParserMeans) {
       {"lone low surrogate", R"({"src":"\ude00"})", false},
       {"high surrogate, no low", R"({"src":"\ud83d\u0041"})", false},
       {"unterminated string", R"({"src":"s)", false},
+      {"unterminated after a long run", R"({"src":"abcdefghijklmnop)", false},
+      {"unterminated after an escape", R"({"src":"abcdefghijklmno\)", false},
       {"overlong UTF-8", "{\"src\":\"\xC0\xAF\"}", false},
       {"UTF-8 surrogate", "{\"src\":\"\xED\xA0\x80\"}", false},
       {"UTF-8 past U+10FFFF", "{\"src\":\"\xF4\x90\x80\x80\"}", false},
@@ -106,7 +110,11 @@ TEST(ExpandBatchReader, MeansWhatTheGeneralParserMeans) {
   for (const LineCase& c : all) {
     SCOPED_TRACE(c.what + (": " + c.line));
     Request request;
-    bool taken = reader.read(c.line, request);
+    // In a buffer of its own size, so that a read past the line's end is
+    // a read past the buffer (for the sanitizers).
+    std::unique_ptr<char[]> exact(new char[c.line.size()]);
+    std::memcpy(exact.get(), c.line.data(), c.line.size());
+    bool taken = reader.read(std::string_view(exact.get(), c.line.size()), request);
     EXPECT_EQ(taken, c.taken);
     if (taken) expect_same_meaning(c.line, request);
   }
@@ -156,7 +164,9 @@ TEST(ExpandBatchWriter, WritesStringsAsTheGeneralSerializerDoes) {
   }
   for (const std::string& text : all) {
     std::string out = "prefix";
-    ASSERT_TRUE(append_json_string_body(out, text)) << text;
+    std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+    std::memcpy(exact.get(), text.data(), text.size());
+    ASSERT_TRUE(append_json_string_body(out, std::string_view(exact.get(), text.size()))) << text;
     std::string dumped = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     EXPECT_EQ(out, "prefix" + dumped.substr(1, dumped.size() - 2)) << text;
   }

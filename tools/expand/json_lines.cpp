@@ -108,6 +108,7 @@ class Scanner {
       if (p_ == end_) return false;
       // Plain bytes a run at a time, eight at once while they last.
       while (end_ - p_ >= 8 && plain8(p_)) p_ += 8;
+      if (p_ == end_) return false;
       while (kEscape.plain[*p_]) {
         if (++p_ == end_) return false;
       }
@@ -293,9 +294,7 @@ bool append_json_string_body(std::string& out, std::string_view text) {
   const unsigned char* run = p;
   while (p != end) {
     while (end - p >= 8 && plain8(p)) p += 8;
-    while (!kEscape.special[*p]) {
-      if (++p == end) break;
-    }
+    while (p != end && !kEscape.special[*p]) ++p;
     if (p == end) break;
     unsigned char c = *p;
     if (c >= 0x80) {

@@ -49,6 +49,11 @@ batch_in='{"id":1,"src":"struct A;"}
 {"id":[3],"src":"struct \"x"}'
 check "batch answers in order" 0 '^\{"id":1,"ok":"impl .*\{"id":"b","panic":".*untagged union.*\{"id":\[3\],"lex_error":"1:7: ' \
   sh -c "printf '%s\n' '$batch_in' | \"$expand\" --batch | tr -d '\n'"
+mixed_in='{"id":1.50,"src":"struct A;"}
+{"id":"\u0041","src":"struct B;"}
+{"id":{"b":1,"a":2},"src":"struct C;"}'
+check "batch: ids written back as JSON, in order" 0 '^\{"id":1\.5,"ok":"impl .* for A .*\{"id":"A","ok":"impl .* for B .*\{"id":\{"a":2,"b":1\},"ok":"impl .* for C ' \
+  sh -c "printf '%s\n' '$mixed_in' | \"$expand\" --batch | tr -d '\n'"
 check "batch: a line without src is a wrong call" 2 "." sh -c "echo '{\"id\":1}' | \"$expand\" --batch"
 
 # Editions: lexing in every mode, and the whole file's parse with --all.

@@ -8,6 +8,14 @@
 // Exit status: 0 with output (compile-error output included); 101 when the
 // derive aborts or fails internally; 2 for unreadable input, a lex or parse
 // error of the input text, or a wrong call.
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -20,6 +28,7 @@
 #include <vector>
 
 #include "derive/entry.hpp"
+#include "json_lines.hpp"
 #include "syntax/file.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
@@ -189,37 +198,179 @@ std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_n
   return reply;
 }
 
+// All of stdin: a file is mapped as it is, anything else read in large
+// pieces.
+class Stdin {
+ public:
+  Stdin() = default;
+  Stdin(const Stdin&) = delete;
+  Stdin& operator=(const Stdin&) = delete;
+  ~Stdin() {
+    if (mapped_ != nullptr) munmap(mapped_, size_);
+  }
+
+  bool read() {
+    struct stat info {};
+    if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+      if (at >= 0 && at < info.st_size) {
+        void* memory = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0);
+        if (memory != MAP_FAILED) {
+          madvise(memory, static_cast<std::size_t>(info.st_size), MADV_WILLNEED);
+          mapped_ = memory;
+          size_ = static_cast<std::size_t>(info.st_size);
+          offset_ = static_cast<std::size_t>(at);
+          return true;
+        }
+      }
+    }
+    std::optional<std::string> all = read_all("");
+    if (!all) return false;
+    read_ = std::move(*all);
+    return true;
+  }
+
+  std::string_view text() const {
+    if (mapped_ == nullptr) return read_;
+    return std::string_view(static_cast<const char*>(mapped_) + offset_, size_ - offset_);
+  }
+
+ private:
+  void* mapped_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t offset_ = 0;
+  std::string read_;
+};
+
+// The answers, written out in large pieces.
+class Answers {
+ public:
+  ~Answers() { flush(); }
+  std::string& buffer() { return out_; }
+  void line_done() {
+    out_ += '\n';
+    if (out_.size() >= kChunk) flush();
+  }
+  void flush() {
+    write_out(out_);
+    out_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  std::string out_;
+};
+
+// One request answered into `out` (`text` holds the answer's text before
+// it is escaped); false, with `out` as it was, when that text cannot be
+// written as the general serializer would (it is not UTF-8).
+bool answer_fast(const mintlend::expand::Request& request, bool with_spans, tokens::Edition edition,
+                 std::string& text, std::string& out) {
+  const std::size_t before = out.size();
+  out += "{\"id\":";
+  out += request.id_json;
+  // One arena a request: a batch of any length keeps its memory flat.
+  tokens::ArenaScope scope;
+  tokens::LexResult lexed = tokens::lex(request.src, edition);
+  std::string_view key;
+  text.clear();
+  if (!lexed.ok()) {
+    key = "lex_error";
+    text = tokens::to_string(lexed.error->at) + ": " + lexed.error->message;
+  } else {
+    const tokens::LexedSource& source = lexed.source;
+    try {
+      tokens::TokenStream output = ml_derive(source.tokens);
+      if (with_spans) {
+        text = tokens::to_span_string(output, source.spans);
+      } else {
+        tokens::append_display_string(output, text);
+      }
+      key = "ok";
+    } catch (const DeriveAbort& abort) {
+      key = "panic";
+      text = abort.what();
+    } catch (const std::exception& e) {
+      key = "internal_error";
+      text = e.what();
+    } catch (...) {
+      key = "internal_error";
+      text = "unknown exception";
+    }
+  }
+  out += ",\"";
+  out += key;
+  out += "\":\"";
+  if (!mintlend::expand::append_json_string_body(out, text)) {
+    out.resize(before);
+    return false;
+  }
+  out += "\"}";
+  return true;
+}
+
+// A batch builds and frees much the same memory for every request (its
+// arena, the lexer's tables), most of it fresh pages for the kernel to
+// fault in one by one. Keep what is freed in the heap for the next
+// request, and grow the heap once, in huge pages where the kernel gives
+// them on request (what glibc's glibc.malloc.hugetlb=1 does).
+void prepare_heap() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // The largest it takes.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 128 << 20);
+  auto* start = static_cast<char*>(sbrk(0));
+  // Through a volatile pointer: the compiler may drop an unused malloc.
+  void* volatile grown = std::malloc(1 << 20);
+  std::free(grown);
+  auto* end = static_cast<char*>(sbrk(0));
+  constexpr std::uintptr_t kHuge = 2 << 20;
+  std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + kHuge - 1) & ~(kHuge - 1);
+  std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end);
+  if (start != reinterpret_cast<char*>(-1) && last > first) {
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+}
+
 int expand_batch(bool with_spans, tokens::Edition edition) {
-  std::optional<std::string> text = read_all("");
-  if (!text) {
+  prepare_heap();
+  Stdin input;
+  if (!input.read()) {
     write_err("mintlend-expand: cannot read stdin\n");
     return kExitUsage;
   }
-  std::string out;
+  std::string_view text = input.text();
+  Answers answers;
+  mintlend::expand::RequestReader reader;
+  mintlend::expand::Request request;
+  std::string text_buffer;  // Each answer's text before it is escaped, reused.
   std::size_t line_number = 0;
   std::size_t start = 0;
-  while (start < text->size()) {
-    std::size_t end = text->find('\n', start);
-    if (end == std::string::npos) end = text->size();
-    std::string line = text->substr(start, end - start);
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++line_number;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (reader.read(line, request)) {
+      std::optional<tokens::Edition> own = request.has_edition ? tokens::edition_from_name(request.edition) : edition;
+      if (own && answer_fast(request, with_spans, *own, text_buffer, answers.buffer())) {
+        answers.line_done();
+        continue;
+      }
+    }
+    // Whatever the reader or writer above does not take for sure: the
+    // general parser and serializer, which also say what is wrong.
     std::string problem;
-    std::optional<nlohmann::json> reply = answer(line, line_number, with_spans, edition, problem);
+    std::optional<nlohmann::json> reply = answer(std::string(line), line_number, with_spans, edition, problem);
     if (!reply) {
-      write_out(out);
+      answers.flush();
       write_err("mintlend-expand: " + problem + "\n");
       return kExitUsage;
     }
-    out += reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    out += '\n';
-    if (out.size() > (1u << 20)) {
-      write_out(out);
-      out.clear();
-    }
+    answers.buffer() += reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    answers.line_done();
   }
-  write_out(out);
   return kExitOk;
 }
 

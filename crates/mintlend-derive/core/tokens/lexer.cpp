@@ -63,8 +63,18 @@ std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& i) {
   return c;
 }
 
-bool is_id_start(char32_t c) { return c == '_' || unicode::is_xid_start(c); }
-bool is_id_continue(char32_t c) { return c != kEof && unicode::is_xid_continue(c); }
+// ASCII, nearly all of any source, without the call into the tables.
+bool is_ascii_id_continue(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool is_id_start(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  return unicode::is_xid_start(c);
+}
+bool is_id_continue(char32_t c) {
+  if (c < 0x80) return is_ascii_id_continue(c);
+  return c != kEof && unicode::is_xid_continue(c);
+}
 
 // rustc's whitespace: Unicode Pattern_White_Space.
 bool is_whitespace(char32_t c) {
@@ -109,6 +119,47 @@ std::string quoted_char(char32_t c) {
   return "`" + escape_debug(s) + "`";
 }
 
+// escape_debug, appended to `out`.
+void append_escape_debug(std::string& out, std::string_view utf8) {
+  bool first = true;
+  for (std::size_t i = 0; i < utf8.size();) {
+    // Printable ASCII that needs no escape, copied a run at a time.
+    std::size_t run = i;
+    while (i < utf8.size()) {
+      char b = utf8[i];
+      if (b < 0x20 || b > 0x7E || b == '\\' || b == '"' || b == '\'') break;
+      ++i;
+    }
+    if (i != run) {
+      out.append(utf8.data() + run, i - run);
+      first = false;
+      continue;
+    }
+    std::optional<char32_t> decoded = decode_utf8(utf8, i);
+    if (!decoded) ++i;
+    char32_t c = decoded.value_or(0xFFFD);
+    switch (c) {
+      case 0: out += "\\0"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\'': out += "\\'"; break;
+      default:
+        if (!unicode::is_printable(c) || (first && unicode::is_grapheme_extend(c))) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          std::string digits;
+          for (char32_t v = c; v != 0 || digits.empty(); v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
+          out += "\\u{" + digits + "}";
+        } else {
+          append_utf8(out, c);
+        }
+    }
+    first = false;
+  }
+}
+
 struct LexFailure {
   std::string message;
   std::size_t pos;
@@ -123,8 +174,9 @@ enum class LiteralMode { Char, Byte, Str, ByteStr, CStr };
 struct DecodedSource {
   std::u32string chars;
   const char* utf8 = nullptr;
-  // offsets[k]: where chars[k] starts in utf8; one more entry for the end.
-  std::vector<std::size_t> offsets;
+  // offsets[k]: where chars[k] starts in utf8; one more entry for the end
+  // (texts are at most 4 GiB, as Text's size is).
+  std::vector<std::uint32_t> offsets;
   std::vector<std::size_t> line_starts;
 };
 
@@ -137,7 +189,13 @@ class Lexer {
         line_starts_(std::move(source.line_starts)),
         arena_(arena),
         prefixes_reserved_(edition >= Edition::Rust2021),
-        guarded_strings_reserved_(edition >= Edition::Rust2024) {}
+        guarded_strings_reserved_(edition >= Edition::Rust2024) {
+    // Room for a token every few characters, as in most code, so that
+    // the lists seldom grow by copying.
+    std::size_t expected = src_.size() / 4 + 16;
+    out_.tokens.tokens.reserve(expected);
+    out_.spans.reserve(expected);
+  }
 
   LexedSource run() {
     skip_shebang();
@@ -227,7 +285,8 @@ class Lexer {
   void lex_one() {
     char32_t c = peek();
     if (is_whitespace(c)) {
-      ++pos_;
+      do ++pos_;
+      while (is_whitespace(peek()));
     } else if (c == '/' && peek(1) == '/') {
       line_comment();
     } else if (c == '/' && peek(1) == '*') {
@@ -328,7 +387,10 @@ class Lexer {
     std::size_t handle = out_.tokens.open_group(Delimiter::Bracket, new_span(start));
     out_.tokens.push_ident("doc", new_span(start));
     out_.tokens.push_punct('=', Spacing::Alone, new_span(start));
-    out_.tokens.push_literal(Text::copy("\"" + escape_debug(slice(text_begin, text_end)) + "\"", arena_), new_span(start));
+    doc_text_.assign(1, '"');
+    append_escape_debug(doc_text_, slice(text_begin, text_end));
+    doc_text_ += '"';
+    out_.tokens.push_literal(Text::copy(doc_text_, arena_), new_span(start));
     out_.tokens.close_group(handle);
   }
 
@@ -659,7 +721,7 @@ class Lexer {
 
   std::u32string src_;
   const char* utf8_;
-  std::vector<std::size_t> offsets_;
+  std::vector<std::uint32_t> offsets_;
   std::vector<std::size_t> line_starts_;
   // Where the doc attributes' literals go (the token list is in it too:
   // lex makes it current).
@@ -668,6 +730,8 @@ class Lexer {
   std::size_t line_hint_ = 0;
   LexedSource out_;
   std::vector<OpenGroup> open_groups_;
+  // A doc comment's literal while it is built.
+  std::string doc_text_;
   // From 2021 on: unknown prefixes are errors; `c"…"` and `'r#a` are tokens.
   bool prefixes_reserved_;
   // From 2024 on: `#"…"#` and `##` are errors.
@@ -681,31 +745,7 @@ std::string to_string(LineColumn at) { return std::to_string(at.line) + ":" + st
 std::string escape_debug(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  bool first = true;
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::optional<char32_t> decoded = decode_utf8(utf8, i);
-    if (!decoded) ++i;
-    char32_t c = decoded.value_or(0xFFFD);
-    switch (c) {
-      case 0: out += "\\0"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\'': out += "\\'"; break;
-      default:
-        if (!unicode::is_printable(c) || (first && unicode::is_grapheme_extend(c))) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          std::string digits;
-          for (char32_t v = c; v != 0 || digits.empty(); v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
-          out += "\\u{" + digits + "}";
-        } else {
-          append_utf8(out, c);
-        }
-    }
-    first = false;
-  }
+  append_escape_debug(out, utf8);
   return out;
 }
 
@@ -718,36 +758,59 @@ LexResult lex(std::string_view source, Edition edition, Arena& arena) {
   // rustc does before it counts lines and columns. What is left is copied
   // into the arena once, as UTF-8; tokens' texts are views of that copy.
   DecodedSource decoded;
-  decoded.chars.reserve(source.size());
-  decoded.offsets.reserve(source.size() + 1);
+  // Never more characters than bytes: the tables are sized once and
+  // written through pointers, then cut to the characters there are.
+  decoded.chars.resize(source.size());
+  decoded.offsets.resize(source.size() + 1);
   decoded.line_starts.push_back(0);
+  char32_t* chars = decoded.chars.data();
+  std::uint32_t* offsets = decoded.offsets.data();
+  std::size_t count = 0;
   char* utf8 = source.empty() ? nullptr : static_cast<char*>(arena.allocate(source.size(), 1));
   decoded.utf8 = utf8;
   std::size_t length = 0;
   std::size_t i = 0;
   if (source.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
   while (i < source.size()) {
-    if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') {
+    // A run of ASCII other than line ends: one character a byte.
+    while (i < source.size()) {
+      auto b = static_cast<unsigned char>(source[i]);
+      if (b >= 0x80 || b == '\r' || b == '\n') break;
+      offsets[count] = static_cast<std::uint32_t>(length);
+      utf8[length++] = static_cast<char>(b);
+      chars[count++] = b;
       ++i;
+    }
+    if (i == source.size()) break;
+    auto byte = static_cast<unsigned char>(source[i]);
+    if (byte < 0x80) {
+      if (byte == '\r' && i + 1 < source.size() && source[i + 1] == '\n') {
+        ++i;
+        continue;
+      }
+      ++i;
+      offsets[count] = static_cast<std::uint32_t>(length);
+      utf8[length++] = static_cast<char>(byte);
+      chars[count++] = byte;
+      if (byte == '\n') decoded.line_starts.push_back(count);
       continue;
     }
     std::size_t first = i;
-    auto byte = static_cast<unsigned char>(source[i]);
-    std::optional<char32_t> c = byte < 0x80 ? std::optional<char32_t>(byte) : decode_utf8(source, i);
+    std::optional<char32_t> c = decode_utf8(source, i);
     if (!c) {
       std::size_t line_start = decoded.line_starts.back();
       return LexResult{{}, LexError{"invalid UTF-8 in the source",
                                     LineColumn{static_cast<std::uint32_t>(decoded.line_starts.size()),
-                                               static_cast<std::uint32_t>(decoded.chars.size() - line_start)}}};
+                                               static_cast<std::uint32_t>(count - line_start)}}};
     }
-    if (byte < 0x80) ++i;
     // Well-formed, so its bytes are the character's UTF-8 as written.
-    decoded.offsets.push_back(length);
+    offsets[count] = static_cast<std::uint32_t>(length);
     for (std::size_t k = first; k < i; ++k) utf8[length++] = source[k];
-    decoded.chars.push_back(*c);
-    if (*c == '\n') decoded.line_starts.push_back(decoded.chars.size());
+    chars[count++] = *c;
   }
-  decoded.offsets.push_back(length);
+  offsets[count] = static_cast<std::uint32_t>(length);
+  decoded.chars.resize(count);
+  decoded.offsets.resize(count + 1);
   Lexer lexer(std::move(decoded), edition, arena);
   try {
     return LexResult{lexer.run(), std::nullopt};

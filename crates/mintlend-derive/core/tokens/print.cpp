@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <iterator>
 #include <string_view>
 
@@ -41,56 +40,56 @@ enum class TreeKind { Punct, Ident, Lifetime, Literal, Group };
 // One token tree as rustc's printer sees it.
 struct Tree {
   TreeKind kind;
-  std::string_view text;  // For a glued punct, its characters; empty for a group.
+  // A punct's characters (glued ones: static text); an identifier's or a
+  // literal's text; a lifetime's name without its quote; empty for a group.
+  std::string_view text;
   Spacing spacing = Spacing::Alone;
-  std::size_t index = 0;  // Group: its position in the stream.
+  std::size_t index = 0;  // Where the tree starts in the stream.
 };
 
-bool glues(std::string_view last, char next) {
+// The punct `last` and then `next` glued into one, or empty when rustc
+// does not glue them.
+std::string_view glued(std::string_view last, char next) {
   static constexpr std::array<std::string_view, 25> kGlued = {
       "==", "=>", "<=", "<<", "<<=", "<-", ">=", ">>", ">>=", "!=", "+=", "-=", "*=",
       "/=", "%=", "^=", "&=", "|=", "&&", "||", "->", "..", "...", "..=", "::"};
-  return std::any_of(kGlued.begin(), kGlued.end(), [&](std::string_view g) {
-    return g.size() == last.size() + 1 && g.substr(0, last.size()) == last && g.back() == next;
-  });
+  for (std::string_view g : kGlued) {
+    if (g.size() == last.size() + 1 && g.back() == next && g.substr(0, last.size()) == last) return g;
+  }
+  return {};
 }
 
-// The trees of one level [begin, end) of a stream. Glued punct texts are
-// views into the stream's own punct texts when single, or into `storage`.
-std::vector<Tree> level_trees(const TokenStream& stream, std::size_t begin, std::size_t end,
-                              std::deque<std::string>& storage) {
-  std::vector<Tree> trees;
-  for (std::size_t i = begin; i < end; i = stream.next_sibling(i)) {
-    const Token& t = stream[i];
-    Tree* last = trees.empty() ? nullptr : &trees.back();
-    bool last_joint = last != nullptr && last->kind == TreeKind::Punct && last->spacing == Spacing::Joint;
-    switch (t.kind) {
-      case TokenKind::Group:
-        trees.push_back(Tree{TreeKind::Group, {}, Spacing::Alone, i});
-        break;
-      case TokenKind::Punct:
-        if (last_joint && t.text.size() == 1 && glues(last->text, t.text[0])) {
-          storage.push_back(std::string(last->text) + t.text[0]);
-          last->text = storage.back();
-          last->spacing = t.spacing;
-        } else {
-          trees.push_back(Tree{TreeKind::Punct, t.text, t.spacing, i});
-        }
-        break;
-      case TokenKind::Ident:
-        if (last_joint && last->text == "'") {
-          storage.push_back("'" + std::string(t.text));
-          *last = Tree{TreeKind::Lifetime, storage.back(), Spacing::Alone, i};
-        } else {
-          trees.push_back(Tree{TreeKind::Ident, t.text, Spacing::Alone, i});
-        }
-        break;
-      case TokenKind::Literal:
-        trees.push_back(Tree{TreeKind::Literal, t.text, Spacing::Alone, i});
-        break;
+// The tree that starts at stream[i], within a level that ends at `end`;
+// `i` moves past it. Joint puncts glue greedily from the left, and a joint
+// `'` takes the identifier after it, as rustc's push_tree does.
+Tree next_tree(const TokenStream& stream, std::size_t& i, std::size_t end) {
+  const Token& t = stream[i];
+  std::size_t at = i;
+  i = stream.next_sibling(i);
+  switch (t.kind) {
+    case TokenKind::Group: return Tree{TreeKind::Group, {}, Spacing::Alone, at};
+    case TokenKind::Ident: return Tree{TreeKind::Ident, t.text, Spacing::Alone, at};
+    case TokenKind::Literal: return Tree{TreeKind::Literal, t.text, Spacing::Alone, at};
+    case TokenKind::Punct: break;
+  }
+  Tree tree{TreeKind::Punct, t.text, t.spacing, at};
+  while (tree.spacing == Spacing::Joint && i < end) {
+    const Token& next = stream[i];
+    if (next.kind == TokenKind::Punct && next.text.size() == 1) {
+      std::string_view both = glued(tree.text, next.text[0]);
+      if (both.empty()) break;
+      tree.text = both;
+      tree.spacing = next.spacing;
+      i = stream.next_sibling(i);
+    } else {
+      if (next.kind == TokenKind::Ident && tree.text == "'") {
+        tree = Tree{TreeKind::Lifetime, next.text, Spacing::Alone, i};
+        i = stream.next_sibling(i);
+      }
+      break;
     }
   }
-  return trees;
+  return tree;
 }
 
 // rustc's reserved words for an edition-2021 span: the special `_`, the
@@ -119,12 +118,13 @@ bool space_between(const TokenStream& stream, const Tree& a, const Tree& b) {
   if (is_punct(a, "$") && b.kind == TreeKind::Ident) return false;
   if (!a_punct && (is_punct(b, ",") || is_punct(b, ";") || is_punct(b, "."))) return false;
   if (a.kind == TreeKind::Ident) {
-    bool callable = !is_reserved(a.text) || is_raw(a.text);
-    if (b.kind == TreeKind::Group && stream[b.index].delimiter == Delimiter::Parenthesis &&
-        (callable || a.text == "fn" || a.text == "Self" || a.text == "pub")) {
-      return false;
+    bool paren = b.kind == TreeKind::Group && stream[b.index].delimiter == Delimiter::Parenthesis;
+    bool bang = is_punct(b, "!");
+    if (paren || bang) {
+      bool callable = !is_reserved(a.text) || is_raw(a.text);
+      if (paren && (callable || a.text == "fn" || a.text == "Self" || a.text == "pub")) return false;
+      if (bang && callable) return false;
     }
-    if (is_punct(b, "!") && callable) return false;
   }
   if (is_punct(a, "#") && b.kind == TreeKind::Group && stream[b.index].delimiter == Delimiter::Bracket) return false;
   return true;
@@ -140,26 +140,39 @@ std::string span_suffix(Span span, const std::vector<LineColumn>& spans) {
 }  // namespace
 
 std::string to_display_string(const TokenStream& stream) {
+  std::string out;
+  append_display_string(stream, out);
+  return out;
+}
+
+void append_display_string(const TokenStream& stream, std::string& out) {
   // Iterative, so that deeply nested input cannot exhaust the stack.
   struct Frame {
-    std::vector<Tree> trees;
-    std::size_t next = 0;
+    std::size_t next;
+    std::size_t end;
     std::string_view close;
+    bool has_previous;
+    Tree previous;
   };
-  std::deque<std::string> storage;  // Growing a deque keeps the views into it valid.
-  std::string out;
+  out.reserve(out.size() + stream.size() * 4);
   std::vector<Frame> stack;
-  stack.push_back(Frame{level_trees(stream, 0, stream.size(), storage), 0, ""});
+  stack.push_back(Frame{0, stream.size(), "", false, {}});
   while (!stack.empty()) {
     Frame& frame = stack.back();
-    if (frame.next == frame.trees.size()) {
+    if (frame.next == frame.end) {
       out += frame.close;
       stack.pop_back();
       continue;
     }
-    std::size_t i = frame.next++;
-    if (i > 0 && space_between(stream, frame.trees[i - 1], frame.trees[i])) out += ' ';
-    const Tree tree = frame.trees[i];
+    const Tree tree = next_tree(stream, frame.next, frame.end);
+    if (frame.has_previous && space_between(stream, frame.previous, tree)) out += ' ';
+    frame.has_previous = true;
+    frame.previous = tree;
+    if (tree.kind == TreeKind::Lifetime) {
+      out += '\'';
+      out += tree.text;
+      continue;
+    }
     if (tree.kind != TreeKind::Group) {
       out += tree.text;
       continue;
@@ -180,9 +193,9 @@ std::string to_display_string(const TokenStream& stream) {
       case Delimiter::None: break;
     }
     out += open;
-    stack.push_back(Frame{level_trees(stream, tree.index + 1, tree.index + 1 + group.group_size, storage), 0, close});
+    // `frame` is not used past this point: the push may move it.
+    stack.push_back(Frame{tree.index + 1, tree.index + 1 + group.group_size, close, false, {}});
   }
-  return out;
 }
 
 std::string to_span_string(const TokenStream& stream, const std::vector<LineColumn>& spans) {

@@ -15,6 +15,8 @@ namespace mintlend::tokens {
 // its 78-column margin (a newline and indentation where a space would be);
 // this printer keeps everything on one line.
 std::string to_display_string(const TokenStream& stream);
+// The same, appended to `out`.
+void append_display_string(const TokenStream& stream, std::string& out);
 
 // Every token followed by its span: `@L:C` for an input span (looked up in
 // `spans`), `@site` for the call site, `@site~L:C` for call-site hygiene

@@ -8,10 +8,19 @@
 // Exit status: 0 with output (compile-error output included); 101 when the
 // derive aborts or fails internally; 2 for unreadable input, a lex or parse
 // error of the input text, or a wrong call.
-#include <malloc.h>
+// Mapping stdin and keeping the heap warm are POSIX and glibc speed-ups;
+// elsewhere the batch reads stdin and uses the heap as it comes.
+#if defined(__unix__) || defined(__APPLE__)
+#define MINTLEND_EXPAND_POSIX 1
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#include <cstdlib>  // defines __GLIBC__ where glibc is the C library
+#if defined(MINTLEND_EXPAND_POSIX) && defined(__GLIBC__)
+#define MINTLEND_EXPAND_GLIBC 1
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -206,10 +215,13 @@ class Stdin {
   Stdin(const Stdin&) = delete;
   Stdin& operator=(const Stdin&) = delete;
   ~Stdin() {
+#ifdef MINTLEND_EXPAND_POSIX
     if (mapped_ != nullptr) munmap(mapped_, size_);
+#endif
   }
 
   bool read() {
+#ifdef MINTLEND_EXPAND_POSIX
     struct stat info {};
     if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
       off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
@@ -224,6 +236,7 @@ class Stdin {
         }
       }
     }
+#endif
     std::optional<std::string> all = read_all("");
     if (!all) return false;
     read_ = std::move(*all);
@@ -315,6 +328,7 @@ bool answer_fast(const mintlend::expand::Request& request, bool with_spans, toke
 // request, and grow the heap once, in huge pages where the kernel gives
 // them on request (what glibc's glibc.malloc.hugetlb=1 does).
 void prepare_heap() {
+#ifdef MINTLEND_EXPAND_GLIBC
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // The largest it takes.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_TOP_PAD, 128 << 20);
@@ -329,6 +343,7 @@ void prepare_heap() {
   if (start != reinterpret_cast<char*>(-1) && last > first) {
     madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   }
+#endif
 }
 
 int expand_batch(bool with_spans, tokens::Edition edition) {

@@ -12,7 +12,6 @@
 extern crate proc_macro;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
-use std::io::Write as _;
 use std::time::{Duration, Instant};
 
 mod ffi {
@@ -146,32 +145,33 @@ impl Encoder {
         encoder.bytes.extend_from_slice(&0u32.to_ne_bytes());
 
         // An explicit stack rather than recursion: nesting depth is the
-        // user's. Each level remembers where its group's size goes and the
-        // token count when it opened.
-        let mut stack: Vec<(proc_macro::token_stream::IntoIter, Option<(usize, usize)>)> =
-            vec![(input.into_iter(), None)];
+        // user's. The innermost level's iterator is `iter`; each open group
+        // leaves on `stack` its parent's iterator, where its size goes and
+        // the token count when it opened. This code runs unoptimised in
+        // most builds: plain loops and matches, no adapter chains, and the
+        // innermost level kept out of the vector.
+        let mut iter = input.into_iter();
+        let mut stack: Vec<(proc_macro::token_stream::IntoIter, usize, usize)> = Vec::new();
         let mut previous_keyword = false;
         loop {
-            let top_level = stack.len() == 1;
-            let Some((iter, _)) = stack.last_mut() else { break };
             match iter.next() {
                 Some(TokenTree::Group(group)) => {
                     let size_at = encoder.record(KIND_GROUP, delimiter_code(group.delimiter()), group.span(), &[]);
-                    let opened_at = encoder.count;
-                    stack.push((group.stream().into_iter(), Some((size_at, opened_at))));
+                    let inner = group.stream().into_iter();
+                    stack.push((std::mem::replace(&mut iter, inner), size_at, encoder.count));
                     previous_keyword = false;
                 }
                 Some(TokenTree::Ident(ident)) => {
-                    // Displayed straight into the buffer: no String per ident.
-                    let size_at = encoder.record(KIND_IDENT, 0, ident.span(), &[]);
-                    let _ = write!(encoder.bytes, "{ident}");
-                    encoder.close_text(size_at);
-                    if top_level && encoder.item_name.is_empty() {
-                        let text = &encoder.bytes[size_at + 4..];
+                    // proc_macro's own `to_string` of an Ident copies the
+                    // symbol's text, without the formatting machinery.
+                    let text = ident.to_string();
+                    encoder.record(KIND_IDENT, 0, ident.span(), text.as_bytes());
+                    if stack.is_empty() && encoder.item_name.is_empty() {
                         if previous_keyword {
-                            encoder.item_name = String::from_utf8_lossy(text).into_owned();
+                            encoder.item_name = text;
+                        } else {
+                            previous_keyword = matches!(text.as_bytes(), b"struct" | b"enum" | b"union");
                         }
-                        previous_keyword = matches!(text, b"struct" | b"enum" | b"union");
                     }
                 }
                 Some(TokenTree::Punct(punct)) => {
@@ -182,17 +182,18 @@ impl Encoder {
                     previous_keyword = false;
                 }
                 Some(TokenTree::Literal(literal)) => {
-                    let size_at = encoder.record(KIND_LITERAL, 0, literal.span(), &[]);
-                    let _ = write!(encoder.bytes, "{literal}");
-                    encoder.close_text(size_at);
+                    let text = literal.to_string();
+                    encoder.record(KIND_LITERAL, 0, literal.span(), text.as_bytes());
                     previous_keyword = false;
                 }
-                None => {
-                    if let Some((_, Some((size_at, opened_at)))) = stack.pop() {
+                None => match stack.pop() {
+                    Some((parent, size_at, opened_at)) => {
+                        iter = parent;
                         let size = encoder.count - opened_at;
                         encoder.patch_u32(size_at, size);
                     }
-                }
+                    None => break,
+                },
             }
         }
         let count = encoder.count;
@@ -217,14 +218,6 @@ impl Encoder {
         }
         self.count += 1;
         size_at
-    }
-
-    /// Sets the size field at `size_at` to the length of the text written
-    /// after it.
-    #[inline(always)]
-    fn close_text(&mut self, size_at: usize) {
-        let size = self.bytes.len() - (size_at + 4);
-        self.patch_u32(size_at, size);
     }
 
     #[inline(always)]
@@ -255,74 +248,109 @@ fn delimiter_code(delimiter: Delimiter) -> u8 {
     }
 }
 
-struct Reader<'b> {
-    bytes: &'b [u8],
-    pos: usize,
+/// The `u32` at `pos`; the caller has checked that 4 bytes remain.
+#[inline(always)]
+fn u32_at(bytes: &[u8], pos: usize) -> u32 {
+    u32::from_ne_bytes([bytes[pos], bytes[pos + 1], bytes[pos + 2], bytes[pos + 3]])
 }
 
-impl<'b> Reader<'b> {
-    #[inline(always)]
-    fn remaining(&self) -> usize {
-        self.bytes.len() - self.pos
-    }
-
-    /// The `u32` at `pos`; the caller has checked that 4 bytes remain.
-    #[inline(always)]
-    fn u32_at(&self, pos: usize) -> u32 {
-        let b = self.bytes;
-        u32::from_ne_bytes([b[pos], b[pos + 1], b[pos + 2], b[pos + 3]])
-    }
-}
-
-/// An open group while decoding: its tokens so far, and what it becomes.
+/// A group being decoded, while its contents are read: the tokens of the
+/// level around it, and what it becomes once closed.
 struct Frame {
-    trees: Vec<TokenTree>,
+    outer: Vec<TokenTree>,
     delimiter: Delimiter,
     span: Span,
+    /// Where the level around the group ends.
     end: usize,
 }
 
-impl Frame {
-    fn close(self) -> TokenTree {
-        let mut group = Group::new(self.delimiter, self.trees.into_iter().collect());
-        group.set_span(self.span);
-        TokenTree::Group(group)
+/// The spans that handles name, each made once per derive: `located_at`
+/// is a call into the compiler.
+struct SpanTable<'s> {
+    spans: &'s [Span],
+    call_site: Span,
+    located: Vec<Option<Span>>,
+}
+
+impl SpanTable<'_> {
+    /// The span a handle names, or None for a handle the table does not
+    /// have.
+    #[inline(always)]
+    fn resolve(&mut self, raw: u32) -> Option<Span> {
+        if raw == 0 {
+            return Some(self.call_site);
+        }
+        let index = (raw & !LOCATED_BIT) as usize;
+        if index == 0 || index > self.spans.len() {
+            return None;
+        }
+        if raw & LOCATED_BIT == 0 {
+            return Some(self.spans[index - 1]);
+        }
+        if self.located.is_empty() {
+            self.located.resize(self.spans.len(), None);
+        }
+        if let Some(span) = self.located[index - 1] {
+            return Some(span);
+        }
+        let span = self.call_site.located_at(self.spans[index - 1]);
+        self.located[index - 1] = Some(span);
+        Some(span)
     }
 }
 
 /// Rebuilds the core's output tokens. Every field is checked: a broken
 /// buffer or an invalid token is an error, never a compiler crash.
+///
+/// This runs unoptimised in most builds, so the loop is kept plain: the
+/// tokens of the innermost open group are collected in `trees`, the levels
+/// around it wait on `open`, and each group becomes a token stream with
+/// one call into the compiler when its last token has been read.
 fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
-    let mut reader = Reader { bytes, pos: 0 };
-    if reader.remaining() < HEADER_SIZE {
+    if bytes.len() < HEADER_SIZE {
         return Err("output buffer shorter than its header".to_owned());
     }
-    if reader.u32_at(0) != MAGIC {
+    if u32_at(bytes, 0) != MAGIC {
         return Err("output buffer does not start with the bridge's magic number".to_owned());
     }
-    let count = reader.u32_at(4) as usize;
-    reader.pos = HEADER_SIZE;
-    if count > reader.remaining() / RECORD_HEADER_SIZE {
+    let count = u32_at(bytes, 4) as usize;
+    if count > (bytes.len() - HEADER_SIZE) / RECORD_HEADER_SIZE {
         return Err("token count larger than the output buffer".to_owned());
     }
 
-    let mut top: Vec<TokenTree> = Vec::new();
+    let mut table = SpanTable { spans, call_site: Span::call_site(), located: Vec::new() };
+    let mut pos = HEADER_SIZE;
+    let mut trees: Vec<TokenTree> = Vec::with_capacity(count);
     let mut open: Vec<Frame> = Vec::new();
-    for index in 0..count {
-        close_finished(&mut open, &mut top, index);
+    // The index of the token after the innermost open group, `count` at
+    // the top level.
+    let mut end = count;
+    let mut index = 0;
+    loop {
+        while index == end && !open.is_empty() {
+            let Some(frame) = open.pop() else { break };
+            let stream = if trees.is_empty() { TokenStream::new() } else { TokenStream::from_iter(trees) };
+            let mut group = Group::new(frame.delimiter, stream);
+            group.set_span(frame.span);
+            trees = frame.outer;
+            trees.push(TokenTree::Group(group));
+            end = frame.end;
+        }
+        if index == count {
+            break;
+        }
         // One bounds check per record header, then plain reads.
-        if reader.remaining() < RECORD_HEADER_SIZE {
+        if bytes.len() - pos < RECORD_HEADER_SIZE {
             return Err("output buffer ends inside a token record".to_owned());
         }
-        let at = reader.pos;
-        let (kind, detail) = (bytes[at], bytes[at + 1]);
-        if bytes[at + 2] != 0 || bytes[at + 3] != 0 {
+        let (kind, detail) = (bytes[pos], bytes[pos + 1]);
+        if bytes[pos + 2] != 0 || bytes[pos + 3] != 0 {
             return Err("reserved bytes of a token record are not zero".to_owned());
         }
-        let raw_span = reader.u32_at(at + 4);
-        let Some(span) = resolve_span(raw_span, spans) else { return Err(span_error(raw_span)) };
-        let size = reader.u32_at(at + 8) as usize;
-        reader.pos = at + RECORD_HEADER_SIZE;
+        let raw_span = u32_at(bytes, pos + 4);
+        let Some(span) = table.resolve(raw_span) else { return Err(span_error(raw_span)) };
+        let size = u32_at(bytes, pos + 8) as usize;
+        pos += RECORD_HEADER_SIZE;
         if kind == KIND_GROUP {
             let delimiter = match detail {
                 0 => Delimiter::Parenthesis,
@@ -331,38 +359,42 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
                 3 => Delimiter::None,
                 _ => return Err(format!("group with unknown delimiter {detail}")),
             };
-            let limit = open.last().map_or(count, |f| f.end);
-            if size > limit - index - 1 {
+            if size > end - index - 1 {
                 return Err("group reaches past its enclosing group".to_owned());
             }
-            open.push(Frame { trees: Vec::new(), delimiter, span, end: index + 1 + size });
+            let outer = std::mem::replace(&mut trees, Vec::new());
+            open.push(Frame { outer, delimiter, span, end });
+            end = index + 1 + size;
+            index += 1;
             continue;
         }
-        if reader.remaining() < size {
+        if bytes.len() - pos < size {
             return Err("output buffer ends inside a token record".to_owned());
         }
-        let text_bytes = &bytes[reader.pos..reader.pos + size];
-        reader.pos += size;
-        let Ok(text) = std::str::from_utf8(text_bytes) else { return Err("token text is not valid UTF-8".to_owned()) };
+        let text_bytes = &bytes[pos..pos + size];
+        pos += size;
         let tree = match kind {
-            KIND_IDENT if detail == 0 => match make_ident(text, span) {
-                Some(ident) => TokenTree::Ident(ident),
-                None => return Err(ident_error(text)),
-            },
             KIND_PUNCT if detail <= 1 => {
-                let ch = match text_bytes {
-                    &[byte] if is_punct_char(byte) => byte as char,
-                    _ => return Err(format!("invalid punctuation `{text}`")),
-                };
+                if size != 1 || !is_punct_char(text_bytes[0]) {
+                    return Err(punct_error(text_bytes));
+                }
                 let spacing = if detail == 1 { Spacing::Joint } else { Spacing::Alone };
-                let mut punct = Punct::new(ch, spacing);
+                let mut punct = Punct::new(text_bytes[0] as char, spacing);
                 punct.set_span(span);
                 TokenTree::Punct(punct)
             }
+            KIND_IDENT if detail == 0 => {
+                let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
+                match make_ident(text, span) {
+                    Some(ident) => TokenTree::Ident(ident),
+                    None => return Err(ident_error(text)),
+                }
+            }
             KIND_LITERAL if detail == 0 => {
+                let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
                 // Parsing the text keeps every form: suffixes, raw strings,
                 // and negative numbers as one literal.
-                let mut literal = text.parse::<Literal>().map_err(|_| format!("invalid literal `{text}`"))?;
+                let Ok(mut literal) = text.parse::<Literal>() else { return Err(format!("invalid literal `{text}`")) };
                 literal.set_span(span);
                 TokenTree::Literal(literal)
             }
@@ -371,50 +403,29 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
             }
             _ => return Err(format!("token of unknown kind {kind}")),
         };
-        match open.last_mut() {
-            Some(frame) => frame.trees.push(tree),
-            None => top.push(tree),
-        }
+        trees.push(tree);
+        index += 1;
     }
-    close_finished(&mut open, &mut top, count);
     if !open.is_empty() {
         return Err("group left open at the end of the output".to_owned());
     }
-    if reader.remaining() != 0 {
+    if pos != bytes.len() {
         return Err("bytes left after the last token".to_owned());
     }
-    Ok(top.into_iter().collect())
+    Ok(TokenStream::from_iter(trees))
 }
 
-/// Closes the groups whose contents end before token `index`.
-#[inline(always)]
-fn close_finished(open: &mut Vec<Frame>, top: &mut Vec<TokenTree>, index: usize) {
-    loop {
-        match open.last() {
-            Some(frame) if frame.end == index => {}
-            _ => return,
-        }
-        let Some(frame) = open.pop() else { return };
-        let tree = frame.close();
-        match open.last_mut() {
-            Some(parent) => parent.trees.push(tree),
-            None => top.push(tree),
-        }
-    }
+#[cold]
+fn utf8_error() -> String {
+    "token text is not valid UTF-8".to_owned()
 }
 
-/// The span a handle names, or None for a handle the table does not have.
-#[inline(always)]
-fn resolve_span(raw: u32, spans: &[Span]) -> Option<Span> {
-    if raw == 0 {
-        return Some(Span::call_site());
+#[cold]
+fn punct_error(text: &[u8]) -> String {
+    match std::str::from_utf8(text) {
+        Ok(text) => format!("invalid punctuation `{text}`"),
+        Err(_) => utf8_error(),
     }
-    let index = (raw & !LOCATED_BIT) as usize;
-    if index == 0 || index > spans.len() {
-        return None;
-    }
-    let span = spans[index - 1];
-    Some(if raw & LOCATED_BIT != 0 { Span::call_site().located_at(span) } else { span })
 }
 
 #[cold]

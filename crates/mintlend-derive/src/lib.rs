@@ -131,7 +131,10 @@ impl Drop for CoreOutput {
 /// The input tokens as the core's buffer, with the span table that the
 /// buffer's handles index.
 struct Encoder {
+    /// Zero-filled ahead of `len`, so that records are written with plain
+    /// indexing: unoptimised, each `extend_from_slice` is a chain of calls.
     bytes: Vec<u8>,
+    len: usize,
     spans: Vec<Span>,
     count: usize,
     item_name: String,
@@ -139,10 +142,14 @@ struct Encoder {
 
 impl Encoder {
     fn encode(input: TokenStream) -> Encoder {
-        let mut encoder =
-            Encoder { bytes: Vec::with_capacity(4096), spans: Vec::with_capacity(256), count: 0, item_name: String::new() };
-        encoder.bytes.extend_from_slice(&MAGIC.to_ne_bytes());
-        encoder.bytes.extend_from_slice(&0u32.to_ne_bytes());
+        let mut encoder = Encoder {
+            bytes: vec![0; 4096],
+            len: HEADER_SIZE,
+            spans: Vec::with_capacity(256),
+            count: 0,
+            item_name: String::new(),
+        };
+        put_u32(&mut encoder.bytes, 0, MAGIC);
 
         // An explicit stack rather than recursion: nesting depth is the
         // user's. The innermost level's iterator is `iter`; each open group
@@ -198,6 +205,8 @@ impl Encoder {
         }
         let count = encoder.count;
         encoder.patch_u32(4, count);
+        let len = encoder.len;
+        encoder.bytes.truncate(len);
         encoder
     }
 
@@ -208,25 +217,55 @@ impl Encoder {
         // The span table is bounded (CoreOutput::run) long before u32 ends.
         let handle = self.spans.len() as u32;
         let size = if kind == KIND_GROUP { 0 } else { checked_u32(text.len()) };
-        let h = handle.to_ne_bytes();
-        let n = size.to_ne_bytes();
-        // One copy of the whole header: this runs unoptimised in most builds.
-        self.bytes.extend_from_slice(&[kind, detail, 0, 0, h[0], h[1], h[2], h[3], n[0], n[1], n[2], n[3]]);
-        let size_at = self.bytes.len() - 4;
-        if kind != KIND_GROUP {
-            self.bytes.extend_from_slice(text);
+        let at = self.len;
+        let end = at + RECORD_HEADER_SIZE + text.len();
+        if end > self.bytes.len() {
+            self.grow(end);
         }
+        let out: &mut [u8] = &mut self.bytes;
+        out[at] = kind;
+        out[at + 1] = detail;
+        put_u32(out, at + 4, handle);
+        put_u32(out, at + 8, size);
+        let mut i = 0;
+        while i < text.len() {
+            out[at + RECORD_HEADER_SIZE + i] = text[i];
+            i += 1;
+        }
+        self.len = end;
         self.count += 1;
-        size_at
+        at + 8
+    }
+
+    /// Makes room for `end` bytes; the bytes past `len` stay zero.
+    #[cold]
+    fn grow(&mut self, end: usize) {
+        let mut bytes = vec![0; end.max(self.bytes.len() * 2)];
+        bytes[..self.len].copy_from_slice(&self.bytes[..self.len]);
+        self.bytes = bytes;
     }
 
     #[inline(always)]
     fn patch_u32(&mut self, at: usize, value: usize) {
-        let value = checked_u32(value).to_ne_bytes();
-        self.bytes[at] = value[0];
-        self.bytes[at + 1] = value[1];
-        self.bytes[at + 2] = value[2];
-        self.bytes[at + 3] = value[3];
+        put_u32(&mut self.bytes, at, checked_u32(value));
+    }
+}
+
+/// Stores `value` at `at` in native byte order, with shifts: unoptimised
+/// code turns `to_ne_bytes` and an array copy into calls.
+#[inline(always)]
+fn put_u32(out: &mut [u8], at: usize, value: u32) {
+    let (b0, b1, b2, b3) = (value as u8, (value >> 8) as u8, (value >> 16) as u8, (value >> 24) as u8);
+    if cfg!(target_endian = "little") {
+        out[at] = b0;
+        out[at + 1] = b1;
+        out[at + 2] = b2;
+        out[at + 3] = b3;
+    } else {
+        out[at] = b3;
+        out[at + 1] = b2;
+        out[at + 2] = b1;
+        out[at + 3] = b0;
     }
 }
 
@@ -251,7 +290,14 @@ fn delimiter_code(delimiter: Delimiter) -> u8 {
 /// The `u32` at `pos`; the caller has checked that 4 bytes remain.
 #[inline(always)]
 fn u32_at(bytes: &[u8], pos: usize) -> u32 {
-    u32::from_ne_bytes([bytes[pos], bytes[pos + 1], bytes[pos + 2], bytes[pos + 3]])
+    // Shifts rather than `from_ne_bytes` of an array, which unoptimised
+    // code builds byte by byte in memory and reads back as a whole.
+    let (b0, b1, b2, b3) = (bytes[pos] as u32, bytes[pos + 1] as u32, bytes[pos + 2] as u32, bytes[pos + 3] as u32);
+    if cfg!(target_endian = "little") {
+        b0 | b1 << 8 | b2 << 16 | b3 << 24
+    } else {
+        b3 | b2 << 8 | b1 << 16 | b0 << 24
+    }
 }
 
 /// A group being decoded, while its contents are read: the tokens of the

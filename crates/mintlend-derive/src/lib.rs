@@ -12,6 +12,7 @@
 extern crate proc_macro;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::fmt::Write as _;
 use std::time::{Duration, Instant};
 
 mod ffi {
@@ -160,22 +161,28 @@ impl Encoder {
         let mut iter = input.into_iter();
         let mut stack: Vec<(proc_macro::token_stream::IntoIter, usize, usize)> = Vec::new();
         let mut previous_keyword = false;
+        let mut named = false;
+        let mut depth = 0usize;
+        let mut text = String::new();
         loop {
             match iter.next() {
                 Some(TokenTree::Group(group)) => {
                     let size_at = encoder.record(KIND_GROUP, delimiter_code(group.delimiter()), group.span(), &[]);
                     let inner = group.stream().into_iter();
                     stack.push((std::mem::replace(&mut iter, inner), size_at, encoder.count));
+                    depth += 1;
                     previous_keyword = false;
                 }
                 Some(TokenTree::Ident(ident)) => {
-                    // proc_macro's own `to_string` of an Ident copies the
-                    // symbol's text, without the formatting machinery.
-                    let text = ident.to_string();
+                    // Displayed into one reused String: no allocation per
+                    // ident.
+                    text.clear();
+                    let _ = write!(text, "{ident}");
                     encoder.record(KIND_IDENT, 0, ident.span(), text.as_bytes());
-                    if stack.is_empty() && encoder.item_name.is_empty() {
+                    if depth == 0 && !named {
                         if previous_keyword {
-                            encoder.item_name = text;
+                            encoder.item_name.push_str(&text);
+                            named = true;
                         } else {
                             previous_keyword = matches!(text.as_bytes(), b"struct" | b"enum" | b"union");
                         }
@@ -183,9 +190,15 @@ impl Encoder {
                 }
                 Some(TokenTree::Punct(punct)) => {
                     let spacing = u8::from(punct.spacing() == Spacing::Joint);
-                    let mut text = [0u8; 4];
-                    let text = punct.as_char().encode_utf8(&mut text);
-                    encoder.record(KIND_PUNCT, spacing, punct.span(), text.as_bytes());
+                    let ch = punct.as_char();
+                    if ch.is_ascii() {
+                        // Every punctuation character is ASCII.
+                        encoder.record(KIND_PUNCT, spacing, punct.span(), &[ch as u8]);
+                    } else {
+                        let mut buffer = [0u8; 4];
+                        let text = ch.encode_utf8(&mut buffer);
+                        encoder.record(KIND_PUNCT, spacing, punct.span(), text.as_bytes());
+                    }
                     previous_keyword = false;
                 }
                 Some(TokenTree::Literal(literal)) => {
@@ -196,6 +209,7 @@ impl Encoder {
                 None => match stack.pop() {
                     Some((parent, size_at, opened_at)) => {
                         iter = parent;
+                        depth -= 1;
                         let size = encoder.count - opened_at;
                         encoder.patch_u32(size_at, size);
                     }
@@ -315,6 +329,8 @@ struct Frame {
 struct SpanTable<'s> {
     spans: &'s [Span],
     call_site: Span,
+    /// Located spans made so far, by handle index; empty until the first
+    /// one is asked for.
     located: Vec<Option<Span>>,
 }
 
@@ -334,7 +350,7 @@ impl SpanTable<'_> {
             return Some(self.spans[index - 1]);
         }
         if self.located.is_empty() {
-            self.located.resize(self.spans.len(), None);
+            self.located = vec![None; self.spans.len()];
         }
         if let Some(span) = self.located[index - 1] {
             return Some(span);
@@ -373,7 +389,7 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
     let mut end = count;
     let mut index = 0;
     loop {
-        while index == end && !open.is_empty() {
+        while index == end {
             let Some(frame) = open.pop() else { break };
             let stream = if trees.is_empty() { TokenStream::new() } else { TokenStream::from_iter(trees) };
             let mut group = Group::new(frame.delimiter, stream);
@@ -417,18 +433,19 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
         if bytes.len() - pos < size {
             return Err("output buffer ends inside a token record".to_owned());
         }
-        let text_bytes = &bytes[pos..pos + size];
+        let at = pos;
         pos += size;
+        if kind == KIND_PUNCT && detail <= 1 && size == 1 && is_punct_char(bytes[at]) {
+            let spacing = if detail == 1 { Spacing::Joint } else { Spacing::Alone };
+            let mut punct = Punct::new(bytes[at] as char, spacing);
+            punct.set_span(span);
+            trees.push(TokenTree::Punct(punct));
+            index += 1;
+            continue;
+        }
+        let text_bytes = &bytes[at..pos];
         let tree = match kind {
-            KIND_PUNCT if detail <= 1 => {
-                if size != 1 || !is_punct_char(text_bytes[0]) {
-                    return Err(punct_error(text_bytes));
-                }
-                let spacing = if detail == 1 { Spacing::Joint } else { Spacing::Alone };
-                let mut punct = Punct::new(text_bytes[0] as char, spacing);
-                punct.set_span(span);
-                TokenTree::Punct(punct)
-            }
+            KIND_PUNCT if detail <= 1 => return Err(punct_error(text_bytes)),
             KIND_IDENT if detail == 0 => {
                 let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
                 match make_ident(text, span) {

@@ -12,7 +12,7 @@
 extern crate proc_macro;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
-use std::io::Write as _;
+use std::fmt::Write as _;
 use std::time::{Duration, Instant};
 
 mod ffi {
@@ -132,7 +132,10 @@ impl Drop for CoreOutput {
 /// The input tokens as the core's buffer, with the span table that the
 /// buffer's handles index.
 struct Encoder {
+    /// Zero-filled ahead of `len`, so that records are written with plain
+    /// indexing: unoptimised, each `extend_from_slice` is a chain of calls.
     bytes: Vec<u8>,
+    len: usize,
     spans: Vec<Span>,
     count: usize,
     item_name: String,
@@ -140,63 +143,84 @@ struct Encoder {
 
 impl Encoder {
     fn encode(input: TokenStream) -> Encoder {
-        let mut encoder =
-            Encoder { bytes: Vec::with_capacity(4096), spans: Vec::with_capacity(256), count: 0, item_name: String::new() };
-        encoder.bytes.extend_from_slice(&MAGIC.to_ne_bytes());
-        encoder.bytes.extend_from_slice(&0u32.to_ne_bytes());
+        let mut encoder = Encoder {
+            bytes: vec![0; 4096],
+            len: HEADER_SIZE,
+            spans: Vec::with_capacity(256),
+            count: 0,
+            item_name: String::new(),
+        };
+        put_u32(&mut encoder.bytes, 0, MAGIC);
 
         // An explicit stack rather than recursion: nesting depth is the
-        // user's. Each level remembers where its group's size goes and the
-        // token count when it opened.
-        let mut stack: Vec<(proc_macro::token_stream::IntoIter, Option<(usize, usize)>)> =
-            vec![(input.into_iter(), None)];
+        // user's. The innermost level's iterator is `iter`; each open group
+        // leaves on `stack` its parent's iterator, where its size goes and
+        // the token count when it opened. This code runs unoptimised in
+        // most builds: plain loops and matches, no adapter chains, and the
+        // innermost level kept out of the vector.
+        let mut iter = input.into_iter();
+        let mut stack: Vec<(proc_macro::token_stream::IntoIter, usize, usize)> = Vec::new();
         let mut previous_keyword = false;
+        let mut named = false;
+        let mut depth = 0usize;
+        let mut text = String::new();
         loop {
-            let top_level = stack.len() == 1;
-            let Some((iter, _)) = stack.last_mut() else { break };
             match iter.next() {
                 Some(TokenTree::Group(group)) => {
                     let size_at = encoder.record(KIND_GROUP, delimiter_code(group.delimiter()), group.span(), &[]);
-                    let opened_at = encoder.count;
-                    stack.push((group.stream().into_iter(), Some((size_at, opened_at))));
+                    let inner = group.stream().into_iter();
+                    stack.push((std::mem::replace(&mut iter, inner), size_at, encoder.count));
+                    depth += 1;
                     previous_keyword = false;
                 }
                 Some(TokenTree::Ident(ident)) => {
-                    // Displayed straight into the buffer: no String per ident.
-                    let size_at = encoder.record(KIND_IDENT, 0, ident.span(), &[]);
-                    let _ = write!(encoder.bytes, "{ident}");
-                    encoder.close_text(size_at);
-                    if top_level && encoder.item_name.is_empty() {
-                        let text = &encoder.bytes[size_at + 4..];
+                    // Displayed into one reused String: no allocation per
+                    // ident.
+                    text.clear();
+                    let _ = write!(text, "{ident}");
+                    encoder.record(KIND_IDENT, 0, ident.span(), text.as_bytes());
+                    if depth == 0 && !named {
                         if previous_keyword {
-                            encoder.item_name = String::from_utf8_lossy(text).into_owned();
+                            encoder.item_name.push_str(&text);
+                            named = true;
+                        } else {
+                            previous_keyword = matches!(text.as_bytes(), b"struct" | b"enum" | b"union");
                         }
-                        previous_keyword = matches!(text, b"struct" | b"enum" | b"union");
                     }
                 }
                 Some(TokenTree::Punct(punct)) => {
                     let spacing = u8::from(punct.spacing() == Spacing::Joint);
-                    let mut text = [0u8; 4];
-                    let text = punct.as_char().encode_utf8(&mut text);
-                    encoder.record(KIND_PUNCT, spacing, punct.span(), text.as_bytes());
+                    let ch = punct.as_char();
+                    if ch.is_ascii() {
+                        // Every punctuation character is ASCII.
+                        encoder.record(KIND_PUNCT, spacing, punct.span(), &[ch as u8]);
+                    } else {
+                        let mut buffer = [0u8; 4];
+                        let text = ch.encode_utf8(&mut buffer);
+                        encoder.record(KIND_PUNCT, spacing, punct.span(), text.as_bytes());
+                    }
                     previous_keyword = false;
                 }
                 Some(TokenTree::Literal(literal)) => {
-                    let size_at = encoder.record(KIND_LITERAL, 0, literal.span(), &[]);
-                    let _ = write!(encoder.bytes, "{literal}");
-                    encoder.close_text(size_at);
+                    let text = literal.to_string();
+                    encoder.record(KIND_LITERAL, 0, literal.span(), text.as_bytes());
                     previous_keyword = false;
                 }
-                None => {
-                    if let Some((_, Some((size_at, opened_at)))) = stack.pop() {
+                None => match stack.pop() {
+                    Some((parent, size_at, opened_at)) => {
+                        iter = parent;
+                        depth -= 1;
                         let size = encoder.count - opened_at;
                         encoder.patch_u32(size_at, size);
                     }
-                }
+                    None => break,
+                },
             }
         }
         let count = encoder.count;
         encoder.patch_u32(4, count);
+        let len = encoder.len;
+        encoder.bytes.truncate(len);
         encoder
     }
 
@@ -207,33 +231,55 @@ impl Encoder {
         // The span table is bounded (CoreOutput::run) long before u32 ends.
         let handle = self.spans.len() as u32;
         let size = if kind == KIND_GROUP { 0 } else { checked_u32(text.len()) };
-        let h = handle.to_ne_bytes();
-        let n = size.to_ne_bytes();
-        // One copy of the whole header: this runs unoptimised in most builds.
-        self.bytes.extend_from_slice(&[kind, detail, 0, 0, h[0], h[1], h[2], h[3], n[0], n[1], n[2], n[3]]);
-        let size_at = self.bytes.len() - 4;
-        if kind != KIND_GROUP {
-            self.bytes.extend_from_slice(text);
+        let at = self.len;
+        let end = at + RECORD_HEADER_SIZE + text.len();
+        if end > self.bytes.len() {
+            self.grow(end);
         }
+        let out: &mut [u8] = &mut self.bytes;
+        out[at] = kind;
+        out[at + 1] = detail;
+        put_u32(out, at + 4, handle);
+        put_u32(out, at + 8, size);
+        let mut i = 0;
+        while i < text.len() {
+            out[at + RECORD_HEADER_SIZE + i] = text[i];
+            i += 1;
+        }
+        self.len = end;
         self.count += 1;
-        size_at
+        at + 8
     }
 
-    /// Sets the size field at `size_at` to the length of the text written
-    /// after it.
-    #[inline(always)]
-    fn close_text(&mut self, size_at: usize) {
-        let size = self.bytes.len() - (size_at + 4);
-        self.patch_u32(size_at, size);
+    /// Makes room for `end` bytes; the bytes past `len` stay zero.
+    #[cold]
+    fn grow(&mut self, end: usize) {
+        let mut bytes = vec![0; end.max(self.bytes.len() * 2)];
+        bytes[..self.len].copy_from_slice(&self.bytes[..self.len]);
+        self.bytes = bytes;
     }
 
     #[inline(always)]
     fn patch_u32(&mut self, at: usize, value: usize) {
-        let value = checked_u32(value).to_ne_bytes();
-        self.bytes[at] = value[0];
-        self.bytes[at + 1] = value[1];
-        self.bytes[at + 2] = value[2];
-        self.bytes[at + 3] = value[3];
+        put_u32(&mut self.bytes, at, checked_u32(value));
+    }
+}
+
+/// Stores `value` at `at` in native byte order, with shifts: unoptimised
+/// code turns `to_ne_bytes` and an array copy into calls.
+#[inline(always)]
+fn put_u32(out: &mut [u8], at: usize, value: u32) {
+    let (b0, b1, b2, b3) = (value as u8, (value >> 8) as u8, (value >> 16) as u8, (value >> 24) as u8);
+    if cfg!(target_endian = "little") {
+        out[at] = b0;
+        out[at + 1] = b1;
+        out[at + 2] = b2;
+        out[at + 3] = b3;
+    } else {
+        out[at] = b3;
+        out[at + 1] = b2;
+        out[at + 2] = b1;
+        out[at + 3] = b0;
     }
 }
 
@@ -255,74 +301,118 @@ fn delimiter_code(delimiter: Delimiter) -> u8 {
     }
 }
 
-struct Reader<'b> {
-    bytes: &'b [u8],
-    pos: usize,
-}
-
-impl<'b> Reader<'b> {
-    #[inline(always)]
-    fn remaining(&self) -> usize {
-        self.bytes.len() - self.pos
-    }
-
-    /// The `u32` at `pos`; the caller has checked that 4 bytes remain.
-    #[inline(always)]
-    fn u32_at(&self, pos: usize) -> u32 {
-        let b = self.bytes;
-        u32::from_ne_bytes([b[pos], b[pos + 1], b[pos + 2], b[pos + 3]])
+/// The `u32` at `pos`; the caller has checked that 4 bytes remain.
+#[inline(always)]
+fn u32_at(bytes: &[u8], pos: usize) -> u32 {
+    // Shifts rather than `from_ne_bytes` of an array, which unoptimised
+    // code builds byte by byte in memory and reads back as a whole.
+    let (b0, b1, b2, b3) = (bytes[pos] as u32, bytes[pos + 1] as u32, bytes[pos + 2] as u32, bytes[pos + 3] as u32);
+    if cfg!(target_endian = "little") {
+        b0 | b1 << 8 | b2 << 16 | b3 << 24
+    } else {
+        b3 | b2 << 8 | b1 << 16 | b0 << 24
     }
 }
 
-/// An open group while decoding: its tokens so far, and what it becomes.
+/// A group being decoded, while its contents are read: the tokens of the
+/// level around it, and what it becomes once closed.
 struct Frame {
-    trees: Vec<TokenTree>,
+    outer: Vec<TokenTree>,
     delimiter: Delimiter,
     span: Span,
+    /// Where the level around the group ends.
     end: usize,
 }
 
-impl Frame {
-    fn close(self) -> TokenTree {
-        let mut group = Group::new(self.delimiter, self.trees.into_iter().collect());
-        group.set_span(self.span);
-        TokenTree::Group(group)
+/// The spans that handles name, each made once per derive: `located_at`
+/// is a call into the compiler.
+struct SpanTable<'s> {
+    spans: &'s [Span],
+    call_site: Span,
+    /// Located spans made so far, by handle index; empty until the first
+    /// one is asked for.
+    located: Vec<Option<Span>>,
+}
+
+impl SpanTable<'_> {
+    /// The span a handle names, or None for a handle the table does not
+    /// have.
+    #[inline(always)]
+    fn resolve(&mut self, raw: u32) -> Option<Span> {
+        if raw == 0 {
+            return Some(self.call_site);
+        }
+        let index = (raw & !LOCATED_BIT) as usize;
+        if index == 0 || index > self.spans.len() {
+            return None;
+        }
+        if raw & LOCATED_BIT == 0 {
+            return Some(self.spans[index - 1]);
+        }
+        if self.located.is_empty() {
+            self.located = vec![None; self.spans.len()];
+        }
+        if let Some(span) = self.located[index - 1] {
+            return Some(span);
+        }
+        let span = self.call_site.located_at(self.spans[index - 1]);
+        self.located[index - 1] = Some(span);
+        Some(span)
     }
 }
 
 /// Rebuilds the core's output tokens. Every field is checked: a broken
 /// buffer or an invalid token is an error, never a compiler crash.
+///
+/// This runs unoptimised in most builds, so the loop is kept plain: the
+/// tokens of the innermost open group are collected in `trees`, the levels
+/// around it wait on `open`, and each group becomes a token stream with
+/// one call into the compiler when its last token has been read.
 fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
-    let mut reader = Reader { bytes, pos: 0 };
-    if reader.remaining() < HEADER_SIZE {
+    if bytes.len() < HEADER_SIZE {
         return Err("output buffer shorter than its header".to_owned());
     }
-    if reader.u32_at(0) != MAGIC {
+    if u32_at(bytes, 0) != MAGIC {
         return Err("output buffer does not start with the bridge's magic number".to_owned());
     }
-    let count = reader.u32_at(4) as usize;
-    reader.pos = HEADER_SIZE;
-    if count > reader.remaining() / RECORD_HEADER_SIZE {
+    let count = u32_at(bytes, 4) as usize;
+    if count > (bytes.len() - HEADER_SIZE) / RECORD_HEADER_SIZE {
         return Err("token count larger than the output buffer".to_owned());
     }
 
-    let mut top: Vec<TokenTree> = Vec::new();
+    let mut table = SpanTable { spans, call_site: Span::call_site(), located: Vec::new() };
+    let mut pos = HEADER_SIZE;
+    let mut trees: Vec<TokenTree> = Vec::with_capacity(count);
     let mut open: Vec<Frame> = Vec::new();
-    for index in 0..count {
-        close_finished(&mut open, &mut top, index);
+    // The index of the token after the innermost open group, `count` at
+    // the top level.
+    let mut end = count;
+    let mut index = 0;
+    loop {
+        while index == end {
+            let Some(frame) = open.pop() else { break };
+            let stream = if trees.is_empty() { TokenStream::new() } else { TokenStream::from_iter(trees) };
+            let mut group = Group::new(frame.delimiter, stream);
+            group.set_span(frame.span);
+            trees = frame.outer;
+            trees.push(TokenTree::Group(group));
+            end = frame.end;
+        }
+        if index == count {
+            break;
+        }
         // One bounds check per record header, then plain reads.
-        if reader.remaining() < RECORD_HEADER_SIZE {
+        if bytes.len() - pos < RECORD_HEADER_SIZE {
             return Err("output buffer ends inside a token record".to_owned());
         }
-        let at = reader.pos;
-        let (kind, detail) = (bytes[at], bytes[at + 1]);
-        if bytes[at + 2] != 0 || bytes[at + 3] != 0 {
+        let (kind, detail) = (bytes[pos], bytes[pos + 1]);
+        if bytes[pos + 2] != 0 || bytes[pos + 3] != 0 {
             return Err("reserved bytes of a token record are not zero".to_owned());
         }
-        let raw_span = reader.u32_at(at + 4);
-        let Some(span) = resolve_span(raw_span, spans) else { return Err(span_error(raw_span)) };
-        let size = reader.u32_at(at + 8) as usize;
-        reader.pos = at + RECORD_HEADER_SIZE;
+        let raw_span = u32_at(bytes, pos + 4);
+        let Some(span) = table.resolve(raw_span) else { return Err(span_error(raw_span)) };
+        let size = u32_at(bytes, pos + 8) as usize;
+        pos += RECORD_HEADER_SIZE;
         if kind == KIND_GROUP {
             let delimiter = match detail {
                 0 => Delimiter::Parenthesis,
@@ -331,38 +421,43 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
                 3 => Delimiter::None,
                 _ => return Err(format!("group with unknown delimiter {detail}")),
             };
-            let limit = open.last().map_or(count, |f| f.end);
-            if size > limit - index - 1 {
+            if size > end - index - 1 {
                 return Err("group reaches past its enclosing group".to_owned());
             }
-            open.push(Frame { trees: Vec::new(), delimiter, span, end: index + 1 + size });
+            let outer = std::mem::replace(&mut trees, Vec::new());
+            open.push(Frame { outer, delimiter, span, end });
+            end = index + 1 + size;
+            index += 1;
             continue;
         }
-        if reader.remaining() < size {
+        if bytes.len() - pos < size {
             return Err("output buffer ends inside a token record".to_owned());
         }
-        let text_bytes = &bytes[reader.pos..reader.pos + size];
-        reader.pos += size;
-        let Ok(text) = std::str::from_utf8(text_bytes) else { return Err("token text is not valid UTF-8".to_owned()) };
+        let at = pos;
+        pos += size;
+        if kind == KIND_PUNCT && detail <= 1 && size == 1 && is_punct_char(bytes[at]) {
+            let spacing = if detail == 1 { Spacing::Joint } else { Spacing::Alone };
+            let mut punct = Punct::new(bytes[at] as char, spacing);
+            punct.set_span(span);
+            trees.push(TokenTree::Punct(punct));
+            index += 1;
+            continue;
+        }
+        let text_bytes = &bytes[at..pos];
         let tree = match kind {
-            KIND_IDENT if detail == 0 => match make_ident(text, span) {
-                Some(ident) => TokenTree::Ident(ident),
-                None => return Err(ident_error(text)),
-            },
-            KIND_PUNCT if detail <= 1 => {
-                let ch = match text_bytes {
-                    &[byte] if is_punct_char(byte) => byte as char,
-                    _ => return Err(format!("invalid punctuation `{text}`")),
-                };
-                let spacing = if detail == 1 { Spacing::Joint } else { Spacing::Alone };
-                let mut punct = Punct::new(ch, spacing);
-                punct.set_span(span);
-                TokenTree::Punct(punct)
+            KIND_PUNCT if detail <= 1 => return Err(punct_error(text_bytes)),
+            KIND_IDENT if detail == 0 => {
+                let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
+                match make_ident(text, span) {
+                    Some(ident) => TokenTree::Ident(ident),
+                    None => return Err(ident_error(text)),
+                }
             }
             KIND_LITERAL if detail == 0 => {
+                let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
                 // Parsing the text keeps every form: suffixes, raw strings,
                 // and negative numbers as one literal.
-                let mut literal = text.parse::<Literal>().map_err(|_| format!("invalid literal `{text}`"))?;
+                let Ok(mut literal) = text.parse::<Literal>() else { return Err(format!("invalid literal `{text}`")) };
                 literal.set_span(span);
                 TokenTree::Literal(literal)
             }
@@ -371,50 +466,29 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
             }
             _ => return Err(format!("token of unknown kind {kind}")),
         };
-        match open.last_mut() {
-            Some(frame) => frame.trees.push(tree),
-            None => top.push(tree),
-        }
+        trees.push(tree);
+        index += 1;
     }
-    close_finished(&mut open, &mut top, count);
     if !open.is_empty() {
         return Err("group left open at the end of the output".to_owned());
     }
-    if reader.remaining() != 0 {
+    if pos != bytes.len() {
         return Err("bytes left after the last token".to_owned());
     }
-    Ok(top.into_iter().collect())
+    Ok(TokenStream::from_iter(trees))
 }
 
-/// Closes the groups whose contents end before token `index`.
-#[inline(always)]
-fn close_finished(open: &mut Vec<Frame>, top: &mut Vec<TokenTree>, index: usize) {
-    loop {
-        match open.last() {
-            Some(frame) if frame.end == index => {}
-            _ => return,
-        }
-        let Some(frame) = open.pop() else { return };
-        let tree = frame.close();
-        match open.last_mut() {
-            Some(parent) => parent.trees.push(tree),
-            None => top.push(tree),
-        }
-    }
+#[cold]
+fn utf8_error() -> String {
+    "token text is not valid UTF-8".to_owned()
 }
 
-/// The span a handle names, or None for a handle the table does not have.
-#[inline(always)]
-fn resolve_span(raw: u32, spans: &[Span]) -> Option<Span> {
-    if raw == 0 {
-        return Some(Span::call_site());
+#[cold]
+fn punct_error(text: &[u8]) -> String {
+    match std::str::from_utf8(text) {
+        Ok(text) => format!("invalid punctuation `{text}`"),
+        Err(_) => utf8_error(),
     }
-    let index = (raw & !LOCATED_BIT) as usize;
-    if index == 0 || index > spans.len() {
-        return None;
-    }
-    let span = spans[index - 1];
-    Some(if raw & LOCATED_BIT != 0 { Span::call_site().located_at(span) } else { span })
 }
 
 #[cold]

@@ -1,10 +1,7 @@
 #include "tokens/print.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <deque>
-#include <iterator>
 #include <string_view>
 
 namespace mintlend::tokens {
@@ -50,15 +47,16 @@ bool glues(std::string_view last, char next) {
   static constexpr std::array<std::string_view, 25> kGlued = {
       "==", "=>", "<=", "<<", "<<=", "<-", ">=", ">>", ">>=", "!=", "+=", "-=", "*=",
       "/=", "%=", "^=", "&=", "|=", "&&", "||", "->", "..", "...", "..=", "::"};
-  return std::any_of(kGlued.begin(), kGlued.end(), [&](std::string_view g) {
-    return g.size() == last.size() + 1 && g.substr(0, last.size()) == last && g.back() == next;
-  });
+  for (std::string_view g : kGlued) {
+    if (g.size() == last.size() + 1 && g.substr(0, last.size()) == last && g.back() == next) return true;
+  }
+  return false;
 }
 
 // The trees of one level [begin, end) of a stream. Glued punct texts are
 // views into the stream's own punct texts when single, or into `storage`.
 std::vector<Tree> level_trees(const TokenStream& stream, std::size_t begin, std::size_t end,
-                              std::deque<std::string>& storage) {
+                              Arena& storage) {
   std::vector<Tree> trees;
   for (std::size_t i = begin; i < end; i = stream.next_sibling(i)) {
     const Token& t = stream[i];
@@ -70,8 +68,7 @@ std::vector<Tree> level_trees(const TokenStream& stream, std::size_t begin, std:
         break;
       case TokenKind::Punct:
         if (last_joint && t.text.size() == 1 && glues(last->text, t.text[0])) {
-          storage.push_back(std::string(last->text) + t.text[0]);
-          last->text = storage.back();
+          last->text = Text::copy(std::string(last->text) + t.text[0], storage);
           last->spacing = t.spacing;
         } else {
           trees.push_back(Tree{TreeKind::Punct, t.text, t.spacing, i});
@@ -79,8 +76,7 @@ std::vector<Tree> level_trees(const TokenStream& stream, std::size_t begin, std:
         break;
       case TokenKind::Ident:
         if (last_joint && last->text == "'") {
-          storage.push_back("'" + std::string(t.text));
-          *last = Tree{TreeKind::Lifetime, storage.back(), Spacing::Alone, i};
+          *last = Tree{TreeKind::Lifetime, Text::copy("'" + std::string(t.text), storage), Spacing::Alone, i};
         } else {
           trees.push_back(Tree{TreeKind::Ident, t.text, Spacing::Alone, i});
         }
@@ -104,7 +100,10 @@ bool is_reserved(std::string_view word) {
       "struct",  "super",  "trait",  "true",     "type",     "unsafe", "use",      "where", "while",
       "abstract", "become", "box",   "do",       "final",    "macro",  "override", "priv",  "typeof",
       "unsized", "virtual", "yield", "async",    "await",    "dyn",    "try"};
-  return std::find(std::begin(kReserved), std::end(kReserved), word) != std::end(kReserved);
+  for (std::string_view reserved : kReserved) {
+    if (reserved == word) return true;
+  }
+  return false;
 }
 
 bool is_raw(std::string_view ident) { return ident.size() > 2 && ident.substr(0, 2) == "r#"; }
@@ -146,7 +145,7 @@ std::string to_display_string(const TokenStream& stream) {
     std::size_t next = 0;
     std::string_view close;
   };
-  std::deque<std::string> storage;  // Growing a deque keeps the views into it valid.
+  Arena storage;  // The glued texts, which the trees view, live until the end.
   std::string out;
   std::vector<Frame> stack;
   stack.push_back(Frame{level_trees(stream, 0, stream.size(), storage), 0, ""});

@@ -337,9 +337,14 @@ fn probe_compiler(compiler_words: &[String], user_flags: &[String], out_dir: &Pa
     Probe { family, library }
 }
 
-/// Our flags, which `CXXFLAGS` follow. `-O1` / `/O1`: the engine takes
-/// microseconds per item either way, while `-O2` costs about a fifth more
-/// compile time, which every clean build of a user's crate pays.
+/// Our flags, which `CXXFLAGS` follow. The optimisation level is a
+/// trade between the engine's speed and the compile time that every clean
+/// build of a user's crate pays. GCC gets `-Og`: it compiles the core in
+/// about the time of `-O0` (some 35% less than `-O1`) and the engine runs
+/// at about 0.8x its `-O1` speed (0.6x with the token bridge), which is
+/// still a few tens of microseconds per derive; `-O0` would make it 3 to
+/// 10 times slower for no gain in compile time. Clang's `-Og` is its
+/// `-O1`, which it gets by name, and MSVC `/O1`.
 fn base_flags(family: Family, target: &str) -> Vec<&'static str> {
     if family.msvc_style() {
         // /EHsc: the core uses exceptions (caught before the C ABI).
@@ -347,13 +352,16 @@ fn base_flags(family: Family, target: &str) -> Vec<&'static str> {
         // /MT: the C runtime that Rust links, static with crt-static.
         let crt_static =
             env::var("CARGO_CFG_TARGET_FEATURE").is_ok_and(|features| features.split(',').any(|f| f == "crt-static"));
-        vec!["/nologo", "/std:c++20", "/O1", "/EHsc", "/utf-8", "/DNDEBUG", if crt_static { "/MT" } else { "/MD" }]
-    } else if target.contains("windows") {
+        let runtime = if crt_static { "/MT" } else { "/MD" };
+        return vec!["/nologo", "/std:c++20", "/O1", "/EHsc", "/utf-8", "/DNDEBUG", runtime];
+    }
+    let level = if family == Family::Gcc { "-Og" } else { "-O1" };
+    if target.contains("windows") {
         // All Windows code is position independent, and clang refuses
         // `-fPIC` for Windows targets.
-        vec!["-std=c++20", "-O1", "-DNDEBUG"]
+        vec!["-std=c++20", level, "-DNDEBUG"]
     } else {
-        vec!["-std=c++20", "-fPIC", "-O1", "-DNDEBUG"]
+        vec!["-std=c++20", "-fPIC", level, "-DNDEBUG"]
     }
 }
 

@@ -33,7 +33,7 @@
 //! every core source pulls in the same heavy standard headers and
 //! instantiates the same templates, and compiled one by one that
 //! duplicated work is about two thirds of the build. There are
-//! `min(jobs, 4)` chunks, balanced by source size, compiled in parallel;
+//! `min(jobs, 4)` chunks, balanced by measured cost, compiled in parallel;
 //! more chunks would bring back the duplication for little gain in wall
 //! time. A chunk whose sources, headers and command line have not changed
 //! since the last run is reused.
@@ -205,7 +205,7 @@ fn main() {
     }
     let jobs = job_count();
     let object_extension = if family.msvc_style() { "obj" } else { "o" };
-    let units = write_chunks(&sources, jobs.min(MAX_CHUNKS), &chunk_dir, &object_dir, object_extension);
+    let units = write_chunks(&core_dir, &sources, jobs.min(MAX_CHUNKS), &chunk_dir, &object_dir, object_extension);
 
     let started = Instant::now();
     let headers = collect_files(&core_dir, &["hpp", "h"]);
@@ -337,9 +337,14 @@ fn probe_compiler(compiler_words: &[String], user_flags: &[String], out_dir: &Pa
     Probe { family, library }
 }
 
-/// Our flags, which `CXXFLAGS` follow. `-O1` / `/O1`: the engine takes
-/// microseconds per item either way, while `-O2` costs about a fifth more
-/// compile time, which every clean build of a user's crate pays.
+/// Our flags, which `CXXFLAGS` follow. The optimisation level is a
+/// trade between the engine's speed and the compile time that every clean
+/// build of a user's crate pays. GCC gets `-Og`: it compiles the core in
+/// about the time of `-O0` (some 35% less than `-O1`) and the engine runs
+/// at about 0.8x its `-O1` speed (0.6x with the token bridge), which is
+/// still a few tens of microseconds per derive; `-O0` would make it 3 to
+/// 10 times slower for no gain in compile time. Clang's `-Og` is its
+/// `-O1`, which it gets by name, and MSVC `/O1`.
 fn base_flags(family: Family, target: &str) -> Vec<&'static str> {
     if family.msvc_style() {
         // /EHsc: the core uses exceptions (caught before the C ABI).
@@ -347,13 +352,16 @@ fn base_flags(family: Family, target: &str) -> Vec<&'static str> {
         // /MT: the C runtime that Rust links, static with crt-static.
         let crt_static =
             env::var("CARGO_CFG_TARGET_FEATURE").is_ok_and(|features| features.split(',').any(|f| f == "crt-static"));
-        vec!["/nologo", "/std:c++20", "/O1", "/EHsc", "/utf-8", "/DNDEBUG", if crt_static { "/MT" } else { "/MD" }]
-    } else if target.contains("windows") {
+        let runtime = if crt_static { "/MT" } else { "/MD" };
+        return vec!["/nologo", "/std:c++20", "/O1", "/EHsc", "/utf-8", "/DNDEBUG", runtime];
+    }
+    let level = if family == Family::Gcc { "-Og" } else { "-O1" };
+    if target.contains("windows") {
         // All Windows code is position independent, and clang refuses
         // `-fPIC` for Windows targets.
-        vec!["-std=c++20", "-O1", "-DNDEBUG"]
+        vec!["-std=c++20", level, "-DNDEBUG"]
     } else {
-        vec!["-std=c++20", "-fPIC", "-O1", "-DNDEBUG"]
+        vec!["-std=c++20", "-fPIC", level, "-DNDEBUG"]
     }
 }
 
@@ -393,10 +401,64 @@ fn job_count() -> usize {
         .max(1)
 }
 
-/// A source's share of the compile time, roughly: its size, leaving out
-/// the rows of data tables (`{0x41, 0x5A}, …`, as in tokens/unicode.cpp),
-/// which cost the compiler next to nothing per byte.
-fn compile_weight(source: &Path) -> u64 {
+/// The measured cost of compiling each core source: the memory (MB) that
+/// GCC 12 allocates for it at -Og on top of all the core's headers, which
+/// follows its compile time and, unlike the time, is the same from run to
+/// run; and the source's size then (as `source_size` counts it). Size
+/// alone misjudges sources: the walkers of fold.cpp and visit.cpp expand
+/// children.hpp's tables into 6 MB per KB of their text, and the others
+/// range from 0.9 to 2.8 MB per KB.
+const MEASURED_COSTS: [(&str, u64, u64); 30] = [
+    ("derive/compile_error.cpp", 3, 1643),
+    ("derive/entry.cpp", 8, 2204),
+    ("derive/field_by_field.cpp", 19, 7239),
+    ("derive/field_conversion.cpp", 16, 11338),
+    ("derive/generator.cpp", 23, 8842),
+    ("derive/helper_attrs.cpp", 9, 3895),
+    ("derive/item_bounds.cpp", 13, 10802),
+    ("derive/replace_lifetime.cpp", 3, 3372),
+    ("derive/type_visitor.cpp", 5, 3015),
+    ("hosts/bridge.cpp", 20, 10758),
+    ("hosts/c_abi.cpp", 4, 1716),
+    ("quote/quote.cpp", 20, 6572),
+    ("structure/structure.cpp", 12, 4315),
+    ("syntax/attributes.cpp", 7, 3762),
+    ("syntax/data.cpp", 15, 10431),
+    ("syntax/expressions.cpp", 37, 35232),
+    ("syntax/file.cpp", 1, 591),
+    ("syntax/fold.cpp", 29, 4811),
+    ("syntax/generics.cpp", 18, 10783),
+    ("syntax/items.cpp", 32, 27984),
+    ("syntax/paths.cpp", 21, 13462),
+    ("syntax/patterns.cpp", 18, 15282),
+    ("syntax/statements.cpp", 14, 5573),
+    ("syntax/types.cpp", 19, 11598),
+    ("syntax/visit.cpp", 17, 2971),
+    ("tokens/arena.cpp", 1, 1530),
+    ("tokens/lexer.cpp", 30, 29008),
+    ("tokens/print.cpp", 17, 9376),
+    ("tokens/token.cpp", 3, 1186),
+    ("tokens/unicode.cpp", 3, 2199),
+];
+
+/// A source's share of the compile time, in thousandths of the unit of
+/// `MEASURED_COSTS`: its measured cost, scaled by how much the source has
+/// grown or shrunk since; for a source not listed, an estimate from its
+/// size (1.4 per KB, and 2 for any source, as the table's mid-sized
+/// sources come out).
+fn compile_weight(core_dir: &Path, source: &Path) -> u64 {
+    let size = source_size(source);
+    let name = source.strip_prefix(core_dir).map(|p| p.to_string_lossy().replace('\\', "/")).unwrap_or_default();
+    match MEASURED_COSTS.iter().find(|(listed, _, _)| *listed == name) {
+        Some(&(_, cost, measured_size)) => cost * 1000 * size / measured_size.max(1),
+        None => size * 14 / 10 + 2000,
+    }
+}
+
+/// A source's size, leaving out the rows of data tables (`{0x41, 0x5A},
+/// …`, as in tokens/unicode.cpp), which cost the compiler next to nothing
+/// per byte.
+fn source_size(source: &Path) -> u64 {
     let Ok(text) = fs::read_to_string(source) else { return 0 };
     text.lines().filter(|line| !line.trim_start().starts_with("{0x")).map(|line| line.len() as u64 + 1).sum()
 }
@@ -407,6 +469,7 @@ fn compile_weight(source: &Path) -> u64 {
 /// keep their layer order inside a chunk, so the split and the files are
 /// the same from run to run.
 fn write_chunks(
+    core_dir: &Path,
     sources: &[PathBuf],
     count: usize,
     chunk_dir: &Path,
@@ -414,7 +477,8 @@ fn write_chunks(
     object_extension: &str,
 ) -> Vec<Unit> {
     let count = count.clamp(1, sources.len().max(1));
-    let mut by_weight: Vec<(u64, usize)> = sources.iter().enumerate().map(|(i, s)| (compile_weight(s), i)).collect();
+    let mut by_weight: Vec<(u64, usize)> =
+        sources.iter().enumerate().map(|(i, s)| (compile_weight(core_dir, s), i)).collect();
     by_weight.sort_by(|a, b| b.0.cmp(&a.0).then(a.1.cmp(&b.1)));
     let mut loads = vec![0u64; count];
     let mut members: Vec<Vec<usize>> = vec![Vec::new(); count];

@@ -1,6 +1,5 @@
 #include "derive/field_by_field.hpp"
 
-#include <algorithm>
 
 #include "derive/field_conversion.hpp"
 #include "derive/generator.hpp"
@@ -62,7 +61,9 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   std::vector<syntax::Ident> source_args = inputs.arg_names;
   for (const syntax::Ident& param : inputs.param_names) {
     if (const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text)) {
-      std::replace(source_args.begin(), source_args.end(), param, *fresh);
+      for (syntax::Ident& arg : source_args) {
+        if (arg == param) arg = *fresh;
+      }
     }
   }
 
@@ -78,8 +79,12 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   std::vector<bool> named(inputs.param_names.size(), false);
   for (const BorrowBound& bound : borrow_bounds) {
     for (const std::string& name : bound.named_params) {
-      const auto at = std::find(inputs.param_names.begin(), inputs.param_names.end(), name);
-      if (at != inputs.param_names.end()) named[static_cast<std::size_t>(at - inputs.param_names.begin())] = true;
+      for (std::size_t i = 0; i < inputs.param_names.size(); ++i) {
+        if (inputs.param_names[i] == name) {
+          named[i] = true;
+          break;
+        }
+      }
     }
   }
 

@@ -1,7 +1,5 @@
 #include "derive/field_conversion.hpp"
 
-#include <algorithm>
-
 #include "derive/helper_attrs.hpp"
 #include "derive/replace_lifetime.hpp"
 #include "derive/type_visitor.hpp"
@@ -143,9 +141,7 @@ class NamedParams : public syntax::Visit {
       const syntax::PathSegment& first = path.segments.items.front();
       if (params_.contains(first.ident.text)) {
         const bool bare = path.segments.items.size() == 1 && !first.has_arguments();
-        if (bare && std::find(named_.begin(), named_.end(), first.ident.text) == named_.end()) {
-          named_.emplace_back(first.ident.text);
-        }
+        if (bare && !already_named(first.ident.text)) named_.emplace_back(first.ident.text);
         return;
       }
     }
@@ -153,6 +149,13 @@ class NamedParams : public syntax::Visit {
   }
 
  private:
+  bool already_named(std::string_view name) const {
+    for (const std::string& other : named_) {
+      if (other == name) return true;
+    }
+    return false;
+  }
+
   const ParamMap& params_;
   std::vector<std::string>& named_;
 };

@@ -1,6 +1,5 @@
 #include "derive/generator.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "derive/compile_error.hpp"
@@ -136,7 +135,13 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure
 // declaring a name twice does not compile. Recorded as taken.
 std::string unused_name(std::string_view name, std::vector<std::string>& taken) {
   std::string candidate(name);
-  for (int k = 2; std::find(taken.begin(), taken.end(), candidate) != taken.end(); ++k) {
+  auto is_taken = [&](const std::string& text) {
+    for (const std::string& other : taken) {
+      if (other == text) return true;
+    }
+    return false;
+  };
+  for (int k = 2; is_taken(candidate); ++k) {
     candidate = std::string(name) + std::to_string(k);
   }
   taken.push_back(candidate);

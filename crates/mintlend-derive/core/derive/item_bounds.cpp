@@ -1,7 +1,5 @@
 #include "derive/item_bounds.hpp"
 
-#include <algorithm>
-
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
@@ -121,9 +119,13 @@ void WherePredicates::note_declared(const syntax::TypeParam& param) {
 }
 
 bool WherePredicates::already_written(const TokenStream& printed) const {
-  auto same = [&](const TokenStream& written) { return same_texts(written, printed); };
-  return std::any_of(predicates_.begin(), predicates_.end(), same) ||
-         std::any_of(declared_.begin(), declared_.end(), same);
+  for (const TokenStream& written : predicates_) {
+    if (same_texts(written, printed)) return true;
+  }
+  for (const TokenStream& written : declared_) {
+    if (same_texts(written, printed)) return true;
+  }
+  return false;
 }
 
 TokenStream WherePredicates::print_terminated() const { return quote::join(predicates_, ',', true); }
@@ -210,8 +212,15 @@ void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLife
       traits_name_lifetime = traits_name_lifetime || (is_trait_bound(bound) && names_item_lifetime(bound, params));
     }
   }
-  const bool has_traits =
-      typed != nullptr && std::any_of(typed->bounds.items.begin(), typed->bounds.items.end(), is_trait_bound);
+  bool has_traits = false;
+  if (typed != nullptr) {
+    for (const syntax::TypeParamBound& bound : typed->bounds.items) {
+      if (is_trait_bound(bound)) {
+        has_traits = true;
+        break;
+      }
+    }
+  }
   if (!has_traits || !(bounded_names_lifetime || traits_name_lifetime)) {
     // The two instances differ in outlives bounds at most.
     out.push_restated(restate_predicate(predicate, implementing_side, params, true));

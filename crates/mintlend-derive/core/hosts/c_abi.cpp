@@ -1,6 +1,6 @@
 #include "hosts/c_abi.h"
 
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "derive/entry.hpp"
@@ -28,10 +28,13 @@ extern "C" int32_t mintlend_derive(const uint8_t* input, size_t input_len, uint3
     outcome = mintlend::hosts::run_derive({input, input_len}, span_count, &mintlend::derive::ml_derive);
   }
   try {
-    auto owned = std::make_unique<Bytes>(std::move(outcome.bytes));
+    // The buffer's owner goes to the caller, who hands it back to
+    // mintlend_output_free; plain new and delete keep <memory> out of the
+    // build.
+    Bytes* owned = new Bytes(std::move(outcome.bytes));  // NOLINT(cppcoreguidelines-owning-memory)
     out->data = owned->data();
     out->len = owned->size();
-    out->owner = owned.release();
+    out->owner = owned;
   } catch (...) {
     // Out of memory: the status goes back without its buffer.
   }
@@ -40,6 +43,7 @@ extern "C" int32_t mintlend_derive(const uint8_t* input, size_t input_len, uint3
 
 extern "C" void mintlend_output_free(mintlend_output* out) noexcept {
   if (out == nullptr) return;
-  std::unique_ptr<Bytes> owned(static_cast<Bytes*>(out->owner));
+  Bytes* owned = static_cast<Bytes*>(out->owner);
   *out = mintlend_output{nullptr, 0, nullptr};
+  delete owned;  // NOLINT(cppcoreguidelines-owning-memory)
 }

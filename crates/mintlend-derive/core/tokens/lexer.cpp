@@ -1,6 +1,5 @@
 #include "tokens/lexer.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -208,8 +207,17 @@ class Lexer {
   }
 
   LineColumn line_column(std::size_t pos) const {
-    auto it = std::upper_bound(line_starts_.begin(), line_starts_.end(), pos);
-    std::size_t line = static_cast<std::size_t>(it - line_starts_.begin());
+    // The number of lines that start at or before `pos`, by bisection.
+    std::size_t line = 0;
+    std::size_t hi = line_starts_.size();
+    while (line < hi) {
+      const std::size_t mid = line + (hi - line) / 2;
+      if (pos < line_starts_[mid]) {
+        hi = mid;
+      } else {
+        line = mid + 1;
+      }
+    }
     return LineColumn{static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(pos - line_starts_[line - 1])};
   }
 

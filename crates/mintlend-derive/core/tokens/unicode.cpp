@@ -9,8 +9,7 @@
 // `_` is handled by the lexer itself and is not in kXidStart.
 #include "tokens/unicode.hpp"
 
-#include <algorithm>
-#include <iterator>
+#include <cstddef>
 
 namespace mintlend::tokens::unicode {
 namespace {
@@ -605,9 +604,19 @@ constexpr Range kGraphemeExtend[] = {
 
 template <std::size_t N>
 bool in_table(const Range (&table)[N], char32_t c) {
-  const Range* end = table + N;
-  const Range* it = std::upper_bound(table, end, c, [](char32_t v, const Range& r) { return v < r.first; });
-  return it != table && c <= std::prev(it)->last;
+  // The first range that starts after `c`, by bisection: `c` is in the
+  // table when the range before that one reaches it.
+  std::size_t lo = 0;
+  std::size_t hi = N;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (c < table[mid].first) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo != 0 && c <= table[lo - 1].last;
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "tokens/print.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <iterator>
 #include <string_view>
 
 namespace mintlend::tokens {
@@ -103,7 +101,10 @@ bool is_reserved(std::string_view word) {
       "struct",  "super",  "trait",  "true",     "type",     "unsafe", "use",      "where", "while",
       "abstract", "become", "box",   "do",       "final",    "macro",  "override", "priv",  "typeof",
       "unsized", "virtual", "yield", "async",    "await",    "dyn",    "try"};
-  return std::find(std::begin(kReserved), std::end(kReserved), word) != std::end(kReserved);
+  for (std::string_view reserved : kReserved) {
+    if (reserved == word) return true;
+  }
+  return false;
 }
 
 bool is_raw(std::string_view ident) { return ident.size() > 2 && ident.substr(0, 2) == "r#"; }

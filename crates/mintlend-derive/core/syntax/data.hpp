@@ -6,13 +6,20 @@
 
 namespace mintlend::syntax {
 
+// The `(crate)`, `(self)`, `(super)` or `(in path)` after `pub`.
+struct VisRestriction {
+  GroupToken paren;
+  std::optional<Token> in_kw;
+  Path path;  // `crate`, `self`, `super` or the path after `in`
+};
+
 // `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, the old
 // `crate`, or nothing.
 struct Visibility {
   std::optional<Token> pub_kw;  // or the `crate` keyword of the old form
-  std::optional<GroupToken> paren;
-  std::optional<Token> in_kw;
-  std::optional<Path> path;  // `crate`, `self`, `super` or the path after `in`
+  // Rare, and large: held apart, so that every field and variant, which
+  // has a visibility, stays small.
+  std::optional<Ptr<VisRestriction>> restriction;
   // `$v:vis` from macro_rules!: the visibility (possibly empty) sits in an
   // invisible group.
   std::optional<GroupToken> group;

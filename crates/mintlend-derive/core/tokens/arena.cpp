@@ -8,6 +8,88 @@ namespace {
 
 thread_local Arena* current = nullptr;
 
+// The blocks of arenas that have gone, kept for the next arenas of the
+// same thread. Expansions come one after another, each about as large as
+// the last, and memory fresh from the system costs a page fault per page
+// the first time it is written: for a large item more than the parsing
+// itself. Capped, so that a thread which once expanded a huge item does
+// not hold on to all of it; freed when the thread ends.
+//
+// Under AddressSanitizer nothing is cached: a freed block must stay
+// poisoned, so that a use of an expansion's memory after its scope is
+// reported.
+#if defined(__SANITIZE_ADDRESS__)
+#define MINTLEND_ARENA_CACHE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MINTLEND_ARENA_CACHE 0
+#endif
+#endif
+#ifndef MINTLEND_ARENA_CACHE
+#define MINTLEND_ARENA_CACHE 1
+#endif
+
+constexpr std::size_t kCachedBytesMax = 4 * 1024 * 1024;
+
+struct CachedBlock {
+  CachedBlock* next;
+  std::size_t size;
+};
+
+struct BlockCache {
+  CachedBlock* head = nullptr;
+  std::size_t bytes = 0;
+
+  BlockCache() = default;
+  BlockCache(const BlockCache&) = delete;
+  BlockCache& operator=(const BlockCache&) = delete;
+  ~BlockCache() {
+    while (head != nullptr) {
+      CachedBlock* next = head->next;
+      std::free(head);  // NOLINT(cppcoreguidelines-no-malloc)
+      head = next;
+    }
+  }
+};
+
+#if MINTLEND_ARENA_CACHE
+thread_local BlockCache cache;
+#endif
+
+// A cached block of at least `need` bytes, its size in `size`; null if none.
+void* take_cached_block(std::size_t need, std::size_t& size) {
+#if MINTLEND_ARENA_CACHE
+  for (CachedBlock** link = &cache.head; *link != nullptr; link = &(*link)->next) {
+    CachedBlock* block = *link;
+    if (block->size < need) continue;
+    *link = block->next;
+    cache.bytes -= block->size;
+    size = block->size;
+    return block;
+  }
+#else
+  (void)need;
+  (void)size;
+#endif
+  return nullptr;
+}
+
+void release_block(void* memory, std::size_t size) {
+#if MINTLEND_ARENA_CACHE
+  if (cache.bytes + size <= kCachedBytesMax) {
+    auto* block = static_cast<CachedBlock*>(memory);
+    block->next = cache.head;
+    block->size = size;
+    cache.head = block;
+    cache.bytes += size;
+    return;
+  }
+#else
+  (void)size;
+#endif
+  std::free(memory);  // NOLINT(cppcoreguidelines-no-malloc)
+}
+
 Arena& process_arena() {
   // Never destroyed: trees made outside any scope may be used until exit.
   static Arena* arena = new Arena();  // NOLINT(cppcoreguidelines-owning-memory)
@@ -19,7 +101,7 @@ Arena& process_arena() {
 Arena::~Arena() {
   for (Block* block = blocks_; block != nullptr;) {
     Block* next = block->next;
-    std::free(block);  // NOLINT(cppcoreguidelines-no-malloc)
+    release_block(block, block->size);
     block = next;
   }
 }
@@ -29,7 +111,8 @@ void* Arena::allocate_slow(std::size_t bytes, std::size_t align) {
   std::size_t size = next_block_;
   while (size < need) size *= 2;
   if (next_block_ < 1024 * 1024) next_block_ *= 2;
-  void* memory = std::malloc(size);  // NOLINT(cppcoreguidelines-no-malloc)
+  void* memory = take_cached_block(need, size);
+  if (memory == nullptr) memory = std::malloc(size);  // NOLINT(cppcoreguidelines-no-malloc)
   if (memory == nullptr) throw std::bad_alloc();
   auto* block = static_cast<Block*>(memory);
   block->next = blocks_;

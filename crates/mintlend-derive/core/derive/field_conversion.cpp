@@ -206,7 +206,7 @@ TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
 
 TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
                           const ParamMap& param_map, BorrowBounds& borrow_bounds) {
-  const syntax::Ident binding{tokens::Text::copy(structure::binding_name(index)), Span::call_site()};
+  const syntax::Ident binding{structure::binding_text(index), Span::call_site()};
 
   if (has_attr(field.attrs, "clone")) {
     // Without a bound, a parameter's field would clone the reference to it.

@@ -29,6 +29,8 @@ thread_local Arena* current = nullptr;
 #define MINTLEND_ARENA_CACHE 1
 #endif
 
+#if MINTLEND_ARENA_CACHE
+
 constexpr std::size_t kCachedBytesMax = 4 * 1024 * 1024;
 
 struct CachedBlock {
@@ -52,43 +54,42 @@ struct BlockCache {
   }
 };
 
-#if MINTLEND_ARENA_CACHE
-thread_local BlockCache cache;
-#endif
+thread_local BlockCache block_cache;
 
 // A cached block of at least `need` bytes, its size in `size`; null if none.
 void* take_cached_block(std::size_t need, std::size_t& size) {
-#if MINTLEND_ARENA_CACHE
-  for (CachedBlock** link = &cache.head; *link != nullptr; link = &(*link)->next) {
+  for (CachedBlock** link = &block_cache.head; *link != nullptr; link = &(*link)->next) {
     CachedBlock* block = *link;
     if (block->size < need) continue;
     *link = block->next;
-    cache.bytes -= block->size;
+    block_cache.bytes -= block->size;
     size = block->size;
     return block;
   }
-#else
-  (void)need;
-  (void)size;
-#endif
   return nullptr;
 }
 
 void release_block(void* memory, std::size_t size) {
-#if MINTLEND_ARENA_CACHE
-  if (cache.bytes + size <= kCachedBytesMax) {
+  if (block_cache.bytes + size <= kCachedBytesMax) {
     auto* block = static_cast<CachedBlock*>(memory);
-    block->next = cache.head;
+    block->next = block_cache.head;
     block->size = size;
-    cache.head = block;
-    cache.bytes += size;
+    block_cache.head = block;
+    block_cache.bytes += size;
     return;
   }
-#else
-  (void)size;
-#endif
   std::free(memory);  // NOLINT(cppcoreguidelines-no-malloc)
 }
+
+#else
+
+void* take_cached_block(std::size_t /*need*/, std::size_t& /*size*/) { return nullptr; }
+
+void release_block(void* memory, std::size_t /*size*/) {
+  std::free(memory);  // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+#endif
 
 Arena& process_arena() {
   // Never destroyed: trees made outside any scope may be used until exit.
@@ -134,3 +135,6 @@ UseArena::UseArena(Arena& arena) : previous_(current) { current = &arena; }
 UseArena::~UseArena() { current = previous_; }
 
 }  // namespace mintlend::tokens
+
+// The core may be compiled as one unit of many sources.
+#undef MINTLEND_ARENA_CACHE

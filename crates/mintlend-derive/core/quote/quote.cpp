@@ -136,15 +136,21 @@ TokenStream Template::expand(std::initializer_list<Arg> args) const {
 void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) const {
   // Resolve each hole to its argument once, before writing anything.
   const TokenStream* values[kMaxHoles] = {};
+  // Hole names are distinct, and the arguments mostly come in the order
+  // of the holes: the search starts at the argument's own position.
+  std::size_t position = 0;
   for (const Arg& arg : args) {
-    bool used = false;
-    for (std::size_t h = 0; h < holes_.size(); ++h) {
-      if (holes_[h] == arg.name) {
-        values[h] = &arg.tokens;
-        used = true;
+    std::size_t found = holes_.size();
+    for (std::size_t k = 0; k < holes_.size(); ++k) {
+      std::size_t h = (position + k) % holes_.size();
+      if (holes_[h].size() == arg.name.size() && holes_[h] == arg.name) {
+        found = h;
+        break;
       }
     }
-    if (!used) throw std::logic_error("quote template: no hole named #" + std::string(arg.name));
+    if (found == holes_.size()) throw std::logic_error("quote template: no hole named #" + std::string(arg.name));
+    values[found] = &arg.tokens;
+    ++position;
   }
   std::size_t size = own_tokens_;
   for (std::size_t h = 0; h < holes_.size(); ++h) {

@@ -56,9 +56,9 @@ std::vector<const syntax::Type*> part_types(const syntax::Type& ty) {
     // A projection (`<Q as Tr>::X`) is a type of its own.
     if (path->qself) return parts;
     for (const syntax::PathSegment& segment : path->path.segments.items) {
-      const auto* args = segment.arguments.get_if<syntax::AngleBracketedArgs>();
+      const auto* args = segment.arguments.get_if<syntax::Ptr<syntax::AngleBracketedArgs>>();
       if (args == nullptr) continue;
-      for (const syntax::GenericArgument& arg : args->args.items) {
+      for (const syntax::GenericArgument& arg : (*args)->args.items) {
         if (const auto* type = arg.node.get_if<syntax::Ptr<syntax::Type>>()) parts.push_back(&**type);
       }
     }

@@ -65,7 +65,7 @@
 #define MINTLEND_CHILDREN_Path(C) C(Each, segments.items, path_segment)
 #define MINTLEND_CHILDREN_PathSegment(C) C(Switch, arguments, PathArguments)
 #define MINTLEND_CASES_PathArguments(K) \
-  K(None, None) K(AngleBracketed, One, angle_bracketed_args) K(Parenthesized, One, parenthesized_args)
+  K(None, None) K(AngleBracketed, Ptr, angle_bracketed_args) K(Parenthesized, Ptr, parenthesized_args)
 #define MINTLEND_CHILDREN_AngleBracketedArgs(C) C(Each, args.items, generic_argument)
 #define MINTLEND_CHILDREN_GenericArgument(C) C(Switch, node, GenericArgumentNode)
 #define MINTLEND_CASES_GenericArgumentNode(K)                                                     \

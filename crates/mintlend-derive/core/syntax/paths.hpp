@@ -73,8 +73,11 @@ struct ParenthesizedArgs {
 };
 
 struct NoArguments {};
-#define MINTLEND_PATH_ARGUMENTS_KINDS(X, A) \
-  X(A, None, NoArguments) X(A, AngleBracketed, AngleBracketedArgs) X(A, Parenthesized, ParenthesizedArgs)
+// The arguments sit behind a Ptr: most segments have none, and a segment
+// is then small (every path holds a list of them).
+#define MINTLEND_PATH_ARGUMENTS_KINDS(X, A)                                    \
+  X(A, None, NoArguments) X(A, AngleBracketed, Ptr<AngleBracketedArgs>) \
+  X(A, Parenthesized, Ptr<ParenthesizedArgs>)
 enum class PathArgumentsKind : std::uint8_t { MINTLEND_PATH_ARGUMENTS_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
 struct PathArguments {
   MINTLEND_TAGGED_UNION(PathArguments, PathArgumentsKind, MINTLEND_PATH_ARGUMENTS_KINDS, NoArguments)

@@ -284,7 +284,7 @@ Expr parse_const_argument(Cursor& c) {
 Path parse_path(Cursor& c, PathStyle style) {
   auto guard = c.nest();
   Path path;
-  if (c.peek_op("::")) path.leading_colon = expect_punct2(c, "::");
+  if (c.peek_op("::")) path.leading_colon = Ptr<Punct2>(expect_punct2(c, "::"));
   parse_path_segments(c, style, path);
   return path;
 }
@@ -305,7 +305,7 @@ void parse_qpath(Cursor& c, PathStyle style, std::optional<QSelf>& qself, Path& 
   }
   q.gt = expect_punct(c, '>');
   if (q.position == 0) {
-    path.leading_colon = expect_punct2(c, "::");
+    path.leading_colon = Ptr<Punct2>(expect_punct2(c, "::"));
   } else {
     path.segments.separators.push_back(expect_punct2(c, "::"));
   }

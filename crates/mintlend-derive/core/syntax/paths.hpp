@@ -92,7 +92,8 @@ struct PathSegment {
 };
 
 struct Path {
-  std::optional<Punct2> leading_colon;
+  // Rare, and two tokens: behind a Ptr, so that every path is small.
+  std::optional<Ptr<Punct2>> leading_colon;
   Punctuated<PathSegment, Punct2> segments;
 
   // One identifier: no leading `::`, one segment, no arguments.

@@ -154,7 +154,8 @@
   C(Each, attrs, attribute) C(One, vis, visibility) C(One, ty, type) C(OptPtr, default_value, expr)
 #define MINTLEND_CHILDREN_Fields(C) C(Each, fields.items, field)
 #define MINTLEND_CHILDREN_Variant(C) \
-  C(Each, attrs, attribute) C(One, vis, visibility) C(One, fields, fields) C(OptPtr, discriminant, expr)
+  C(Each, attrs, attribute) C(One, vis, visibility) C(One, fields, fields) C(OptPtrWalk, discriminant)
+#define MINTLEND_CHILDREN_Discriminant(C) C(Ptr, value, expr)
 // The where clause of a tuple struct comes after its fields
 // (`struct S<T>(T) where …;`), everywhere else before them.
 #define MINTLEND_CHILDREN_DeriveInput(C)                                                    \
@@ -393,7 +394,7 @@ inline bool where_after_fields(const DeriveInput& node) {
 // The parts that have children but no hook: their children are reached
 // from the node that holds them.
 #define MINTLEND_WALKED_PARTS(X)                                                                   \
-  X(VisRestriction) X(BareVariadic) X(CapturedParam) X(PredicateLifetime) X(PredicateType) X(DataStruct) X(DataEnum) \
+  X(VisRestriction) X(Discriminant) X(BareVariadic) X(CapturedParam) X(PredicateLifetime) X(PredicateType) X(DataStruct) X(DataEnum) \
   X(DataUnion) X(StmtItem) X(StmtExpr) X(LocalInit) X(Guard)
 
 // clang-format on

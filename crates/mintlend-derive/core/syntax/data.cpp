@@ -176,8 +176,10 @@ Variant parse_variant(Cursor& c) {
     v.fields = parse_unnamed_fields(c);
   }
   if (c.peek_punct('=') && !c.peek_op("==")) {
-    v.eq = c.next();
-    v.discriminant = Ptr<Expr>(parse_expr(c));
+    Discriminant discriminant;
+    discriminant.eq = c.next();
+    discriminant.value = Ptr<Expr>(parse_expr(c));
+    v.discriminant = Ptr<Discriminant>(discriminant);
   }
   return v;
 }
@@ -322,8 +324,10 @@ void print(const Variant& node, TokenStream& out) {
   print(node.vis, out);
   ident(node.ident, out);
   print(node.fields, out);
-  token(node.eq, out);
-  if (node.discriminant) print(**node.discriminant, out);
+  if (node.discriminant) {
+    token((*node.discriminant)->eq, out);
+    print(*(*node.discriminant)->value, out);
+  }
 }
 
 void print(const DeriveInput& node, TokenStream& out) {

@@ -46,13 +46,20 @@ struct Fields {
   Punctuated<Field> fields;
 };
 
+// `= expr` after a variant.
+struct Discriminant {
+  Token eq;
+  Ptr<Expr> value;
+};
+
 struct Variant {
   List<Attribute> attrs;
   Visibility vis;
   Ident ident;
   Fields fields;
-  std::optional<Token> eq;  // discriminant `= expr`
-  std::optional<Ptr<Expr>> discriminant;
+  // Behind a Ptr: an enum may have tens of thousands of variants, most
+  // without one.
+  std::optional<Ptr<Discriminant>> discriminant;
 };
 
 struct DataStruct {

@@ -143,7 +143,7 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) co
     std::size_t found = holes_.size();
     for (std::size_t k = 0; k < holes_.size(); ++k) {
       std::size_t h = (position + k) % holes_.size();
-      if (holes_[h].size() == arg.name.size() && holes_[h] == arg.name) {
+      if (tokens::same_chars(holes_[h], arg.name)) {
         found = h;
         break;
       }

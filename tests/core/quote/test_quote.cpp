@@ -111,12 +111,46 @@ TEST(Quote, LifetimeArgumentsKeepBothSpans) {
   EXPECT_EQ(out[2].span, Span::input(3));
 }
 
+// Expanding into a stream appends to it: inside a group the caller holds
+// open, with group sizes counted from the new tokens, and without
+// disturbing a copy of the stream taken before.
+TEST(Quote, ExpandIntoAppendsAfterWhatTheStreamHolds) {
+  Template t("f(#x) [#x, g { #x }]");
+  TokenStream x;
+  x.push_ident("y", Span::input(1));
+  for (std::size_t before : {0u, 1u, 5u}) {
+    SCOPED_TRACE(before);
+    TokenStream out;
+    for (std::size_t k = 0; k < before; ++k) out.push_ident("a");
+    const TokenStream earlier = out;
+    std::size_t open = out.open_group(Delimiter::Brace);
+    t.expand_into(out, {{"x", x}});
+    out.close_group(open);
+    EXPECT_EQ(shape(out, before, out.size()), "{ f ( y ) [ y , g { y } ] }");
+    EXPECT_EQ(out[before].group_size, out.size() - before - 1);
+    EXPECT_EQ(earlier.size(), before);
+    for (const Token& token : earlier.tokens) EXPECT_EQ(token.text, "a");
+  }
+}
+
 TEST(Quote, MisuseIsAProgrammingError) {
   EXPECT_THROW(Template("( ]"), std::logic_error);
   EXPECT_THROW(Template("{"), std::logic_error);
   EXPECT_THROW(Template("}"), std::logic_error);
   EXPECT_THROW(Template("# x"), std::logic_error);
   EXPECT_THROW(Template("\"str\""), std::logic_error);
+  // An expansion keeps its holes and open groups on the stack: the
+  // template's limits are checked when it is made, the limits themselves allowed.
+  auto holes = [](std::size_t n) {
+    std::string source;
+    for (std::size_t k = 0; k < n; ++k) source += " #h" + std::to_string(k);
+    return source;
+  };
+  auto nested = [](std::size_t n) { return std::string(n, '(') + std::string(n, ')'); };
+  EXPECT_EQ(Template(holes(Template::kMaxHoles)).holes().size(), Template::kMaxHoles);
+  EXPECT_THROW(Template(holes(Template::kMaxHoles + 1)), std::logic_error);
+  EXPECT_EQ(Template(nested(Template::kMaxDepth)).expand({}).size(), Template::kMaxDepth);
+  EXPECT_THROW(Template(nested(Template::kMaxDepth + 1)), std::logic_error);
   Template t("#a #b");
   EXPECT_THROW(t.expand({{"a", TokenStream{}}}), std::logic_error);
   EXPECT_THROW(t.expand({{"a", TokenStream{}}, {"b", TokenStream{}}, {"c", TokenStream{}}}), std::logic_error);

@@ -103,9 +103,9 @@ TEST(DeriveInputSyntax, VisibilityForms) {
     SCOPED_TRACE(c.text);
     DeriveInput in = round_trip(c.text, derive_input_of);
     const Field& f = checked_at(node_as<DataStruct>(in.data).fields.fields.items, 0);
-    EXPECT_EQ(f.vis.paren.has_value(), c.has_paren);
-    EXPECT_EQ(f.vis.in_kw.has_value(), c.has_in);
-    EXPECT_EQ(f.vis.path ? render(to_tokens(*f.vis.path)) : std::string(), c.path);
+    EXPECT_EQ(f.vis.restriction.has_value(), c.has_paren);
+    EXPECT_EQ(f.vis.restriction && (*f.vis.restriction)->in_kw.has_value(), c.has_in);
+    EXPECT_EQ(f.vis.restriction ? render(to_tokens((*f.vis.restriction)->path)) : std::string(), c.path);
   }
 }
 

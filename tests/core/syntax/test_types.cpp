@@ -137,7 +137,7 @@ TEST(TypeSyntax, QualifiedSelfPositionCountsTraitSegments) {
 TEST(TypeSyntax, GenericArgumentKinds) {
   Type ty = round_trip("T<'a, u8, 3, {N}, -1, Item = u8, C = 3, B<'x>: Copy>", type_of);
   const auto& seg = node_as<TypePath>(ty.node).path.segments.items[0];
-  const auto& args = node_as<AngleBracketedArgs>(seg.arguments).args.items;
+  const auto& args = node_as<Ptr<AngleBracketedArgs>>(seg.arguments)->args.items;
   ASSERT_EQ(args.size(), 8u);
   EXPECT_TRUE(args[0].node.holds<Lifetime>());
   EXPECT_TRUE(args[1].node.holds<Ptr<Type>>());

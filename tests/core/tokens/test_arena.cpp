@@ -149,6 +149,34 @@ TEST(ArenaScope, WhatIsBuiltInsideGoesToTheScopesArena) {
   EXPECT_EQ(items(before), std::vector<int>{1});
 }
 
+// Scopes that end give their blocks to the next ones on the thread: what a
+// live outer scope holds is never handed out again, and a block that comes
+// back (small or larger than the cache keeps) is usable whole.
+TEST(ArenaScope, BlocksOfEndedScopesServeLaterOnesWithoutTouchingLiveData) {
+  ArenaScope outer;
+  auto* kept = static_cast<unsigned char*>(outer.arena().allocate(40'000, 8));
+  std::memset(kept, 0xA5, 40'000);
+  const std::size_t sizes[] = {100, 20'000, 1u << 20, (6u << 20) + 3};
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t size : sizes) {
+      ArenaScope inner;
+      std::vector<unsigned char*> pieces;
+      for (int k = 0; k < 4; ++k) {
+        auto* at = static_cast<unsigned char*>(inner.arena().allocate(size, 8));
+        std::memset(at, k + 1, size);
+        pieces.push_back(at);
+      }
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(pieces[k][0], k + 1);
+        EXPECT_EQ(pieces[k][size - 1], k + 1) << size << " bytes, round " << round;
+      }
+    }
+  }
+  std::size_t damaged = 0;
+  for (std::size_t i = 0; i < 40'000; ++i) damaged += kept[i] != 0xA5;
+  EXPECT_EQ(damaged, 0u);
+}
+
 TEST(ArenaScope, IsPerThread) {
   ArenaScope scope;
   Arena* other_thread = nullptr;

@@ -24,8 +24,12 @@ bool is_lifetime_fragment(const tokens::TokenStream& ts, std::size_t i) {
 // dropped and the lifetime parsed where it stands. Iterative: the stack holds
 // the output groups still open, with the input index where each ends.
 tokens::TokenStream unwrap_lifetime_fragments(const tokens::TokenStream& input) {
+  // Most inputs have no invisible group at all: the first test is the
+  // cheap one, as this looks at every token.
   bool any = false;
-  for (std::size_t i = 0; i < input.size() && !any; ++i) any = is_lifetime_fragment(input, i);
+  for (std::size_t i = 0; i < input.size() && !any; ++i) {
+    any = input[i].is_group(tokens::Delimiter::None) && is_lifetime_fragment(input, i);
+  }
   if (!any) return input;
   tokens::TokenStream out;
   out.tokens.reserve(input.size());

@@ -36,7 +36,7 @@ syntax::Type source_item_type(const syntax::Ident& name, bool with_lifetime, con
     generics.args.items.push_back(syntax::GenericArgument{std::move(arg_type)});
   }
   syntax::TypePath path;
-  path.path.segments.items.push_back(syntax::PathSegment{name, std::move(generics)});
+  path.path.segments.items.push_back(syntax::PathSegment{name, syntax::Ptr<syntax::AngleBracketedArgs>(generics)});
   return syntax::Type{std::move(path)};
 }
 

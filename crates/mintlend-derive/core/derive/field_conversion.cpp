@@ -54,9 +54,9 @@ std::vector<const syntax::Type*> part_types(const syntax::Type& ty) {
     // A projection (`<Q as Tr>::X`) is a type of its own.
     if (path->qself) return parts;
     for (const syntax::PathSegment& segment : path->path.segments.items) {
-      const auto* args = segment.arguments.get_if<syntax::AngleBracketedArgs>();
+      const auto* args = segment.arguments.get_if<syntax::Ptr<syntax::AngleBracketedArgs>>();
       if (args == nullptr) continue;
-      for (const syntax::GenericArgument& arg : args->args.items) {
+      for (const syntax::GenericArgument& arg : (*args)->args.items) {
         if (const auto* type = arg.node.get_if<syntax::Ptr<syntax::Type>>()) parts.push_back(&**type);
       }
     }
@@ -209,7 +209,7 @@ TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
 
 TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
                           const ParamMap& param_map, BorrowBounds& borrow_bounds) {
-  const syntax::Ident binding{tokens::Text::copy(structure::binding_name(index)), Span::call_site()};
+  const syntax::Ident binding{structure::binding_text(index), Span::call_site()};
 
   if (has_attr(field.attrs, "clone")) {
     // Without a bound, a parameter's field would clone the reference to it.

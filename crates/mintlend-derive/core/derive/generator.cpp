@@ -75,20 +75,38 @@ TokenStream ident_list(const std::vector<syntax::Ident>& names) {
 
 namespace {
 
-bool any_field_has_clone(const structure::VariantView& view) {
-  for (const structure::VariantInfo& variant : view.variants) {
-    for (const structure::BindingInfo& binding : variant.bindings) {
-      if (has_attr(binding.attrs(), "clone")) return true;
+bool any_field_has_clone(const syntax::Fields& fields) {
+  for (const syntax::Field& field : fields.fields.items) {
+    if (has_attr(field.attrs, "clone")) return true;
+  }
+  return false;
+}
+
+// Read from the input itself: these impls need no variant view (for an
+// enum of many variants, building it cost as much as parsing them).
+bool any_field_has_clone(const syntax::DeriveInput& input) {
+  if (const auto* data = input.data.get_if<syntax::DataStruct>()) return any_field_has_clone(data->fields);
+  if (const auto* data_enum = input.data.get_if<syntax::DataEnum>()) {
+    for (const syntax::Variant& variant : data_enum->variants.items) {
+      if (any_field_has_clone(variant.fields)) return true;
     }
   }
   return false;
 }
 
-TokenStream copy_or_clone_impl(const syntax::DeriveInput& input, const structure::VariantView& view,
+structure::VariantView variant_view(const syntax::DeriveInput& input) {
+  try {
+    return structure::VariantView::build(input);
+  } catch (const structure::StructureError& error) {
+    throw DeriveAbort("failed to build the variant view: " + error.debug_form());
+  }
+}
+
+TokenStream copy_or_clone_impl(const syntax::DeriveInput& input,
                                const std::vector<syntax::GenericParam>& impl_params,
                                const std::vector<syntax::Ident>& param_names,
                                const std::vector<syntax::Ident>& arg_names, const ParamMap& param_map) {
-  const bool clone = any_field_has_clone(view);
+  const bool clone = any_field_has_clone(input);
 
   static const quote::Template kBound("#name: #trait + 'static");
   // Bounds on the parameters do not make a generic type `Copy` or `Clone`:
@@ -177,12 +195,10 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
     }
   }
 
-  structure::VariantView view;
-  try {
-    view = structure::VariantView::build(input);
-  } catch (const structure::StructureError& error) {
-    throw DeriveAbort("failed to build the variant view: " + error.debug_form());
-  }
+  // Only a union has no variant view, and it is refused before anything
+  // else is looked at. The view itself is built only for the impl that
+  // converts field by field.
+  if (input.data.holds<syntax::DataUnion>()) variant_view(input);
 
   MayBorrowAttr may_borrow = get_may_borrow_attr(input.attrs);
   if (may_borrow.error) {
@@ -213,7 +229,7 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
   for (const ParamMapEntry& entry : param_map) has_may_borrow = has_may_borrow || entry.fresh.has_value();
 
   if (lifetime_count == 0 && !has_may_borrow) {
-    return copy_or_clone_impl(input, view, impl_params, param_names, arg_names, param_map);
+    return copy_or_clone_impl(input, impl_params, param_names, arg_names, param_map);
   }
 
   if (lifetime_count > 1) {
@@ -221,6 +237,7 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
     return CompileError(at, std::string(kMultipleLifetimesMessage)).to_compile_error();
   }
 
+  const structure::VariantView view = variant_view(input);
   return field_by_field_impl(FieldByFieldInputs{input, view, std::move(impl_params), std::move(param_names),
                                                 std::move(arg_names), lifetime_count, param_map});
 }

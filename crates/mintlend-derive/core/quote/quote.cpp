@@ -78,40 +78,53 @@ Template::Template(std::string_view given) {
       std::string name(source.substr(start, i - start));
       std::size_t index = 0;
       while (index < holes_.size() && holes_[index] != name) ++index;
-      if (index == holes_.size()) holes_.push_back(name);
-      ops_.push_back(Op{OpKind::Hole, {}, index});
+      if (index == holes_.size()) {
+        if (index == kMaxHoles) malformed(source, start, "too many holes");
+        holes_.push_back(name);
+        hole_uses_.push_back(0);
+      }
+      ++hole_uses_[index];
+      ops_.push_back(Op{OpKind::Hole, Delimiter::None, static_cast<std::uint32_t>(index), 0});
     } else if (c == '\'') {
       std::size_t start = ++i;
       while (i < source.size() && is_ident_continue(source[i])) ++i;
       if (start == i || !is_ident_start(source[start])) malformed(source, start, "bad lifetime");
-      ops_.push_back(Op{OpKind::Token, Token::punct('\'', Spacing::Joint), 0});
-      ops_.push_back(Op{OpKind::Token, Token::ident(Text::unowned(source.substr(start, i - start))), 0});
+      push_token(Token::punct('\'', Spacing::Joint));
+      push_token(Token::ident(Text::unowned(source.substr(start, i - start))));
     } else if (is_ident_start(c)) {
       std::size_t start = i;
       while (i < source.size() && is_ident_continue(source[i])) ++i;
-      ops_.push_back(Op{OpKind::Token, Token::ident(Text::unowned(source.substr(start, i - start))), 0});
+      push_token(Token::ident(Text::unowned(source.substr(start, i - start))));
     } else if (c == '(' || c == '[' || c == '{') {
       Delimiter d = c == '(' ? Delimiter::Parenthesis : c == '[' ? Delimiter::Bracket : Delimiter::Brace;
-      Token t;
-      t.kind = tokens::TokenKind::Group;
-      t.delimiter = d;
-      ops_.push_back(Op{OpKind::Open, t, 0});
+      if (open.size() == kMaxDepth) malformed(source, i, "delimiters nested too deep");
+      ops_.push_back(Op{OpKind::Open, d, 0, 0});
+      ++own_tokens_;
       open.push_back(d);
       ++i;
     } else if (c == ')' || c == ']' || c == '}') {
       if (open.empty() || open.back() != closing_delimiter(c)) malformed(source, i, "unbalanced delimiter");
       open.pop_back();
-      ops_.push_back(Op{OpKind::Close, {}, 0});
+      ops_.push_back(Op{OpKind::Close, Delimiter::None, 0, 0});
       ++i;
     } else if (is_template_punct(c)) {
       bool joint = i + 1 < source.size() && is_joint_pair(c, source[i + 1]);
-      ops_.push_back(Op{OpKind::Token, Token::punct(c, joint ? Spacing::Joint : Spacing::Alone), 0});
+      push_token(Token::punct(c, joint ? Spacing::Joint : Spacing::Alone));
       ++i;
     } else {
       malformed(source, i, "unexpected character");
     }
   }
   if (!open.empty()) malformed(source, source.size(), "unclosed delimiter");
+}
+
+void Template::push_token(const Token& token) {
+  if (ops_.empty() || ops_.back().kind != OpKind::Tokens) {
+    ops_.push_back(Op{OpKind::Tokens, Delimiter::None, static_cast<std::uint32_t>(tokens_.size()), 0});
+  }
+  tokens_.push_back(token);
+  ++ops_.back().count;
+  ++own_tokens_;
 }
 
 TokenStream Template::expand(std::initializer_list<Arg> args) const {
@@ -122,36 +135,47 @@ TokenStream Template::expand(std::initializer_list<Arg> args) const {
 
 void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) const {
   // Resolve each hole to its argument once, before writing anything.
-  std::vector<const TokenStream*> values(holes_.size(), nullptr);
+  const TokenStream* values[kMaxHoles] = {};
+  // Hole names are distinct, and the arguments mostly come in the order
+  // of the holes: the search starts at the argument's own position.
+  std::size_t position = 0;
   for (const Arg& arg : args) {
-    bool used = false;
-    for (std::size_t h = 0; h < holes_.size(); ++h) {
-      if (holes_[h] == arg.name) {
-        values[h] = &arg.tokens;
-        used = true;
+    std::size_t found = holes_.size();
+    for (std::size_t k = 0; k < holes_.size(); ++k) {
+      std::size_t h = (position + k) % holes_.size();
+      if (tokens::same_chars(holes_[h], arg.name)) {
+        found = h;
+        break;
       }
     }
-    if (!used) throw std::logic_error("quote template: no hole named #" + std::string(arg.name));
+    if (found == holes_.size()) throw std::logic_error("quote template: no hole named #" + std::string(arg.name));
+    values[found] = &arg.tokens;
+    ++position;
   }
+  std::size_t size = own_tokens_;
   for (std::size_t h = 0; h < holes_.size(); ++h) {
     if (values[h] == nullptr) throw std::logic_error("quote template: no value for #" + holes_[h]);
+    size += hole_uses_[h] * values[h]->size();
   }
+  // Room for the whole expansion at once: the output does not grow (and
+  // copy itself) along the way.
+  out.tokens.reserve(out.size() + size);
 
-  std::vector<std::size_t> groups;
+  std::size_t groups[kMaxDepth];
+  std::size_t depth = 0;
   for (const Op& op : ops_) {
     switch (op.kind) {
-      case OpKind::Token:
-        out.push(op.token);
+      case OpKind::Tokens:
+        out.tokens.append(tokens_.data() + op.first, op.count);
         break;
       case OpKind::Open:
-        groups.push_back(out.open_group(op.token.delimiter));
+        groups[depth++] = out.open_group(op.delimiter);
         break;
       case OpKind::Close:
-        out.close_group(groups.back());
-        groups.pop_back();
+        out.close_group(groups[--depth]);
         break;
       case OpKind::Hole:
-        out.append(*values[op.hole]);
+        out.append(*values[op.first]);
         break;
     }
   }

@@ -15,7 +15,9 @@
 // A template outlives every expansion's arena: its source is copied into
 // storage of the templates' own that is never freed, and the texts of its
 // tokens view that copy, so what it writes stays valid whatever becomes of
-// the template object (a temporary one included).
+// the template object (a temporary one included). A template has at most
+// kMaxHoles distinct holes and kMaxDepth nested delimiters, so that an
+// expansion needs no memory but its output's.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,9 @@ struct Arg {
 
 class Template {
  public:
+  static constexpr std::size_t kMaxHoles = 16;
+  static constexpr std::size_t kMaxDepth = 16;
+
   explicit Template(std::string_view source);
 
   TokenStream expand(std::initializer_list<Arg> args) const;
@@ -59,14 +64,22 @@ class Template {
   const std::vector<std::string>& holes() const { return holes_; }
 
  private:
-  enum class OpKind : std::uint8_t { Token, Open, Close, Hole };
+  // An expansion writes the template's tokens a run at a time: the
+  // tokens between two holes or delimiters are copied in one piece.
+  enum class OpKind : std::uint8_t { Tokens, Open, Close, Hole };
   struct Op {
-    OpKind kind = OpKind::Token;
-    Token token;              // Token; for Open the delimiter is in token.delimiter
-    std::size_t hole = 0;     // Hole: index into holes_
+    OpKind kind = OpKind::Tokens;
+    Delimiter delimiter = Delimiter::None;  // Open
+    std::uint32_t first = 0;  // Tokens: the run's first index in tokens_; Hole: index into holes_
+    std::uint32_t count = 0;  // Tokens: the run's length
   };
+  void push_token(const Token& token);
+
   std::vector<Op> ops_;
+  std::vector<Token> tokens_;
   std::vector<std::string> holes_;
+  std::vector<std::uint32_t> hole_uses_;  // how often each hole occurs
+  std::size_t own_tokens_ = 0;            // the tokens the template writes itself, groups included
 };
 
 // Tokens written at the call site, for pieces too small for a template.

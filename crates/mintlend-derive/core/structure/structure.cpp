@@ -24,6 +24,21 @@ std::string StructureError::debug_form() const {
 
 std::string binding_name(std::size_t index) { return "__binding_" + std::to_string(index); }
 
+tokens::Text binding_text(std::size_t index) {
+  // Every field of every variant is bound: building the name each time
+  // cost more than the rest of the view.
+  constexpr std::size_t kTabled = 64;
+  struct Table {
+    std::string names[kTabled];
+    Table() {
+      for (std::size_t k = 0; k < kTabled; ++k) names[k] = binding_name(k);
+    }
+  };
+  if (index >= kTabled) return tokens::Text::copy(binding_name(index));
+  static const Table table;
+  return tokens::Text::unowned(table.names[index]);
+}
+
 Span field_span(const syntax::Field& field) {
   if (!field.attrs.empty()) return field.attrs.front().pound.span;
   if (field.vis.pub_kw) return field.vis.pub_kw->span;
@@ -58,7 +73,7 @@ VariantInfo make_variant(const syntax::Ident* enum_name, const syntax::Ident& na
     const syntax::Field& field = fields.fields.items[k];
     variant.bindings.push_back(BindingInfo{
         &field, k,
-        syntax::Ident{tokens::Text::copy(binding_name(k)), Span::call_site_located_at(field_span(field))}});
+        syntax::Ident{binding_text(k), Span::call_site_located_at(field_span(field))}});
   }
   return variant;
 }

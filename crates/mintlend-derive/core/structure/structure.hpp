@@ -89,6 +89,9 @@ struct VariantView {
 
 // The text `__binding_N`.
 std::string binding_name(std::size_t index);
+// The same as a token text: for the first fields, from a table made once,
+// otherwise copied into the current arena.
+tokens::Text binding_text(std::size_t index);
 
 // The span of a field's first token (attribute, visibility, name or type).
 Span field_span(const syntax::Field& field);

@@ -77,6 +77,12 @@ bool peek_inner_attribute(const Cursor& c) {
 
 List<Attribute> parse_outer_attributes(Cursor& c) {
   List<Attribute> attrs;
+  // Counted first, so that the list is made once at its size: a long doc
+  // comment is an attribute a line, and an attribute is large.
+  std::size_t count = 0;
+  for (Cursor ahead = c; peek_outer_attribute(ahead); ahead.next(), ahead.next()) ++count;
+  if (count == 0) return attrs;
+  attrs.reserve(count);
   while (peek_outer_attribute(c)) attrs.push_back(parse_attribute(c, false));
   return attrs;
 }

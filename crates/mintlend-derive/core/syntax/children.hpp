@@ -12,8 +12,8 @@
 //   C(Ptr, member, hook)     a child behind a Ptr
 //   C(OptPtr, member, hook)  a std::optional<Ptr<…>>, when present
 //   C(Each, member, hook)    every element of a List, in order
-//   C(Walk, member)          a part without a hook of its own (OptWalk, EachWalk
-//                            likewise): its own list of children is walked
+//   C(Walk, member)          a part without a hook of its own (OptWalk, OptPtrWalk,
+//                            EachWalk likewise): its own list of children is walked
 //   C(Switch, member, Union) a tagged union: `MINTLEND_CASES_<Union>(K)` gives
 //                            each kind as `K(Kind, One, hook)`, `K(Kind, Ptr,
 //                            hook)`, `K(Kind, Walk)`, or `K(Kind, None)` for a
@@ -65,7 +65,7 @@
 #define MINTLEND_CHILDREN_Path(C) C(Each, segments.items, path_segment)
 #define MINTLEND_CHILDREN_PathSegment(C) C(Switch, arguments, PathArguments)
 #define MINTLEND_CASES_PathArguments(K) \
-  K(None, None) K(AngleBracketed, One, angle_bracketed_args) K(Parenthesized, One, parenthesized_args)
+  K(None, None) K(AngleBracketed, Ptr, angle_bracketed_args) K(Parenthesized, Ptr, parenthesized_args)
 #define MINTLEND_CHILDREN_AngleBracketedArgs(C) C(Each, args.items, generic_argument)
 #define MINTLEND_CHILDREN_GenericArgument(C) C(Switch, node, GenericArgumentNode)
 #define MINTLEND_CASES_GenericArgumentNode(K)                                                     \
@@ -82,7 +82,8 @@
 #define MINTLEND_CHILDREN_Macro(C) C(One, path, path)
 // Attribute contents are token trees, never entered.
 #define MINTLEND_CHILDREN_Attribute(C) C(One, path, path)
-#define MINTLEND_CHILDREN_Visibility(C) C(Opt, path, path)
+#define MINTLEND_CHILDREN_Visibility(C) C(OptPtrWalk, restriction)
+#define MINTLEND_CHILDREN_VisRestriction(C) C(One, path, path)
 
 // ---- types ------------------------------------------------------------------
 
@@ -91,7 +92,7 @@
 #define MINTLEND_CASES_TypeNode(K)                                                                          \
   K(Path, One, type_path) K(Reference, One, type_reference) K(Ptr, One, type_ptr) K(Slice, One, type_slice) \
   K(Array, One, type_array) K(Tuple, One, type_tuple) K(Paren, One, type_paren) K(Group, One, type_group)   \
-  K(TraitObject, One, type_trait_object) K(ImplTrait, One, type_impl_trait) K(BareFn, One, type_bare_fn)    \
+  K(TraitObject, One, type_trait_object) K(ImplTrait, One, type_impl_trait) K(BareFn, Ptr, type_bare_fn)    \
   K(Macro, One, type_macro) K(Never, None) K(Infer, None) K(Verbatim, None)
 // The path of a type is not handed to the `path` hook: that hook is for
 // paths that are not types. The qualified self comes first, as written.
@@ -153,7 +154,8 @@
   C(Each, attrs, attribute) C(One, vis, visibility) C(One, ty, type) C(OptPtr, default_value, expr)
 #define MINTLEND_CHILDREN_Fields(C) C(Each, fields.items, field)
 #define MINTLEND_CHILDREN_Variant(C) \
-  C(Each, attrs, attribute) C(One, vis, visibility) C(One, fields, fields) C(OptPtr, discriminant, expr)
+  C(Each, attrs, attribute) C(One, vis, visibility) C(One, fields, fields) C(OptPtrWalk, discriminant)
+#define MINTLEND_CHILDREN_Discriminant(C) C(Ptr, value, expr)
 // The where clause of a tuple struct comes after its fields
 // (`struct S<T>(T) where …;`), everywhere else before them.
 #define MINTLEND_CHILDREN_DeriveInput(C)                                                    \
@@ -392,7 +394,7 @@ inline bool where_after_fields(const DeriveInput& node) {
 // The parts that have children but no hook: their children are reached
 // from the node that holds them.
 #define MINTLEND_WALKED_PARTS(X)                                                                   \
-  X(BareVariadic) X(CapturedParam) X(PredicateLifetime) X(PredicateType) X(DataStruct) X(DataEnum) \
+  X(VisRestriction) X(Discriminant) X(BareVariadic) X(CapturedParam) X(PredicateLifetime) X(PredicateType) X(DataStruct) X(DataEnum) \
   X(DataUnion) X(StmtItem) X(StmtExpr) X(LocalInit) X(Guard)
 
 // clang-format on

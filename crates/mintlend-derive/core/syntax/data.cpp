@@ -71,11 +71,13 @@ Visibility parse_plain_visibility(Cursor& c) {
   if (c.peek_ident("pub")) {
     vis.pub_kw = c.next();
     if (const Token* g = c.peek(); g && g->is_group(Delimiter::Parenthesis) && is_visibility_restriction(c)) {
-      vis.paren = GroupToken{g->delimiter, g->span};
+      VisRestriction restriction;
+      restriction.paren = GroupToken{g->delimiter, g->span};
       Cursor inner = c.enter_group();
-      if (inner.peek_ident("in")) vis.in_kw = inner.next();
-      vis.path = parse_path(inner, PathStyle::Mod);
+      if (inner.peek_ident("in")) restriction.in_kw = inner.next();
+      restriction.path = parse_path(inner, PathStyle::Mod);
       expect_end(inner);
+      vis.restriction = Ptr<VisRestriction>(restriction);
     }
     return vis;
   }
@@ -91,6 +93,29 @@ Visibility parse_plain_visibility(Cursor& c) {
 }  // namespace
 
 namespace {
+
+// At most how many entries the comma-separated contents at the cursor
+// hold: one more than the commas at this level (a comma inside a type's
+// angle brackets counts too, so it may be more). Reserving that many
+// spares a long enum or struct the doubling of its lists, which in the
+// arena leaves every outgrown buffer behind: a 65536-variant enum took
+// twice its final size, and as much again in copying.
+std::size_t max_entries(const Cursor& c) {
+  std::size_t commas = 0;
+  for (std::size_t i = c.position(); i < c.end_position(); i = c.stream().next_sibling(i)) {
+    if (c.stream()[i].is_punct(',')) ++commas;
+  }
+  return commas + 1;
+}
+
+// Reserves room in `list` for the entries at the cursor.
+template <class T, class P>
+void reserve_entries(Punctuated<T, P>& list, const Cursor& c) {
+  if (c.eof()) return;
+  std::size_t n = max_entries(c);
+  list.items.reserve(n);
+  list.separators.reserve(n);
+}
 
 Field parse_field(Cursor& c, bool named) {
   auto guard = c.nest();
@@ -117,6 +142,7 @@ Fields parse_fields(Cursor& c, bool named) {
   fields.kind = named ? FieldsKind::Named : FieldsKind::Unnamed;
   fields.delim = GroupToken{g.delimiter, g.span};
   Cursor inner = c.enter_group();
+  reserve_entries(fields.fields, inner);
   while (!inner.eof()) {
     fields.fields.items.push_back(parse_field(inner, named));
     if (inner.eof()) break;
@@ -150,8 +176,10 @@ Variant parse_variant(Cursor& c) {
     v.fields = parse_unnamed_fields(c);
   }
   if (c.peek_punct('=') && !c.peek_op("==")) {
-    v.eq = c.next();
-    v.discriminant = Ptr<Expr>(parse_expr(c));
+    Discriminant discriminant;
+    discriminant.eq = c.next();
+    discriminant.value = Ptr<Expr>(parse_expr(c));
+    v.discriminant = Ptr<Discriminant>(discriminant);
   }
   return v;
 }
@@ -194,6 +222,7 @@ DeriveInput parse_derive_input_node(Cursor& c) {
     if (!g || !g->is_group(Delimiter::Brace)) fail_expected(c, "`{`");
     data.brace = GroupToken{g->delimiter, g->span};
     Cursor inner = c.enter_group();
+    reserve_entries(data.variants, inner);
     while (!inner.eof()) {
       data.variants.items.push_back(parse_variant(inner));
       if (inner.eof()) break;
@@ -259,10 +288,11 @@ using namespace printing;
 void print(const Visibility& node, TokenStream& out) {
   auto plain = [&] {
     token(node.pub_kw, out);
-    if (node.paren) {
-      group(*node.paren, out, [&] {
-        token(node.in_kw, out);
-        if (node.path) print(*node.path, out);
+    if (node.restriction) {
+      const VisRestriction& restriction = **node.restriction;
+      group(restriction.paren, out, [&] {
+        token(restriction.in_kw, out);
+        print(restriction.path, out);
       });
     }
   };
@@ -294,8 +324,10 @@ void print(const Variant& node, TokenStream& out) {
   print(node.vis, out);
   ident(node.ident, out);
   print(node.fields, out);
-  token(node.eq, out);
-  if (node.discriminant) print(**node.discriminant, out);
+  if (node.discriminant) {
+    token((*node.discriminant)->eq, out);
+    print(*(*node.discriminant)->value, out);
+  }
 }
 
 void print(const DeriveInput& node, TokenStream& out) {

@@ -6,13 +6,20 @@
 
 namespace mintlend::syntax {
 
+// The `(crate)`, `(self)`, `(super)` or `(in path)` after `pub`.
+struct VisRestriction {
+  GroupToken paren;
+  std::optional<Token> in_kw;
+  Path path;  // `crate`, `self`, `super` or the path after `in`
+};
+
 // `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, the old
 // `crate`, or nothing.
 struct Visibility {
   std::optional<Token> pub_kw;  // or the `crate` keyword of the old form
-  std::optional<GroupToken> paren;
-  std::optional<Token> in_kw;
-  std::optional<Path> path;  // `crate`, `self`, `super` or the path after `in`
+  // Rare, and large: held apart, so that every field and variant, which
+  // has a visibility, stays small.
+  std::optional<Ptr<VisRestriction>> restriction;
   // `$v:vis` from macro_rules!: the visibility (possibly empty) sits in an
   // invisible group.
   std::optional<GroupToken> group;
@@ -39,13 +46,20 @@ struct Fields {
   Punctuated<Field> fields;
 };
 
+// `= expr` after a variant.
+struct Discriminant {
+  Token eq;
+  Ptr<Expr> value;
+};
+
 struct Variant {
   List<Attribute> attrs;
   Visibility vis;
   Ident ident;
   Fields fields;
-  std::optional<Token> eq;  // discriminant `= expr`
-  std::optional<Ptr<Expr>> discriminant;
+  // Behind a Ptr: an enum may have tens of thousands of variants, most
+  // without one.
+  std::optional<Ptr<Discriminant>> discriminant;
 };
 
 struct DataStruct {

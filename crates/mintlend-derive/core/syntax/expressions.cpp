@@ -133,12 +133,17 @@ struct Parser {
   // deeper, so each holds a nesting guard until the whole chain is built:
   // the depth of the finished tree stays within the limit, and printing,
   // traversing or destroying it recurses no deeper than parsing did.
+  //
+  // The guards sit in a deque, which keeps them where they are as it
+  // grows; it is made at the first operator, as a deque allocates when it
+  // is made and most expressions here (lengths, discriminants) have none.
   Expr binary_rhs(Expr lhs, bool allow_struct, Prec min) {
-    std::deque<Cursor::DepthGuard> chain;
+    std::optional<std::deque<Cursor::DepthGuard>> chain;
     for (;;) {
       std::optional<OpInfo> op = peek_operator(c);
       if (!op || op->prec < min) return lhs;
-      chain.emplace_back(c);
+      if (!chain) chain.emplace();
+      chain->emplace_back(c);
       switch (op->cls) {
         case OpClass::Cast:
           cast(lhs);
@@ -243,21 +248,26 @@ struct Parser {
   }
 
   void postfix(Expr& e) {
-    std::deque<Cursor::DepthGuard> chain;
+    // Made at the first postfix operator, as in binary_rhs.
+    std::optional<std::deque<Cursor::DepthGuard>> chain;
+    auto hold = [&] {
+      if (!chain) chain.emplace();
+      chain->emplace_back(c);
+    };
     for (;;) {
       const Token* t = c.peek();
       if (!t) return;
       if (t->is_punct('?')) {
-        chain.emplace_back(c);
+        hold();
         try_op(e);
       } else if (t->is_punct('.') && !c.peek_op("..")) {
-        chain.emplace_back(c);
+        hold();
         dot(e);
       } else if (t->is_group(Delimiter::Parenthesis)) {
-        chain.emplace_back(c);
+        hold();
         call(e);
       } else if (t->is_group(Delimiter::Bracket)) {
-        chain.emplace_back(c);
+        hold();
         index(e);
       } else {
         return;

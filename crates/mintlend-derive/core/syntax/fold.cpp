@@ -23,6 +23,8 @@
 #define MINTLEND_FOLD_Walk(obj, member, ...) walk(self, obj.member);
 #define MINTLEND_FOLD_OptWalk(obj, member, ...) \
   if (obj.member) walk(self, *obj.member);
+#define MINTLEND_FOLD_OptPtrWalk(obj, member, ...) \
+  if (obj.member) fold_shared(self, *obj.member, &walk);
 #define MINTLEND_FOLD_EachWalk(obj, member, ...) fold_each(self, obj.member, &walk);
 #define MINTLEND_FOLD_None MINTLEND_SHAPE_None
 #define MINTLEND_FOLD_Switch(...) MINTLEND_SHAPE_Switch(MINTLEND_FOLD_, __VA_ARGS__)
@@ -57,6 +59,13 @@ void fold_shared(Fold& self, Ptr<T>& child, void (Fold::*hook)(T&)) {
   T copy = *child;
   copy_bytes(copy, *child);
   (self.*hook)(copy);
+  if (!same_bytes(copy, *child)) child = Ptr<T>(copy);
+}
+template <class T>
+void fold_shared(Fold& self, Ptr<T>& child, void (*walk_part)(Fold&, T&)) {
+  T copy = *child;
+  copy_bytes(copy, *child);
+  walk_part(self, copy);
   if (!same_bytes(copy, *child)) child = Ptr<T>(copy);
 }
 
@@ -119,6 +128,7 @@ MINTLEND_WALKED_PARTS(MINTLEND_FOLD_WALK)
 #undef MINTLEND_FOLD_Each
 #undef MINTLEND_FOLD_Walk
 #undef MINTLEND_FOLD_OptWalk
+#undef MINTLEND_FOLD_OptPtrWalk
 #undef MINTLEND_FOLD_EachWalk
 #undef MINTLEND_FOLD_None
 #undef MINTLEND_FOLD_Switch

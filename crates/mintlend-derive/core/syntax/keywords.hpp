@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tokens/edition.hpp"
+#include "tokens/text.hpp"
 
 namespace mintlend::syntax {
 
@@ -46,7 +47,7 @@ inline constexpr bool is_reserved_keyword(std::string_view word) {
 // length and the first letter and compares a word with at most three
 // keywords, instead of scanning both lists.
 inline constexpr bool is_keyword(std::string_view word) {
-  const auto is = [word](std::string_view keyword) { return word == keyword; };
+  const auto is = [word](std::string_view keyword) { return tokens::same_chars(word, keyword); };
   switch (word.size()) {
     case 1:
       return word[0] == '_';
@@ -125,7 +126,8 @@ static_assert(is_keyword_covers_the_lists(), "is_keyword misses a listed keyword
 // Keywords since the 2018 edition only: crates of the 2015 edition use
 // them as names (`dyn: [Param; 26]`).
 inline constexpr bool is_edition_2018_keyword(std::string_view word) {
-  return word == "async" || word == "await" || word == "dyn" || word == "try";
+  using tokens::same_chars;
+  return same_chars(word, "async") || same_chars(word, "await") || same_chars(word, "dyn") || same_chars(word, "try");
 }
 
 // Which words a parse reads as keywords. `Any` is for tokens that rustc
@@ -155,14 +157,15 @@ inline constexpr bool has_2018_keywords(EditionMode mode) {
 
 // A keyword (strict or reserved) of the mode: one that can never be a name.
 inline constexpr bool is_keyword(std::string_view word, EditionMode mode) {
-  if (mode == EditionMode::Rust2024 && word == "gen") return true;
+  if (mode == EditionMode::Rust2024 && tokens::same_chars(word, "gen")) return true;
   if (!has_2018_keywords(mode) && is_edition_2018_keyword(word)) return false;
   return is_keyword(word);
 }
 
 // Keywords that may stand as path segments.
 inline constexpr bool is_path_segment_keyword(std::string_view word) {
-  return word == "self" || word == "Self" || word == "super" || word == "crate";
+  using tokens::same_chars;
+  return same_chars(word, "self") || same_chars(word, "Self") || same_chars(word, "super") || same_chars(word, "crate");
 }
 
 }  // namespace mintlend::syntax

@@ -146,11 +146,11 @@ PathSegment parse_path_segment(Cursor& c, PathStyle style) {
   }
   if (peek_turbofish(c)) {
     Punct2 colon2 = expect_punct2(c, "::");
-    seg.arguments = parse_angle_bracketed_args(c, colon2);
+    seg.arguments = Ptr<AngleBracketedArgs>(parse_angle_bracketed_args(c, colon2));
   } else if (style == PathStyle::Type && c.peek_punct('<') && !c.peek_op("<=")) {
-    seg.arguments = parse_angle_bracketed_args(c, std::nullopt);
+    seg.arguments = Ptr<AngleBracketedArgs>(parse_angle_bracketed_args(c, std::nullopt));
   } else if (style == PathStyle::Type && c.peek_group(Delimiter::Parenthesis)) {
-    seg.arguments = parse_parenthesized_args(c);
+    seg.arguments = Ptr<ParenthesizedArgs>(parse_parenthesized_args(c));
   }
   return seg;
 }
@@ -229,7 +229,7 @@ GenericArgument parse_generic_argument(Cursor& c) {
     Path path;
     PathSegment first;
     first.ident = ident;
-    if (generics) first.arguments = **generics;
+    if (generics) first.arguments = *generics;
     path.segments.items.push_back(first);
     parse_path_continuation(c, PathStyle::Type, path);
     arg.node = Ptr<Type>(parse_type_after_path(c, path, true));
@@ -284,7 +284,7 @@ Expr parse_const_argument(Cursor& c) {
 Path parse_path(Cursor& c, PathStyle style) {
   auto guard = c.nest();
   Path path;
-  if (c.peek_op("::")) path.leading_colon = expect_punct2(c, "::");
+  if (c.peek_op("::")) path.leading_colon = Ptr<Punct2>(expect_punct2(c, "::"));
   parse_path_segments(c, style, path);
   return path;
 }
@@ -305,7 +305,7 @@ void parse_qpath(Cursor& c, PathStyle style, std::optional<QSelf>& qself, Path& 
   }
   q.gt = expect_punct(c, '>');
   if (q.position == 0) {
-    path.leading_colon = expect_punct2(c, "::");
+    path.leading_colon = Ptr<Punct2>(expect_punct2(c, "::"));
   } else {
     path.segments.separators.push_back(expect_punct2(c, "::"));
   }
@@ -345,10 +345,10 @@ void print(const PathSegment& node, TokenStream& out) {
     case PathArgumentsKind::None:
       break;
     case PathArgumentsKind::AngleBracketed:
-      print(node.arguments.as_AngleBracketed, out);
+      print(*node.arguments.as_AngleBracketed, out);
       break;
     case PathArgumentsKind::Parenthesized:
-      print(node.arguments.as_Parenthesized, out);
+      print(*node.arguments.as_Parenthesized, out);
       break;
   }
 }

@@ -73,8 +73,11 @@ struct ParenthesizedArgs {
 };
 
 struct NoArguments {};
-#define MINTLEND_PATH_ARGUMENTS_KINDS(X, A) \
-  X(A, None, NoArguments) X(A, AngleBracketed, AngleBracketedArgs) X(A, Parenthesized, ParenthesizedArgs)
+// The arguments sit behind a Ptr: most segments have none, and a segment
+// is then small (every path holds a list of them).
+#define MINTLEND_PATH_ARGUMENTS_KINDS(X, A)                                    \
+  X(A, None, NoArguments) X(A, AngleBracketed, Ptr<AngleBracketedArgs>) \
+  X(A, Parenthesized, Ptr<ParenthesizedArgs>)
 enum class PathArgumentsKind : std::uint8_t { MINTLEND_PATH_ARGUMENTS_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
 struct PathArguments {
   MINTLEND_TAGGED_UNION(PathArguments, PathArgumentsKind, MINTLEND_PATH_ARGUMENTS_KINDS, NoArguments)
@@ -89,7 +92,8 @@ struct PathSegment {
 };
 
 struct Path {
-  std::optional<Punct2> leading_colon;
+  // Rare, and two tokens: behind a Ptr, so that every path is small.
+  std::optional<Ptr<Punct2>> leading_colon;
   Punctuated<PathSegment, Punct2> segments;
 
   // One identifier: no leading `::`, one segment, no arguments.

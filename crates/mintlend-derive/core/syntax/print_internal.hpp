@@ -19,6 +19,9 @@ inline void punct2(const Punct2& p, TokenStream& out) {
 inline void punct2(const std::optional<Punct2>& p, TokenStream& out) {
   if (p) punct2(*p, out);
 }
+inline void punct2(const std::optional<Ptr<Punct2>>& p, TokenStream& out) {
+  if (p) punct2(**p, out);
+}
 
 // Writes `body` inside a group with the delimiter and span of `g`.
 template <class Body>

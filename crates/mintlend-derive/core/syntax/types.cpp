@@ -196,14 +196,14 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     return ty;
   }
   if (peek_bare_fn_start(c)) {
-    ty.node = parse_bare_fn(c, std::nullopt);
+    ty.node = Ptr<TypeBareFn>(parse_bare_fn(c, std::nullopt));
     return ty;
   }
   if (t->is_ident("for")) {
     // `for<'a> fn(…)` or a bound `for<'a> Tr<'a>` written as a type.
     BoundLifetimes binder = parse_bound_lifetimes(c);
     if (peek_bare_fn_start(c)) {
-      ty.node = parse_bare_fn(c, binder);
+      ty.node = Ptr<TypeBareFn>(parse_bare_fn(c, binder));
       return ty;
     }
     TypeTraitObject object;
@@ -355,7 +355,7 @@ void print(const Type& node, TokenStream& out) {
       punctuated(ty.as_ImplTrait.bounds, out);
       break;
     case TypeKind::BareFn:
-      print_bare_fn(ty.as_BareFn, out);
+      print_bare_fn(*ty.as_BareFn, out);
       break;
     case TypeKind::Macro:
       print(ty.as_Macro.mac, out);

@@ -103,8 +103,10 @@ struct TypeVerbatim {  // tokens the parser keeps without structure
 #define MINTLEND_TYPE_KINDS(X, A)                                                                         \
   X(A, Path, TypePath) X(A, Reference, TypeReference) X(A, Ptr, TypePtr) X(A, Slice, TypeSlice)           \
   X(A, Array, TypeArray) X(A, Tuple, TypeTuple) X(A, Paren, TypeParen) X(A, Group, TypeGroup)             \
-  X(A, TraitObject, TypeTraitObject) X(A, ImplTrait, TypeImplTrait) X(A, BareFn, TypeBareFn)              \
+  X(A, TraitObject, TypeTraitObject) X(A, ImplTrait, TypeImplTrait) X(A, BareFn, Ptr<TypeBareFn>)         \
   X(A, Macro, TypeMacro) X(A, Never, TypeNever) X(A, Infer, TypeInfer) X(A, Verbatim, TypeVerbatim)
+// A bare function type is rare and the largest kind by far: behind a Ptr,
+// so that every type (and every field, which holds one) stays small.
 enum class TypeKind : std::uint8_t { MINTLEND_TYPE_KINDS(MINTLEND_KIND_ENUMERATOR, _) };
 struct TypeNode {
   MINTLEND_TAGGED_UNION(TypeNode, TypeKind, MINTLEND_TYPE_KINDS, TypePath)

@@ -19,6 +19,8 @@
 #define MINTLEND_VISIT_Walk(obj, member, ...) walk(self, obj.member);
 #define MINTLEND_VISIT_OptWalk(obj, member, ...) \
   if (obj.member) walk(self, *obj.member);
+#define MINTLEND_VISIT_OptPtrWalk(obj, member, ...) \
+  if (obj.member) walk(self, **obj.member);
 #define MINTLEND_VISIT_EachWalk(obj, member, ...) \
   for (const auto& child : obj.member) walk(self, child);
 #define MINTLEND_VISIT_None MINTLEND_SHAPE_None
@@ -65,6 +67,7 @@ MINTLEND_WALKED_PARTS(MINTLEND_VISIT_WALK)
 #undef MINTLEND_VISIT_Each
 #undef MINTLEND_VISIT_Walk
 #undef MINTLEND_VISIT_OptWalk
+#undef MINTLEND_VISIT_OptPtrWalk
 #undef MINTLEND_VISIT_EachWalk
 #undef MINTLEND_VISIT_None
 #undef MINTLEND_VISIT_Switch

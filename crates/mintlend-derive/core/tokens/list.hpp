@@ -119,7 +119,11 @@ class List {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
                   "list elements live in the arena");
     if (capacity < size_) capacity = size_;
-    if (capacity < 4) capacity = 4;
+    // A first buffer of a few small elements; of large ones (attributes,
+    // fields, types), just one: most such lists hold one, and the rest
+    // would be arena memory no one uses.
+    constexpr std::size_t min_capacity = sizeof(T) >= 128 ? 1 : 4;
+    if (capacity < min_capacity) capacity = min_capacity;
     constexpr std::size_t align = alignof(T) > alignof(Header) ? alignof(T) : alignof(Header);
     auto* memory = static_cast<unsigned char*>(current_arena().allocate(header_bytes() + capacity * sizeof(T), align));
     T* fresh = reinterpret_cast<T*>(memory + header_bytes());

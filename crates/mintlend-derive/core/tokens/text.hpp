@@ -11,6 +11,18 @@ namespace mintlend::tokens {
 
 class Arena;
 
+// Equal strings, compared a character at a time after their sizes. What
+// is compared is short (names, keywords, hole names), and with the -O1 of
+// the proc-macro's build `==` on string views calls memcmp, which costs
+// more than the word.
+constexpr bool same_chars(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 class Text {
  public:
   constexpr Text() = default;
@@ -45,13 +57,13 @@ class Text {
   }
   constexpr std::size_t find(char ch, std::size_t pos = 0) const { return view().find(ch, pos); }
 
-  friend constexpr bool operator==(Text a, std::string_view b) { return a.view() == b; }
-  friend constexpr bool operator==(Text a, Text b) { return a.view() == b.view(); }
+  friend constexpr bool operator==(Text a, std::string_view b) { return same_chars(a.view(), b); }
+  friend constexpr bool operator==(Text a, Text b) { return same_chars(a.view(), b.view()); }
   // A string literal converts to both of the above equally well: without
   // this exact match, `text == "x"` would be ambiguous.
   template <std::size_t N>
   friend constexpr bool operator==(Text a, const char (&b)[N]) {
-    return a.view() == std::string_view(b, N - 1);
+    return same_chars(a.view(), std::string_view(b, N - 1));
   }
 
  private:

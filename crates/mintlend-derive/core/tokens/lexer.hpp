@@ -55,6 +55,9 @@ struct LexResult {
 LexResult lex(std::string_view source, Edition edition = kDefaultEdition);
 LexResult lex(std::string_view source, Edition edition, Arena& arena);
 
+// Appends the UTF-8 encoding of the scalar value `c`.
+void append_utf8(std::string& out, char32_t c);
+
 // "L:C".
 std::string to_string(LineColumn at);
 

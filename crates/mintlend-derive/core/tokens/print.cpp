@@ -133,9 +133,12 @@ bool space_between(const TokenStream& stream, const Tree& a, const Tree& b) {
 
 std::string span_suffix(Span span, const std::vector<LineColumn>& spans) {
   if (span.is_call_site()) return "@site";
+  if (span == Span::mixed_site()) return "@mixed";
   std::uint32_t k = span.input_index();
   std::string where = k < spans.size() ? to_string(spans[k]) : "?" + std::to_string(k);
-  return (span.is_located() ? "@site~" : "@") + where;
+  if (span.is_located()) return "@site~" + where;
+  if (span.is_mixed_site()) return "@mixed~" + where;
+  return "@" + where;
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ extern crate std;
 #[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
 use alloc::sync::Arc;
 #[cfg(feature = "alloc")]
-use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, rc::Rc, string::String, vec::Vec};
+use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, rc::Rc, vec::Vec};
 use core::cmp::Reverse;
 use core::marker::PhantomData;
 use core::num::Wrapping;
@@ -633,15 +633,6 @@ impl<'ml, T: ?Sized> MintLend<'ml, T> for &'ml T {
     }
 }
 
-/// Borrows the string's contents.
-#[cfg(feature = "alloc")]
-impl<'ml> MintLend<'ml, String> for &'ml str {
-    #[inline]
-    fn mint_lend(this: &'ml String) -> Self {
-        this.as_str()
-    }
-}
-
 /// Borrows the vector's elements as a slice.
 #[cfg(feature = "alloc")]
 impl<'ml, T: 'ml> MintLend<'ml, Vec<T>> for &'ml [T] {
@@ -688,56 +679,6 @@ impl<'ml, 'a, B: ?Sized + ToOwned + 'ml> MintLend<'ml, Cow<'a, B>> for &'ml B {
     }
 }
 
-/// Clones the string: an owned `String` cannot borrow. Mint a `&'ml str`
-/// or a `Cow<'ml, str>` from it to borrow its contents instead.
-#[cfg(feature = "alloc")]
-impl<'ml> MintLend<'ml, String> for String {
-    #[inline]
-    fn mint_lend(this: &'ml String) -> Self {
-        this.clone()
-    }
-}
-
-/// Copies the text into a new string. This is the way back that a
-/// may-borrow parameter needs for `&'ml str` minted from `String`.
-#[cfg(feature = "alloc")]
-impl<'ml, 'a> MintLend<'ml, &'a str> for String {
-    #[inline]
-    fn mint_lend(this: &'ml &'a str) -> Self {
-        String::from(*this)
-    }
-}
-
-/// Copies the text into a new string, whether the cow borrows or owns it.
-/// This is the way back that a may-borrow parameter needs for
-/// `Cow<'ml, str>` minted from `String`.
-#[cfg(feature = "alloc")]
-impl<'ml, 'a> MintLend<'ml, Cow<'a, str>> for String {
-    #[inline]
-    fn mint_lend(this: &'ml Cow<'a, str>) -> Self {
-        String::from(&**this)
-    }
-}
-
-/// Clones the boxed string. Mint a `&'ml str` from it to borrow instead.
-#[cfg(feature = "alloc")]
-impl<'ml> MintLend<'ml, Box<str>> for Box<str> {
-    #[inline]
-    fn mint_lend(this: &'ml Box<str>) -> Self {
-        this.clone()
-    }
-}
-
-/// Copies the text into a new box; the way back for `&'ml str` minted from
-/// `Box<str>`.
-#[cfg(feature = "alloc")]
-impl<'ml, 'a> MintLend<'ml, &'a str> for Box<str> {
-    #[inline]
-    fn mint_lend(this: &'ml &'a str) -> Self {
-        Box::from(*this)
-    }
-}
-
 /// Always borrows: the result is `Cow::Borrowed`, pointing at the source's
 /// contents whether the source is borrowed or owned. Nothing is cloned.
 #[cfg(feature = "alloc")]
@@ -754,15 +695,6 @@ impl<'ml, B: ?Sized + ToOwned + 'ml> MintLend<'ml, B> for Cow<'ml, B> {
     #[inline]
     fn mint_lend(this: &'ml B) -> Self {
         Cow::Borrowed(this)
-    }
-}
-
-/// Borrows the string's contents: `Cow::Borrowed`.
-#[cfg(feature = "alloc")]
-impl<'ml> MintLend<'ml, String> for Cow<'ml, str> {
-    #[inline]
-    fn mint_lend(this: &'ml String) -> Self {
-        Cow::Borrowed(this.as_str())
     }
 }
 
@@ -953,4 +885,9 @@ tuple_impls! {
 
 #[cfg(feature = "alloc")]
 mod collections;
+#[cfg(feature = "std")]
+mod cursor;
+mod iterators;
+#[cfg(feature = "alloc")]
+mod owned;
 mod ranges;

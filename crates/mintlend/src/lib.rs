@@ -163,6 +163,7 @@ extern crate std;
 use alloc::sync::Arc;
 #[cfg(feature = "alloc")]
 use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, rc::Rc, vec::Vec};
+use core::cell::Ref;
 use core::cmp::Reverse;
 use core::marker::PhantomData;
 use core::num::Wrapping;
@@ -794,6 +795,16 @@ impl<'ml, T: ?Sized + 'ml> MintLend<'ml, Arc<T>> for Arc<T> {
     #[inline]
     fn mint_lend(this: &'ml Arc<T>) -> Self {
         Arc::clone(this)
+    }
+}
+
+/// Another shared borrow of the same `RefCell`, at the shorter lifetime
+/// `'ml` (`Ref::clone`, which cannot fail while the source holds one). The
+/// cell stays borrowed until both are dropped.
+impl<'ml, 'a: 'ml, T: ?Sized + 'ml> MintLend<'ml, Ref<'a, T>> for Ref<'ml, T> {
+    #[inline]
+    fn mint_lend(this: &'ml Ref<'a, T>) -> Self {
+        Ref::clone(this)
     }
 }
 

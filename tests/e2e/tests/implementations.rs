@@ -4,6 +4,7 @@
 
 use mintlend::MintLend;
 use std::borrow::{Borrow, Cow};
+use std::cell::{Ref, RefCell};
 use std::cmp::{Ordering, Reverse};
 use std::ffi::{CStr, CString, OsStr, OsString};
 use std::fmt::Debug;
@@ -448,4 +449,22 @@ fn derived_fields_of_paths_os_and_c_strings_lend() {
     assert!(same(lent.variable.unwrap(), variable.as_os_str()));
     assert!(same(lent.name, name.as_c_str()));
     assert!(matches!(lent.symbol, Cow::Borrowed(s) if same(s, &*source.symbol)));
+}
+
+/// A shared borrow of a `RefCell`, in a view.
+#[derive(MintLend)]
+struct Reading<'a> {
+    bytes: Ref<'a, [u8]>,
+}
+
+#[test]
+fn refs_borrow_the_cell_again() {
+    let cell = RefCell::new(vec![1u8, 2, 3]);
+    let source = Reading { bytes: Ref::map(cell.borrow(), Vec::as_slice) };
+    let lent: Reading = mint(&source);
+    assert!(same(&*lent.bytes, &*source.bytes));
+    drop(lent);
+    assert!(cell.try_borrow_mut().is_err(), "the source still holds the cell");
+    drop(source);
+    assert!(cell.try_borrow_mut().is_ok(), "the minted borrow was released");
 }

@@ -460,11 +460,19 @@ struct Reading<'a> {
 #[test]
 fn refs_borrow_the_cell_again() {
     let cell = RefCell::new(vec![1u8, 2, 3]);
-    let source = Reading { bytes: Ref::map(cell.borrow(), Vec::as_slice) };
+    let source = Reading {
+        bytes: Ref::map(cell.borrow(), Vec::as_slice),
+    };
     let lent: Reading = mint(&source);
     assert!(same(&*lent.bytes, &*source.bytes));
     drop(lent);
-    assert!(cell.try_borrow_mut().is_err(), "the source still holds the cell");
+    assert!(
+        cell.try_borrow_mut().is_err(),
+        "the source still holds the cell"
+    );
     drop(source);
-    assert!(cell.try_borrow_mut().is_ok(), "the minted borrow was released");
+    assert!(
+        cell.try_borrow_mut().is_ok(),
+        "the minted borrow was released"
+    );
 }

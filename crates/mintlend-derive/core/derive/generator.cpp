@@ -113,8 +113,8 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input,
   // a derived `Clone` may also ask it of projections (`T::Out: Clone`), so
   // the type itself is bounded too.
   static const quote::Template kSelfBound("#name<#args>: #trait");
-  const TokenStream trait_name =
-      TokenStream{{Token::ident(clone ? tokens::Text("Clone") : tokens::Text("Copy"))}};
+  TokenStream trait_name;
+  trait_name.push_ident(clone ? tokens::Text("Clone") : tokens::Text("Copy"));
   const TokenStream args = ident_list(arg_names);
   WherePredicates predicates;
   for (const syntax::Ident& name : param_names) {

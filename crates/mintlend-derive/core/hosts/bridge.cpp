@@ -8,6 +8,7 @@
 
 #include "derive/entry.hpp"
 #include "tokens/arena.hpp"
+#include "tokens/error.hpp"
 
 namespace mintlend::hosts {
 
@@ -286,6 +287,8 @@ Outcome run_derive(std::span<const std::uint8_t> input, std::uint32_t span_count
     return failure(Status::Abort, {}, abort.what());
   } catch (const BridgeError& error) {
     return failure(Status::InternalError, "bridge: ", error.what());
+  } catch (const tokens::Error& error) {
+    return failure(Status::InternalError, {}, error.what());
   } catch (const std::exception& error) {
     return failure(Status::InternalError, {}, error.what());
   } catch (...) {

@@ -76,7 +76,7 @@ bool is_relaxable(const syntax::Type& ty, const ParamMap& params) {
 }
 
 // `for<…, 'ml_any>`: the fresh lifetime added to `binder`, made if absent.
-void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder) {
+void bind_any_lifetime(tokens::Optional<syntax::BoundLifetimes>& binder) {
   if (!binder) {
     binder.emplace();
     binder->for_kw = Token::ident("for");

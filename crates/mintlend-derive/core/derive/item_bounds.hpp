@@ -33,7 +33,7 @@ class WherePredicates {
   // `P: Bound` as the parameter list declares it, for the comparison only.
   void note_declared(const syntax::TypeParam& param);
 
-  const std::vector<tokens::TokenStream>& predicates() const { return predicates_; }
+  const tokens::Vector<tokens::TokenStream>& predicates() const { return predicates_; }
 
   // Every predicate followed by `,` (the field-by-field form).
   tokens::TokenStream print_terminated() const;
@@ -43,8 +43,8 @@ class WherePredicates {
  private:
   bool already_written(const tokens::TokenStream& printed) const;
 
-  std::vector<tokens::TokenStream> predicates_;
-  std::vector<tokens::TokenStream> declared_;
+  tokens::Vector<tokens::TokenStream> predicates_;
+  tokens::Vector<tokens::TokenStream> declared_;
 };
 
 // One side's instance of a where-clause predicate (`rewrite` is that side's

@@ -47,6 +47,21 @@ class Vector {
     return out;
   }
 
+  // Tools and tests take the elements as their own containers
+  // (std::vector): any type with an allocator_type made from a range.
+  template <class C>
+    requires requires { typename C::allocator_type; C(static_cast<const T*>(nullptr), static_cast<const T*>(nullptr)); }
+  operator C() const {  // NOLINT(google-explicit-constructor)
+    return C(data_, data_ + size_);
+  }
+  friend bool operator==(const Vector& a, const Vector& b) {
+    if (a.size_ != b.size_) return false;
+    for (std::size_t i = 0; i < a.size_; ++i) {
+      if (!(a.data_[i] == b.data_[i])) return false;
+    }
+    return true;
+  }
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   T* data() { return data_; }
@@ -86,6 +101,14 @@ class Vector {
     std::memcpy(static_cast<void*>(data_ + size_), first, count * sizeof(T));
     size_ += count;
   }
+  // The elements' buffer (from malloc) handed to the caller, who frees
+  // it with free(); this vector is left empty. Null when it has none.
+  T* release() {
+    T* out = data_;
+    data_ = nullptr, size_ = 0, capacity_ = 0;
+    return out;
+  }
+
   void pop_back() { --size_; }
   void clear() { size_ = 0; }
   void resize(std::size_t size, const T& value = T{}) {

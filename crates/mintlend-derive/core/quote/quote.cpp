@@ -1,7 +1,12 @@
 #include "quote/quote.hpp"
 
-
 #include "tokens/arena.hpp"
+
+#if defined(_MSC_VER) && !defined(__clang__)
+// The one intrinsic the lock needs, declared as <intrin.h> would.
+extern "C" char _InterlockedExchange8(char volatile* target, char value);
+#pragma intrinsic(_InterlockedExchange8)
+#endif
 
 namespace mintlend::quote {
 
@@ -38,12 +43,46 @@ Delimiter closing_delimiter(char c) {
 // A copy of a template's source that lives as long as the process: the
 // templates are function-local statics, and the texts of the tokens they
 // write must outlive every expansion. Templates may be made on several
-// threads at once: each thread copies into storage of its own, so no lock
-// is needed. Each template is made once, so what the threads keep is what
-// one storage would.
+// threads at once; each is made once, so a lock that spins is enough.
+class SpinLock {
+ public:
+  class Hold {
+   public:
+    explicit Hold(SpinLock& lock) : lock_(lock) { lock_.lock(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold() { lock_.unlock(); }
+
+   private:
+    SpinLock& lock_;
+  };
+
+  void lock() {
+#if defined(_MSC_VER) && !defined(__clang__)
+    while (_InterlockedExchange8(&locked_, 1) != 0) {
+    }
+#else
+    while (__atomic_test_and_set(&locked_, __ATOMIC_ACQUIRE)) {
+    }
+#endif
+  }
+  void unlock() {
+#if defined(_MSC_VER) && !defined(__clang__)
+    _InterlockedExchange8(&locked_, 0);
+#else
+    __atomic_clear(&locked_, __ATOMIC_RELEASE);
+#endif
+  }
+
+ private:
+  char locked_ = 0;
+};
+
 Text immortal_copy(StringView source) {
-  thread_local tokens::Arena* storage = nullptr;
-  if (storage == nullptr) storage = new tokens::Arena();  // NOLINT(cppcoreguidelines-owning-memory): never freed
+  static SpinLock lock;
+  static tokens::Arena* storage = nullptr;  // never freed
+  SpinLock::Hold hold(lock);
+  if (storage == nullptr) storage = new tokens::Arena();  // NOLINT(cppcoreguidelines-owning-memory)
   return Text::copy(source, *storage);
 }
 

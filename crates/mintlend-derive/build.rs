@@ -29,14 +29,14 @@
 //! flags unless it turns out to be MSVC. The flags are the lists at the
 //! top of this file.
 //!
-//! The sources are compiled as a few unity chunks (OUT_DIR/core-unity/
+//! The sources are compiled as unity chunks (OUT_DIR/core-unity/
 //! chunk-K.cpp, each a list of `#include "<core>/<layer>/x.cpp"` lines),
-//! balanced by measured cost; `chunk_count` says how many for a job count,
-//! and why. At most as many compilers run at once as cargo gives the
-//! script jobs. A chunk whose sources, headers and command line have not
-//! changed since the last run is reused: the compiler's dependency file
-//! lists its inputs, and a stamp beside the object holds the command line
-//! that made it.
+//! balanced by measured cost: one chunk per job cargo gives the script, up
+//! to a measured maximum (`chunk_count` has the table), and at most as
+//! many compilers at once as there are jobs. A chunk whose sources,
+//! headers and command line have not changed since the last run is reused:
+//! the compiler's dependency file lists its inputs, and a stamp beside the
+//! object holds the command line that made it.
 //!
 //! Every cold build of a user's crate compiles this script before any C++
 //! starts, so it is written to compile quickly: compilers are spawned and
@@ -78,6 +78,10 @@ const CLANG_OPT: &str = "-O1";
 /// on Windows targets, where all code is and clang refuses the flag.
 const GNU_PIC: &str = "-fPIC";
 
+/// Whether the core's objects need the C++ runtime (libstdc++, libc++) at
+/// link time; when not, one is linked only if `CXXSTDLIB` names it.
+const LINKS_CXX_RUNTIME: bool = true;
+
 /// Flags of every MSVC-style compile (`cl`, `clang-cl`), followed by `/MD`
 /// or `/MT` (the C runtime that Rust links, static with crt-static).
 /// /EHsc: the core uses exceptions (caught before the C ABI). /utf-8: the
@@ -110,16 +114,33 @@ mintlend_probe_msvc_stl
 ";
 
 /// How many unity chunks the core is compiled as, for the job count cargo
-/// gives this script (at most that many compilers run at once).
-///
-/// More chunks finish sooner when there are jobs for them, but every chunk
-/// parses the headers and instantiates the templates that its sources
-/// share again, so past a point the duplicated work costs more than the
-/// extra parallelism saves. Measured with `scripts/bench-build-script
-/// --chunks`: see `bench/README.md`.
+/// gives this script: one per job, up to `MAX_CHUNKS`. At most as many
+/// compilers run at once as there are jobs, so more chunks than jobs only
+/// queue, and each chunk parses the headers that its sources share again.
 fn chunk_count(jobs: usize) -> usize {
-    jobs.min(4)
+    jobs.min(MAX_CHUNKS)
 }
+
+/// Past this, smaller chunks no longer pay for their own start-up and
+/// header parsing. Wall time of the core's compile in seconds by chunk
+/// count (`scripts/bench-build-script --chunks`, g++ 12, a 15-core machine
+/// under a load of 5 to 10, medians of 5), for the core with the standard
+/// headers (30 sources) and for a freestanding one (32 sources, C headers
+/// only):
+///
+/// | chunks          |   1 |   2 |   3 |   4 |   6 |   8 |  12 |  15 |  16 |  32 |
+/// |-----------------|-----|-----|-----|-----|-----|-----|-----|-----|-----|-----|
+/// | std, 2 jobs     | 8.8 | 5.4 | 7.2 | 6.1 | 7.4 | 8.5 |     |     |     |     |
+/// | std, 15 jobs    | 8.5 | 4.9 | 3.8 | 3.6 | 2.6 | 2.4 | 2.4 | 2.9 |     |     |
+/// | free, 2 jobs    | 5.4 | 2.8 | 4.0 | 3.3 | 3.5 | 3.8 | 4.7 |     |     |     |
+/// | free, 15 jobs   | 5.3 | 3.0 | 2.4 | 1.7 | 1.4 | 1.3 | 1.1 |     | 1.5 | 1.9 |
+///
+/// (Counts from 8 up come from a second run, whose 8 agreed within 0.1 s;
+/// the freestanding core's 12 gave 1.0 and 1.2 in the two.)
+/// The compilers' CPU time grows with the count (std: 12.6 s at 4 chunks,
+/// 17.2 at 8, 21.2 at 12; free: 6.5, 7.4, 8.4), which other crates
+/// building beside this one at the same time would feel.
+const MAX_CHUNKS: usize = 12;
 
 /// How the compiler is driven.
 #[derive(Clone, Copy)]
@@ -933,7 +954,7 @@ fn cxx_runtime(config: &Config, family: Family, library: Library, command_words:
         return join(&words(name));
     }
     let target = config.target;
-    if family.msvc_style() || has(target, "msvc") {
+    if !LINKS_CXX_RUNTIME || family.msvc_style() || has(target, "msvc") {
         return "";
     }
     let libcxx = match library {

@@ -180,9 +180,13 @@ type Text = &'static str;
 
 /// The script runs once and exits, so nothing it makes needs freeing:
 /// text kept as `Text` needs no drop (nor the unwinding paths that would
-/// run it) wherever it is passed around.
+/// run it) wherever it is passed around. (`Vec::leak` keeps the buffer as
+/// it is; `Box::leak` would shrink it first, in more code.)
 fn keep(text: String) -> Text {
-    Box::leak(text.into_boxed_str())
+    match std::str::from_utf8(text.into_bytes().leak()) {
+        Ok(text) => text,
+        Err(_) => "",
+    }
 }
 
 /// The parts joined into one text (paths, mostly).

@@ -124,22 +124,20 @@ fn chunk_count(jobs: usize) -> usize {
 /// Past this, smaller chunks no longer pay for their own start-up and
 /// header parsing. Wall time of the core's compile in seconds by chunk
 /// count (`scripts/bench-build-script --chunks`, g++ 12, a 15-core machine
-/// under a load of 5 to 10, medians of 5), for the core with the standard
-/// headers (30 sources) and for a freestanding one (32 sources, C headers
-/// only):
+/// under a load of 5 to 12, medians of 5 rounds), for the core as it was
+/// with the C++ library's headers (30 sources, the cost table of then) and
+/// for today's, with C headers only (32 sources, `MEASURED_COSTS`):
 ///
-/// | chunks          |   1 |   2 |   3 |   4 |   6 |   8 |  12 |  15 |  16 |  32 |
-/// |-----------------|-----|-----|-----|-----|-----|-----|-----|-----|-----|-----|
-/// | std, 2 jobs     | 8.8 | 5.4 | 7.2 | 6.1 | 7.4 | 8.5 |     |     |     |     |
-/// | std, 15 jobs    | 8.5 | 4.9 | 3.8 | 3.6 | 2.6 | 2.4 | 2.4 | 2.9 |     |     |
-/// | free, 2 jobs    | 5.4 | 2.8 | 4.0 | 3.3 | 3.5 | 3.8 | 4.7 |     |     |     |
-/// | free, 15 jobs   | 5.3 | 3.0 | 2.4 | 1.7 | 1.4 | 1.3 | 1.1 |     | 1.5 | 1.9 |
+/// | chunks              |   1 |   2 |   3 |   4 |   6 |   8 |  12 |  15 |
+/// |---------------------|-----|-----|-----|-----|-----|-----|-----|-----|
+/// | C++ headers, 2 jobs | 8.8 | 5.4 | 7.2 | 6.1 | 7.4 | 8.5 |     |     |
+/// | C++ headers, 15     | 8.5 | 4.9 | 3.8 | 3.6 | 2.6 | 2.4 | 2.4 | 2.9 |
+/// | C headers, 2 jobs   | 5.1 | 3.2 | 3.7 | 3.5 | 3.8 | 4.3 | 4.6 | 5.3 |
+/// | C headers, 15       | 5.6 | 3.1 | 2.4 | 1.8 | 1.3 | 1.2 | 1.0 | 1.2 |
 ///
-/// (Counts from 8 up come from a second run, whose 8 agreed within 0.1 s;
-/// the freestanding core's 12 gave 1.0 and 1.2 in the two.)
-/// The compilers' CPU time grows with the count (std: 12.6 s at 4 chunks,
-/// 17.2 at 8, 21.2 at 12; free: 6.5, 7.4, 8.4), which other crates
-/// building beside this one at the same time would feel.
+/// The compilers' CPU time grows with the count (C headers: 5.8 s at 2
+/// chunks, 7.4 at 8, 8.4 at 12, 9.3 at 15), which other crates building
+/// beside this one at the same time would feel.
 const MAX_CHUNKS: usize = 12;
 
 /// How the compiler is driven.
@@ -609,53 +607,57 @@ fn list_files(core_dir: Text, headers: bool) -> Vec<Text> {
 }
 
 /// The measured cost of compiling each core source: the memory (MB) that
-/// GCC 12 allocates for it at -Og on top of all the core's headers, which
-/// follows its compile time and, unlike the time, is the same from run to
-/// run; and the source's size then (as `source_size` counts it). Size
-/// alone misjudges sources: the walkers of fold.cpp and visit.cpp expand
-/// children.hpp's tables into 6 MB per KB of their text, and the others
-/// range from 0.9 to 2.8 MB per KB.
-const MEASURED_COSTS: [(&str, u64, u64); 30] = [
-    ("derive/compile_error.cpp", 3, 1643),
-    ("derive/entry.cpp", 8, 2204),
-    ("derive/field_by_field.cpp", 19, 7239),
-    ("derive/field_conversion.cpp", 16, 11338),
-    ("derive/generator.cpp", 23, 8842),
-    ("derive/helper_attrs.cpp", 9, 3895),
-    ("derive/item_bounds.cpp", 13, 10802),
-    ("derive/replace_lifetime.cpp", 3, 3372),
-    ("derive/type_visitor.cpp", 5, 3015),
-    ("hosts/bridge.cpp", 20, 10758),
-    ("hosts/c_abi.cpp", 4, 1716),
-    ("quote/quote.cpp", 20, 6572),
-    ("structure/structure.cpp", 12, 4315),
-    ("syntax/attributes.cpp", 7, 3762),
-    ("syntax/data.cpp", 15, 10431),
-    ("syntax/expressions.cpp", 37, 35232),
-    ("syntax/file.cpp", 1, 591),
-    ("syntax/fold.cpp", 29, 4811),
-    ("syntax/generics.cpp", 18, 10783),
-    ("syntax/items.cpp", 32, 27984),
-    ("syntax/paths.cpp", 21, 13462),
-    ("syntax/patterns.cpp", 18, 15282),
-    ("syntax/statements.cpp", 14, 5573),
-    ("syntax/types.cpp", 19, 11598),
-    ("syntax/visit.cpp", 17, 2971),
-    ("tokens/arena.cpp", 1, 1530),
-    ("tokens/lexer.cpp", 30, 29008),
-    ("tokens/print.cpp", 17, 9376),
-    ("tokens/token.cpp", 3, 1186),
-    ("tokens/unicode.cpp", 3, 2199),
+/// GCC 12 allocates for it at -Og on top of all the core's headers (the
+/// "Total" of `-fmem-report` for a unit of every header and the source,
+/// less that of a unit of the headers alone), which follows its compile
+/// time and, unlike the time, is the same from run to run; and the
+/// source's size then (as `source_size` counts it). Size alone misjudges
+/// sources: the walkers of fold.cpp and visit.cpp expand children.hpp's
+/// tables into 2.7 MB per KB of their text, the lexer and the printers
+/// take 0.2 to 0.3, the parsers 0.4 to 0.9.
+const MEASURED_COSTS: [(&str, u64, u64); 32] = [
+    ("derive/compile_error.cpp", 1, 1687),
+    ("derive/entry.cpp", 1, 2377),
+    ("derive/field_by_field.cpp", 4, 7248),
+    ("derive/field_conversion.cpp", 4, 11326),
+    ("derive/generator.cpp", 4, 9813),
+    ("derive/helper_attrs.cpp", 3, 3905),
+    ("derive/item_bounds.cpp", 5, 10785),
+    ("derive/replace_lifetime.cpp", 1, 3354),
+    ("derive/type_visitor.cpp", 1, 3009),
+    ("hosts/bridge.cpp", 3, 10824),
+    ("hosts/c_abi.cpp", 1, 1442),
+    ("quote/quote.cpp", 3, 8479),
+    ("structure/structure.cpp", 3, 5679),
+    ("syntax/attributes.cpp", 2, 4071),
+    ("syntax/data.cpp", 6, 11755),
+    ("syntax/expressions.cpp", 15, 35054),
+    ("syntax/file.cpp", 1, 590),
+    ("syntax/fold.cpp", 14, 5176),
+    ("syntax/generics.cpp", 8, 10748),
+    ("syntax/items.cpp", 13, 27983),
+    ("syntax/paths.cpp", 9, 13474),
+    ("syntax/patterns.cpp", 8, 15240),
+    ("syntax/statements.cpp", 5, 5519),
+    ("syntax/types.cpp", 8, 11601),
+    ("syntax/visit.cpp", 8, 3101),
+    ("tokens/arena.cpp", 1, 4064),
+    ("tokens/lexer.cpp", 9, 31361),
+    ("tokens/print.cpp", 2, 9610),
+    ("tokens/string.cpp", 1, 3768),
+    ("tokens/token.cpp", 1, 1161),
+    ("tokens/unicode.cpp", 1, 2198),
+    ("tokens/vector.cpp", 1, 733),
 ];
 
 /// A source's share of the compile time, in thousandths of the unit of
 /// `MEASURED_COSTS`: its measured cost, scaled by how much the source has
 /// grown or shrunk since; for a source not listed, an estimate from its
-/// size (1.4 per KB, and 2 for any source, as the table's mid-sized
+/// size (0.5 per KB, and 0.5 for any source, as the table's mid-sized
 /// sources come out).
 fn compile_weight(core_dir: Text, source: Text) -> usize {
     let size = source_size(cat(&[core_dir, "/", source]));
-    let mut weight = size * 14 / 10 + 2000;
+    let mut weight = size / 2 + 500;
     for row in &MEASURED_COSTS {
         if row.0 == source {
             weight = row.1 * 1000 * size / row.2;

@@ -26,38 +26,67 @@
 //! its driver differs) and get MSVC-style flags; any other compiler is
 //! asked by preprocessing a small probe once, which tells GCC, Clang and
 //! MSVC apart and which C++ library the headers are, and gets GCC-style
-//! flags unless it turns out to be MSVC.
+//! flags unless it turns out to be MSVC. The flags are the lists at the
+//! top of this file.
 //!
-//! The sources are compiled as a few unity chunks (OUT_DIR/core-unity/
-//! chunk-K.cpp, each a list of `#include "<core>/<layer>/x.cpp"` lines):
-//! every core source pulls in the same heavy standard headers and
-//! instantiates the same templates, and compiled one by one that
-//! duplicated work is about two thirds of the build. There are
-//! `min(jobs, 4)` chunks, balanced by measured cost, compiled in parallel;
-//! more chunks would bring back the duplication for little gain in wall
-//! time. A chunk whose sources, headers and command line have not changed
-//! since the last run is reused.
+//! The sources are compiled as unity chunks (OUT_DIR/core-unity/
+//! chunk-K.cpp, each a list of `#include "<core>/<layer>/x.cpp"` lines),
+//! balanced by measured cost: one chunk per job cargo gives the script, up
+//! to a measured maximum (`chunk_count` has the table), and at most as
+//! many compilers at once as there are jobs. A chunk whose sources,
+//! headers and command line have not changed since the last run is reused:
+//! the compiler's dependency file lists its inputs, and a stamp beside the
+//! object holds the command line that made it.
+//!
+//! Every cold build of a user's crate compiles this script before any C++
+//! starts, so it is written to compile quickly: compilers are spawned and
+//! waited for in turn (no threads); the code keeps to plain loops over
+//! bytes, a few small text helpers and few types (the standard library's
+//! pattern searches, iterator adapters, sorts and closures are generic,
+//! and rustc compiles each use of them anew in this script, as it does
+//! each method of each `Vec<T>`); and its text lives to the end (`keep`),
+//! which spares the drops that rustc would otherwise emit on every path
+//! out of every call. `scripts/bench-build-script` measures it.
 
 use std::env;
-use std::ffi::OsString;
 use std::fs;
-use std::io::ErrorKind;
-use std::path::{Path, PathBuf};
-use std::process::Command;
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::Mutex;
-use std::thread;
+use std::process::{Child, Command, Stdio};
 use std::time::{Instant, SystemTime};
 
 /// The core's layers, in dependency order. `tools/` is not part of the
 /// library.
 const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "hosts"];
 
-/// The most chunks the core is split into, whatever the job count.
-const MAX_CHUNKS: usize = 4;
-
 /// Programs that run the compiler named after them in `CXX`.
 const LAUNCHERS: [&str; 5] = ["ccache", "sccache", "distcc", "icecc", "buildcache"];
+
+/// Flags of every GCC-style compile (GCC and Clang), before `-I<core>` and
+/// `CXXFLAGS`.
+const GNU_FLAGS: &[&str] = &["-std=c++20", "-DNDEBUG"];
+
+/// The optimisation level is a trade between the engine's speed and the
+/// compile time that every clean build of a user's crate pays. GCC gets
+/// `-Og`: it compiles the core in about the time of `-O0` (some 35% less
+/// than `-O1`) and the engine runs at about 0.8x its `-O1` speed (0.6x with
+/// the token bridge), which is still a few tens of microseconds per derive;
+/// `-O0` would make it 3 to 10 times slower for no gain in compile time.
+/// Clang's `-Og` is its `-O1`, which it gets by name.
+const GCC_OPT: &str = "-Og";
+const CLANG_OPT: &str = "-O1";
+
+/// Position-independent code, as the proc-macro is a shared library; not
+/// on Windows targets, where all code is and clang refuses the flag.
+const GNU_PIC: &str = "-fPIC";
+
+/// Whether the core's objects need the C++ runtime (libstdc++, libc++) at
+/// link time; when not, one is linked only if `CXXSTDLIB` names it.
+const LINKS_CXX_RUNTIME: bool = true;
+
+/// Flags of every MSVC-style compile (`cl`, `clang-cl`), followed by `/MD`
+/// or `/MT` (the C runtime that Rust links, static with crt-static).
+/// /EHsc: the core uses exceptions (caught before the C ABI). /utf-8: the
+/// sources are UTF-8 whatever the code page.
+const MSVC_FLAGS: &[&str] = &["/nologo", "/std:c++20", "/O1", "/EHsc", "/utf-8", "/DNDEBUG"];
 
 /// Preprocessed by the compiler under test: each marker left in the output
 /// names what the compiler defines. `<version>` is the lightest header that
@@ -84,8 +113,35 @@ mintlend_probe_msvc_stl
 #endif
 ";
 
+/// How many unity chunks the core is compiled as, for the job count cargo
+/// gives this script: one per job, up to `MAX_CHUNKS`. At most as many
+/// compilers run at once as there are jobs, so more chunks than jobs only
+/// queue, and each chunk parses the headers that its sources share again.
+fn chunk_count(jobs: usize) -> usize {
+    jobs.min(MAX_CHUNKS)
+}
+
+/// Past this, smaller chunks no longer pay for their own start-up and
+/// header parsing. Wall time of the core's compile in seconds by chunk
+/// count (`scripts/bench-build-script --chunks`, g++ 12, a 15-core machine
+/// under a load of 5 to 12, medians of 5 rounds), for the core as it was
+/// with the C++ library's headers (30 sources, the cost table of then) and
+/// for today's, with C headers only (32 sources, `MEASURED_COSTS`):
+///
+/// | chunks              |   1 |   2 |   3 |   4 |   6 |   8 |  12 |  15 |
+/// |---------------------|-----|-----|-----|-----|-----|-----|-----|-----|
+/// | C++ headers, 2 jobs | 8.8 | 5.4 | 7.2 | 6.1 | 7.4 | 8.5 |     |     |
+/// | C++ headers, 15     | 8.5 | 4.9 | 3.8 | 3.6 | 2.6 | 2.4 | 2.4 | 2.9 |
+/// | C headers, 2 jobs   | 5.1 | 3.2 | 3.7 | 3.5 | 3.8 | 4.3 | 4.6 | 5.3 |
+/// | C headers, 15       | 5.6 | 3.1 | 2.4 | 1.8 | 1.3 | 1.2 | 1.0 | 1.2 |
+///
+/// The compilers' CPU time grows with the count (C headers: 5.8 s at 2
+/// chunks, 7.4 at 8, 8.4 at 12, 9.3 at 15), which other crates building
+/// beside this one at the same time would feel.
+const MAX_CHUNKS: usize = 12;
+
 /// How the compiler is driven.
-#[derive(Clone, Copy, PartialEq, Eq)]
+#[derive(Clone, Copy)]
 enum Family {
     Gcc,
     Clang,
@@ -109,7 +165,7 @@ impl Family {
 }
 
 /// The C++ library the compiler's headers belong to.
-#[derive(Clone, Copy, PartialEq, Eq)]
+#[derive(Clone, Copy)]
 enum Library {
     Libstdcxx,
     Libcxx,
@@ -117,120 +173,154 @@ enum Library {
     Unknown,
 }
 
-/// What preprocessing the probe told; `None` and `Unknown` when it could
-/// not be preprocessed.
-struct Probe {
-    family: Option<Family>,
-    library: Library,
+/// Text that lives until the script exits.
+type Text = &'static str;
+
+/// The script runs once and exits, so nothing it makes needs freeing:
+/// text kept as `Text` needs no drop (nor the unwinding paths that would
+/// run it) wherever it is passed around. (`Vec::leak` keeps the buffer as
+/// it is; `Box::leak` would shrink it first, in more code.)
+fn keep(text: String) -> Text {
+    match std::str::from_utf8(text.into_bytes().leak()) {
+        Ok(text) => text,
+        Err(_) => "",
+    }
+}
+
+/// The parts joined into one text (paths, mostly).
+fn cat(parts: &[&str]) -> Text {
+    let mut text = String::new();
+    for part in parts {
+        text.push_str(part);
+    }
+    keep(text)
 }
 
 /// Reads the build's environment variables with the target prefixes, and
 /// asks cargo to rerun the script when any name it looked at changes.
 struct Config {
-    target: String,
-    kind: &'static str,
+    target: Text,
+    kind: Text,
 }
 
 impl Config {
     /// The value of the first of `var`'s names that is set (and, when
-    /// `skip_empty`, not blank).
-    fn get(&self, var: &str, skip_empty: bool) -> Option<String> {
+    /// `skip_blank`, not blank).
+    fn get(&self, var: &str, skip_blank: bool) -> Option<Text> {
         let names = [
-            format!("{var}_{}", self.target),
-            format!("{var}_{}", self.target.replace('-', "_")),
-            format!("{}_{var}", self.kind),
-            var.to_owned(),
+            cat(&[var, "_", self.target]),
+            cat(&[var, "_", &replace_char(self.target, '-', '_')]),
+            cat(&[self.kind, "_", var]),
+            var,
         ];
         let mut found = None;
-        for name in names {
+        for name in &names {
             println!("cargo:rerun-if-env-changed={name}");
-            if found.is_none() {
-                found = env::var(&name).ok().filter(|value| !skip_empty || !value.trim().is_empty());
+            if let (None, Ok(value)) = (found, env::var(name)) {
+                let value = keep(value);
+                if !skip_blank || !words(value).is_empty() {
+                    found = Some(value);
+                }
             }
         }
         found
     }
 
     /// A program with optional leading words (a launcher, flags).
-    fn tool(&self, var: &str) -> Option<Vec<String>> {
-        self.get(var, true).map(|value| words(&value))
+    fn tool(&self, var: &str) -> Option<Vec<Text>> {
+        Some(words(self.get(var, true)?))
     }
 }
 
-/// One compiler run: a generated chunk that includes `members`.
+/// One compiler run: a generated chunk of core sources.
 struct Unit {
-    source: PathBuf,
-    object: PathBuf,
-    members: Vec<PathBuf>,
-}
-
-struct Failure {
-    source: PathBuf,
-    command: String,
-    output: String,
+    /// The chunk, a list of `#include` lines.
+    source: Text,
+    object: Text,
+    /// The inputs of the object, as a make rule.
+    depfile: Text,
+    /// The command line that made the object.
+    stamp: Text,
+    /// The core sources it includes, as the failure message lists them.
+    members: Text,
+    /// Their paths, escaped as in a make rule.
+    inputs: Text,
+    args: Vec<Text>,
+    /// `args` as one line, as the stamp holds it.
+    line: Text,
+    child: Option<Child>,
+    failed: bool,
 }
 
 fn main() {
-    let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    let target = env::var("TARGET").unwrap_or_default();
+    let core_dir = keep(env_path("CARGO_MANIFEST_DIR") + "/core");
+    let out_dir = keep(env_path("OUT_DIR"));
+    let target = keep(env::var("TARGET").unwrap_or_default());
     let host = env::var("HOST").unwrap_or_default();
-    let core_dir = manifest_dir.join("core");
-    let msvc_target = target.contains("msvc");
-
+    let msvc_target = has(target, "msvc");
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=core");
-    let config = Config { kind: if host == target { "HOST" } else { "TARGET" }, target: target.clone() };
+    let config = Config { target, kind: if host == target { "HOST" } else { "TARGET" } };
 
-    let compiler_words =
-        config.tool("CXX").unwrap_or_else(|| vec![if msvc_target { "cl.exe" } else { "c++" }.to_owned()]);
-    let compiler = compiler_words.join(" ");
-    let user_flags = config.get("CXXFLAGS", false).map(|value| words(&value)).unwrap_or_default();
-    let probe = probe_compiler(&compiler_words, &user_flags, &out_dir);
-    let family = compiler_family(&compiler_words, probe.family, msvc_target);
+    let compiler_words = match config.tool("CXX") {
+        Some(words) => words,
+        None => words(if msvc_target { "cl.exe" } else { "c++" }),
+    };
+    let compiler = join(&compiler_words);
+    let user_flags = words(config.get("CXXFLAGS", false).unwrap_or(""));
+    let (probed, library) = probe_compiler(&compiler_words, &user_flags, out_dir);
+    let family = compiler_family(&compiler_words, probed, msvc_target);
+    let command_words = compiler_command(compiler_words, family, target, core_dir, &user_flags);
 
-    let mut command_words = compiler_words.clone();
-    command_words.extend(base_flags(family, &target).iter().map(|s| (*s).to_owned()));
-    command_words.push(format!("{}{}", if family.msvc_style() { "/I" } else { "-I" }, core_dir.display()));
-    command_words.extend(user_flags.iter().cloned());
-
-    let object_dir = out_dir.join("core-objects");
-    let chunk_dir = out_dir.join("core-unity");
-    for dir in [&object_dir, &chunk_dir] {
-        fs::create_dir_all(dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", dir.display())));
-    }
-    let sources = collect_files(&core_dir, &["cpp"]);
+    let sources = list_files(core_dir, false);
     if sources.is_empty() {
-        fail(&format!("no C++ sources found under {}", core_dir.display()));
+        fail(&format!("no C++ sources found under {core_dir}"));
     }
     let jobs = job_count();
-    let object_extension = if family.msvc_style() { "obj" } else { "o" };
-    let units = write_chunks(&core_dir, &sources, jobs.min(MAX_CHUNKS), &chunk_dir, &object_dir, object_extension);
+    let chunk_of = split_into_chunks(core_dir, &sources, chunk_count(jobs).clamp(1, sources.len()));
+    let mut units = write_chunks(core_dir, out_dir, &sources, &chunk_of);
+    for unit in &mut units {
+        let mut args = command_words.clone();
+        if family.msvc_style() {
+            unit.object = cat(&[unit.object, ".obj"]);
+            args.extend_from_slice(&["/c", unit.source, cat(&["/Fo", unit.object])]);
+        } else {
+            unit.object = cat(&[unit.object, ".o"]);
+            args.extend_from_slice(&["-MMD", "-MF", unit.depfile, "-c", unit.source, "-o", unit.object]);
+        }
+        unit.line = join(&args);
+        unit.args = args;
+    }
+    // cl writes no dependency file: a chunk it compiled depends on its
+    // members and, to be safe, on every core header.
+    let mut msvc_headers = String::new();
+    if family.msvc_style() {
+        for header in list_files(core_dir, true) {
+            msvc_headers.push(' ');
+            msvc_headers.push_str(&escape(&cat(&[core_dir, "/", header])));
+        }
+    }
 
     let started = Instant::now();
-    let headers = collect_files(&core_dir, &["hpp", "h"]);
-    let (compiled, failures) = compile_all(&units, &command_words, family, &headers, jobs);
-    if !failures.is_empty() {
-        for failure in &failures {
-            eprintln!("\n=== error compiling {} ===", failure.source.display());
-            eprintln!("command: {}", failure.command);
-            eprintln!("{}", failure.output.trim_end());
+    let compiled = compile(&mut units, jobs, &msvc_headers);
+    let mut failed = 0;
+    let mut failed_members = String::new();
+    for unit in &units {
+        if unit.failed {
+            failed += 1;
+            failed_members.push_str(if failed_members.is_empty() { "" } else { ", " });
+            failed_members.push_str(unit.members);
         }
-        let names: Vec<String> = failures
-            .iter()
-            .flat_map(|f| units.iter().filter(move |u| u.source == f.source))
-            .flat_map(|u| u.members.iter().map(|m| relative(m, &manifest_dir)))
-            .collect();
+    }
+    if failed > 0 {
         fail(&format!(
-            "the C++ compiler `{compiler}` ({} style) failed on {} of {} unity chunks of the core, which include: {} \
-             (compiler output above; it names the core source of each error)",
+            "the C++ compiler `{compiler}` ({} style) failed on {failed} of {} unity chunks of the core, which include: \
+             {failed_members} (compiler output above; it names the core source of each error)",
             family.name(),
-            failures.len(),
             units.len(),
-            names.join(", ")
         ));
     }
-    let runtime = cxx_runtime(&config, family, probe.library, &command_words, &target);
+    let runtime = cxx_runtime(&config, family, library, &command_words);
     eprintln!(
         "mintlend-derive: compiled {compiled} of {} unity chunks ({} core sources) in {:.1}s with `{compiler}` \
          ({}, C++ runtime: {})",
@@ -238,130 +328,17 @@ fn main() {
         sources.len(),
         started.elapsed().as_secs_f64(),
         family.name(),
-        runtime.as_deref().unwrap_or("none linked")
+        if runtime.is_empty() { "none linked" } else { runtime }
     );
 
     // The name rustc looks for: `name.lib` on MSVC targets, `libname.a` elsewhere.
-    let archive = out_dir.join(if msvc_target { "mintlend_core.lib" } else { "libmintlend_core.a" });
-    archive_objects(&config, family, &archive, &units);
+    let archive = cat(&[out_dir, if msvc_target { "/mintlend_core.lib" } else { "/libmintlend_core.a" }]);
+    archive_objects(&config, family, archive, &units);
 
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-search=native={out_dir}");
     println!("cargo:rustc-link-lib=static=mintlend_core");
-    if let Some(runtime) = runtime {
+    if !runtime.is_empty() {
         println!("cargo:rustc-link-lib=dylib={runtime}");
-    }
-}
-
-fn words(text: &str) -> Vec<String> {
-    text.split_whitespace().map(str::to_owned).collect()
-}
-
-/// A program's bare name: no directory, no `.exe`, no version suffix, in
-/// lower case (`/usr/bin/clang-cl-14` → `clang-cl`, `CL.EXE` → `cl`).
-fn tool_name(program: &str) -> String {
-    let file = Path::new(program).file_name().map_or_else(String::new, |f| f.to_string_lossy().to_lowercase());
-    let file = file.strip_suffix(".exe").unwrap_or(&file);
-    file.trim_end_matches(|c: char| c.is_ascii_digit() || c == '.').trim_end_matches('-').to_owned()
-}
-
-/// `cl`, `clang-cl` by name; else what the probe found; else a guess from
-/// the name and the target.
-fn compiler_family(compiler_words: &[String], probed: Option<Family>, msvc_target: bool) -> Family {
-    let mut program = compiler_words[0].as_str();
-    if compiler_words.len() > 1 && LAUNCHERS.contains(&tool_name(program).as_str()) {
-        program = compiler_words[1].as_str();
-    }
-    let name = tool_name(program);
-    if name == "cl" {
-        Family::Msvc
-    } else if name == "clang-cl" || name.ends_with("-clang-cl") {
-        Family::ClangCl
-    } else if let Some(family) = probed {
-        family
-    } else if name.contains("clang") {
-        Family::Clang
-    } else if msvc_target {
-        Family::Msvc
-    } else {
-        Family::Gcc
-    }
-}
-
-/// Preprocesses `PROBE` with the user's compiler and flags. `-E` means
-/// "preprocess to standard output" to GCC, Clang and cl alike. A compiler
-/// that cannot be started stops the build here, with a message that says
-/// which variable to set; one that fails on the probe is left to fail on
-/// the real sources, where its output is shown.
-fn probe_compiler(compiler_words: &[String], user_flags: &[String], out_dir: &Path) -> Probe {
-    let unknown = Probe { family: None, library: Library::Unknown };
-    let path = out_dir.join("probe.cpp");
-    if fs::write(&path, PROBE).is_err() {
-        return unknown;
-    }
-    let output = match Command::new(&compiler_words[0])
-        .args(&compiler_words[1..])
-        .args(user_flags)
-        .arg("-E")
-        .arg(&path)
-        .output()
-    {
-        Ok(output) => output,
-        Err(error) => fail(&format!(
-            "could not run the C++ compiler `{}`: {error}; set CXX (or HOST_CXX, CXX_<target>) to a C++20 compiler",
-            compiler_words.join(" ")
-        )),
-    };
-    if !output.status.success() {
-        return unknown;
-    }
-    let text = String::from_utf8_lossy(&output.stdout);
-    let has = |marker: &str| text.split_whitespace().any(|w| w == marker);
-    let family = if has("mintlend_probe_clang") {
-        Some(Family::Clang)
-    } else if has("mintlend_probe_msvc") {
-        Some(Family::Msvc)
-    } else if has("mintlend_probe_gcc") {
-        Some(Family::Gcc)
-    } else {
-        None
-    };
-    let library = if has("mintlend_probe_libcxx") {
-        Library::Libcxx
-    } else if has("mintlend_probe_libstdcxx") {
-        Library::Libstdcxx
-    } else if has("mintlend_probe_msvc_stl") {
-        Library::MsvcStl
-    } else {
-        Library::Unknown
-    };
-    Probe { family, library }
-}
-
-/// Our flags, which `CXXFLAGS` follow. The optimisation level is a
-/// trade between the engine's speed and the compile time that every clean
-/// build of a user's crate pays. GCC gets `-Og`: it compiles the core in
-/// about the time of `-O0` (some 35% less than `-O1`) and the engine runs
-/// at about 0.8x its `-O1` speed (0.6x with the token bridge), which is
-/// still a few tens of microseconds per derive; `-O0` would make it 3 to
-/// 10 times slower for no gain in compile time. Clang's `-Og` is its
-/// `-O1`, which it gets by name, and MSVC `/O1`.
-fn base_flags(family: Family, target: &str) -> Vec<&'static str> {
-    if family.msvc_style() {
-        // /EHsc: the core uses exceptions (caught before the C ABI).
-        // /utf-8: the sources are UTF-8 whatever the code page. /MD or
-        // /MT: the C runtime that Rust links, static with crt-static.
-        let crt_static =
-            env::var("CARGO_CFG_TARGET_FEATURE").is_ok_and(|features| features.split(',').any(|f| f == "crt-static"));
-        let runtime = if crt_static { "/MT" } else { "/MD" };
-        return vec!["/nologo", "/std:c++20", "/O1", "/EHsc", "/utf-8", "/DNDEBUG", runtime];
-    }
-    let level = if family == Family::Gcc { "-Og" } else { "-O1" };
-    if target.contains("windows") {
-        // All Windows code is position independent, and clang refuses
-        // `-fPIC` for Windows targets.
-        vec!["-std=c++20", level, "-DNDEBUG"]
-    } else {
-        vec!["-std=c++20", "-fPIC", level, "-DNDEBUG"]
     }
 }
 
@@ -370,351 +347,639 @@ fn fail(message: &str) -> ! {
     std::process::exit(1);
 }
 
-fn relative(path: &Path, base: &Path) -> String {
-    path.strip_prefix(base).unwrap_or(path).display().to_string()
+/// A directory cargo names, as text: it goes into `#include` lines and
+/// command lines.
+fn env_path(var: &str) -> String {
+    match env::var(var) {
+        Ok(path) => path,
+        Err(_) => fail(&format!("{var} is not set or not UTF-8; the core cannot be built from such a directory")),
+    }
 }
 
-/// Every `core/<layer>/*.<ext>` for the given extensions, in a fixed order
-/// (layer, then name).
-fn collect_files(core_dir: &Path, extensions: &[&str]) -> Vec<PathBuf> {
+/// A file's bytes; none when it cannot be read.
+fn read(path: &str) -> Vec<u8> {
+    match fs::read(path) {
+        Ok(bytes) => bytes,
+        Err(_) => Vec::new(),
+    }
+}
+
+fn modified(path: &str) -> Option<SystemTime> {
+    fs::metadata(path).ok()?.modified().ok()
+}
+
+/// Whether `text` contains `part`.
+fn has(text: &str, part: &str) -> bool {
+    let (text, part) = (text.as_bytes(), part.as_bytes());
+    let mut at = 0;
+    while at + part.len() <= text.len() {
+        if &text[at..at + part.len()] == part {
+            return true;
+        }
+        at += 1;
+    }
+    false
+}
+
+/// `text` with every `from` made `to`.
+fn replace_char(text: &str, from: char, to: char) -> String {
+    let mut out = String::new();
+    for c in text.chars() {
+        out.push(if c == from { to } else { c });
+    }
+    out
+}
+
+/// A path in a make rule: spaces escaped.
+fn escape(path: &str) -> String {
+    let mut out = String::new();
+    for c in path.chars() {
+        if c == ' ' {
+            out.push('\\');
+        }
+        out.push(c);
+    }
+    out
+}
+
+/// The words of `text`, split at white space.
+fn words(text: Text) -> Vec<Text> {
+    let bytes = text.as_bytes();
     let mut all = Vec::new();
-    for layer in LAYERS {
-        let dir = core_dir.join(layer);
-        let Ok(entries) = fs::read_dir(&dir) else { continue };
-        let mut files: Vec<PathBuf> = entries
-            .filter_map(|e| e.ok().map(|e| e.path()))
-            .filter(|p| p.extension().is_some_and(|ext| extensions.iter().any(|x| ext == *x)))
-            .collect();
-        files.sort();
-        all.extend(files);
+    let mut start = 0;
+    for end in 0..=bytes.len() {
+        if end == bytes.len() || bytes[end].is_ascii_whitespace() {
+            if start < end {
+                all.push(&text[start..end]);
+            }
+            start = end + 1;
+        }
     }
     all
 }
 
-/// Cargo's job count for this build script, at least 1.
+/// The words joined by spaces.
+fn join(words: &[Text]) -> Text {
+    let mut line = String::new();
+    for word in words {
+        if !line.is_empty() {
+            line.push(' ');
+        }
+        line.push_str(word);
+    }
+    keep(line)
+}
+
+/// A program's bare name: no directory, no `.exe`, no version suffix, in
+/// lower case (`/usr/bin/clang-cl-14` → `clang-cl`, `CL.EXE` → `cl`).
+fn tool_name(program: &str) -> String {
+    let bytes = program.as_bytes();
+    let mut start = bytes.len();
+    while start > 0 && bytes[start - 1] != b'/' && bytes[start - 1] != b'\\' {
+        start -= 1;
+    }
+    let mut name = program[start..].to_ascii_lowercase();
+    if name.ends_with(".exe") {
+        name.truncate(name.len() - 4);
+    }
+    let bytes = name.as_bytes();
+    let mut end = bytes.len();
+    while end > 0 && (bytes[end - 1].is_ascii_digit() || bytes[end - 1] == b'.') {
+        end -= 1;
+    }
+    while end > 0 && bytes[end - 1] == b'-' {
+        end -= 1;
+    }
+    name.truncate(end);
+    name
+}
+
+/// `cl`, `clang-cl` by name; else what the probe found; else a guess from
+/// the name and the target.
+fn compiler_family(compiler_words: &[Text], probed: Option<Family>, msvc_target: bool) -> Family {
+    let mut name = tool_name(compiler_words[0]);
+    for launcher in &LAUNCHERS {
+        if name == *launcher && compiler_words.len() > 1 {
+            name = tool_name(compiler_words[1]);
+        }
+    }
+    if name == "cl" {
+        Family::Msvc
+    } else if name == "clang-cl" || name.ends_with("-clang-cl") {
+        Family::ClangCl
+    } else if let Some(family) = probed {
+        family
+    } else if has(&name, "clang") {
+        Family::Clang
+    } else if msvc_target {
+        Family::Msvc
+    } else {
+        Family::Gcc
+    }
+}
+
+/// The compiler and the flags of every compile: ours, by family, then the
+/// user's.
+fn compiler_command(
+    compiler_words: Vec<Text>,
+    family: Family,
+    target: Text,
+    core_dir: Text,
+    user_flags: &[Text],
+) -> Vec<Text> {
+    let mut all = compiler_words;
+    if family.msvc_style() {
+        all.extend_from_slice(MSVC_FLAGS);
+        let features = env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
+        all.push(if has(&format!(",{features},"), ",crt-static,") { "/MT" } else { "/MD" });
+        all.push(cat(&["/I", core_dir]));
+    } else {
+        all.extend_from_slice(GNU_FLAGS);
+        all.push(if matches!(family, Family::Gcc) { GCC_OPT } else { CLANG_OPT });
+        if !has(target, "windows") {
+            all.push(GNU_PIC);
+        }
+        all.push(cat(&["-I", core_dir]));
+    }
+    all.extend_from_slice(user_flags);
+    all
+}
+
+/// A command that runs `words[0]` with the other words as its first
+/// arguments.
+fn command(words: &[Text]) -> Command {
+    let mut command = Command::new(words[0]);
+    for word in &words[1..] {
+        command.arg(word);
+    }
+    command
+}
+
+/// Preprocesses `PROBE` with the user's compiler and flags. `-E` means
+/// "preprocess to standard output" to GCC, Clang and cl alike. A compiler
+/// that cannot be started stops the build here, with a message that says
+/// which variable to set; one that fails on the probe is left to fail on
+/// the real sources, where its output is shown.
+fn probe_compiler(compiler_words: &[Text], user_flags: &[Text], out_dir: Text) -> (Option<Family>, Library) {
+    let mut family = None;
+    let mut library = Library::Unknown;
+    let path = cat(&[out_dir, "/probe.cpp"]);
+    if fs::write(path, PROBE).is_err() {
+        return (family, library);
+    }
+    let mut probe = command(compiler_words);
+    for flag in user_flags {
+        probe.arg(flag);
+    }
+    let output = match probe.arg("-E").arg(path).output() {
+        Ok(output) => output,
+        Err(error) => fail(&format!(
+            "could not run the C++ compiler `{}`: {error}; set CXX (or HOST_CXX, CXX_<target>) to a C++20 compiler",
+            join(compiler_words)
+        )),
+    };
+    if !output.status.success() {
+        return (family, library);
+    }
+    // The probe's #elif chains leave at most one marker of each kind.
+    for word in words(keep(String::from_utf8_lossy(&output.stdout).into_owned())) {
+        match word {
+            "mintlend_probe_clang" => family = Some(Family::Clang),
+            "mintlend_probe_msvc" => family = Some(Family::Msvc),
+            "mintlend_probe_gcc" => family = Some(Family::Gcc),
+            "mintlend_probe_libcxx" => library = Library::Libcxx,
+            "mintlend_probe_libstdcxx" => library = Library::Libstdcxx,
+            "mintlend_probe_msvc_stl" => library = Library::MsvcStl,
+            _ => {}
+        }
+    }
+    (family, library)
+}
+
+/// Cargo's job count for this build script, at most the machine's cores
+/// and at least 1.
 fn job_count() -> usize {
-    env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or(usize::MAX)
-        .min(thread::available_parallelism().map_or(1, |n| n.get()))
-        .max(1)
+    let cores = match std::thread::available_parallelism() {
+        Ok(cores) => cores.get(),
+        Err(_) => 1,
+    };
+    let given = env::var("NUM_JOBS").unwrap_or_default();
+    let mut jobs = 0usize;
+    for &byte in given.as_bytes() {
+        if !byte.is_ascii_digit() {
+            return cores;
+        }
+        jobs = jobs.saturating_mul(10).saturating_add(usize::from(byte - b'0'));
+    }
+    if given.is_empty() {
+        return cores;
+    }
+    jobs.clamp(1, cores)
+}
+
+/// The core's sources (`<layer>/*.cpp`), or with `headers` its headers
+/// (`.hpp`, `.h`), in a fixed order: layer, then name.
+fn list_files(core_dir: Text, headers: bool) -> Vec<Text> {
+    let mut all: Vec<Text> = Vec::new();
+    for layer in &LAYERS {
+        let Ok(entries) = fs::read_dir(cat(&[core_dir, "/", layer])) else { continue };
+        let first = all.len();
+        for entry in entries {
+            let Ok(entry) = entry else { continue };
+            let name = entry.file_name();
+            let Some(name) = name.to_str() else { continue };
+            let wanted = if headers { name.ends_with(".hpp") || name.ends_with(".h") } else { name.ends_with(".cpp") };
+            if wanted {
+                all.push(cat(&[layer, "/", name]));
+            }
+        }
+        // A few dozen names: an insertion sort compiles to far less than
+        // the library's sort.
+        for i in first + 1..all.len() {
+            let mut j = i;
+            while j > first && all[j - 1] > all[j] {
+                all.swap(j - 1, j);
+                j -= 1;
+            }
+        }
+    }
+    all
 }
 
 /// The measured cost of compiling each core source: the memory (MB) that
-/// GCC 12 allocates for it at -Og on top of all the core's headers, which
-/// follows its compile time and, unlike the time, is the same from run to
-/// run; and the source's size then (as `source_size` counts it). Size
-/// alone misjudges sources: the walkers of fold.cpp and visit.cpp expand
-/// children.hpp's tables into 6 MB per KB of their text, and the others
-/// range from 0.9 to 2.8 MB per KB.
-const MEASURED_COSTS: [(&str, u64, u64); 30] = [
-    ("derive/compile_error.cpp", 3, 1643),
-    ("derive/entry.cpp", 8, 2204),
-    ("derive/field_by_field.cpp", 19, 7239),
-    ("derive/field_conversion.cpp", 16, 11338),
-    ("derive/generator.cpp", 23, 8842),
-    ("derive/helper_attrs.cpp", 9, 3895),
-    ("derive/item_bounds.cpp", 13, 10802),
-    ("derive/replace_lifetime.cpp", 3, 3372),
-    ("derive/type_visitor.cpp", 5, 3015),
-    ("hosts/bridge.cpp", 20, 10758),
-    ("hosts/c_abi.cpp", 4, 1716),
-    ("quote/quote.cpp", 20, 6572),
-    ("structure/structure.cpp", 12, 4315),
-    ("syntax/attributes.cpp", 7, 3762),
-    ("syntax/data.cpp", 15, 10431),
-    ("syntax/expressions.cpp", 37, 35232),
-    ("syntax/file.cpp", 1, 591),
-    ("syntax/fold.cpp", 29, 4811),
-    ("syntax/generics.cpp", 18, 10783),
-    ("syntax/items.cpp", 32, 27984),
-    ("syntax/paths.cpp", 21, 13462),
-    ("syntax/patterns.cpp", 18, 15282),
-    ("syntax/statements.cpp", 14, 5573),
-    ("syntax/types.cpp", 19, 11598),
-    ("syntax/visit.cpp", 17, 2971),
-    ("tokens/arena.cpp", 1, 1530),
-    ("tokens/lexer.cpp", 30, 29008),
-    ("tokens/print.cpp", 17, 9376),
-    ("tokens/token.cpp", 3, 1186),
-    ("tokens/unicode.cpp", 3, 2199),
+/// GCC 12 allocates for it at -Og on top of all the core's headers (the
+/// "Total" of `-fmem-report` for a unit of every header and the source,
+/// less that of a unit of the headers alone), which follows its compile
+/// time and, unlike the time, is the same from run to run; and the
+/// source's size then (as `source_size` counts it). Size alone misjudges
+/// sources: the walkers of fold.cpp and visit.cpp expand children.hpp's
+/// tables into 2.7 MB per KB of their text, the lexer and the printers
+/// take 0.2 to 0.3, the parsers 0.4 to 0.9.
+const MEASURED_COSTS: [(&str, u64, u64); 32] = [
+    ("derive/compile_error.cpp", 1, 1687),
+    ("derive/entry.cpp", 1, 2377),
+    ("derive/field_by_field.cpp", 4, 7248),
+    ("derive/field_conversion.cpp", 4, 11326),
+    ("derive/generator.cpp", 4, 9813),
+    ("derive/helper_attrs.cpp", 3, 3905),
+    ("derive/item_bounds.cpp", 5, 10785),
+    ("derive/replace_lifetime.cpp", 1, 3354),
+    ("derive/type_visitor.cpp", 1, 3009),
+    ("hosts/bridge.cpp", 3, 10824),
+    ("hosts/c_abi.cpp", 1, 1442),
+    ("quote/quote.cpp", 3, 8479),
+    ("structure/structure.cpp", 3, 5679),
+    ("syntax/attributes.cpp", 2, 4071),
+    ("syntax/data.cpp", 6, 11755),
+    ("syntax/expressions.cpp", 15, 35054),
+    ("syntax/file.cpp", 1, 590),
+    ("syntax/fold.cpp", 14, 5176),
+    ("syntax/generics.cpp", 8, 10748),
+    ("syntax/items.cpp", 13, 27983),
+    ("syntax/paths.cpp", 9, 13474),
+    ("syntax/patterns.cpp", 8, 15240),
+    ("syntax/statements.cpp", 5, 5519),
+    ("syntax/types.cpp", 8, 11601),
+    ("syntax/visit.cpp", 8, 3101),
+    ("tokens/arena.cpp", 1, 4064),
+    ("tokens/lexer.cpp", 9, 31361),
+    ("tokens/print.cpp", 2, 9610),
+    ("tokens/string.cpp", 1, 3768),
+    ("tokens/token.cpp", 1, 1161),
+    ("tokens/unicode.cpp", 1, 2198),
+    ("tokens/vector.cpp", 1, 733),
 ];
 
 /// A source's share of the compile time, in thousandths of the unit of
 /// `MEASURED_COSTS`: its measured cost, scaled by how much the source has
 /// grown or shrunk since; for a source not listed, an estimate from its
-/// size (1.4 per KB, and 2 for any source, as the table's mid-sized
+/// size (0.5 per KB, and 0.5 for any source, as the table's mid-sized
 /// sources come out).
-fn compile_weight(core_dir: &Path, source: &Path) -> u64 {
-    let size = source_size(source);
-    let name = source.strip_prefix(core_dir).map(|p| p.to_string_lossy().replace('\\', "/")).unwrap_or_default();
-    match MEASURED_COSTS.iter().find(|(listed, _, _)| *listed == name) {
-        Some(&(_, cost, measured_size)) => cost * 1000 * size / measured_size.max(1),
-        None => size * 14 / 10 + 2000,
+fn compile_weight(core_dir: Text, source: Text) -> usize {
+    let size = source_size(cat(&[core_dir, "/", source]));
+    let mut weight = size / 2 + 500;
+    for row in &MEASURED_COSTS {
+        if row.0 == source {
+            weight = row.1 * 1000 * size / row.2;
+        }
     }
+    // Well within 32 bits for any source a person writes.
+    weight as usize
 }
 
-/// A source's size, leaving out the rows of data tables (`{0x41, 0x5A},
-/// …`, as in tokens/unicode.cpp), which cost the compiler next to nothing
-/// per byte.
-fn source_size(source: &Path) -> u64 {
-    let Ok(text) = fs::read_to_string(source) else { return 0 };
-    text.lines().filter(|line| !line.trim_start().starts_with("{0x")).map(|line| line.len() as u64 + 1).sum()
+/// A source's size in bytes, each line counted with one byte for its end,
+/// leaving out the rows of data tables (`{0x41, 0x5A}, …`, as in
+/// tokens/unicode.cpp), which cost the compiler next to nothing per byte.
+fn source_size(path: &str) -> u64 {
+    let text = read(path);
+    let mut size = 0;
+    let mut start = 0;
+    while start < text.len() {
+        let mut end = start;
+        while end < text.len() && text[end] != b'\n' {
+            end += 1;
+        }
+        let mut first = start;
+        while first < end && text[first].is_ascii_whitespace() {
+            first += 1;
+        }
+        if !text[first..end].starts_with(b"{0x") {
+            let carriage_return = end > start && text[end - 1] == b'\r';
+            size += (end - start - usize::from(carriage_return) + 1) as u64;
+        }
+        start = end + 1;
+    }
+    size
 }
 
-/// Splits the sources into `count` chunks of about equal weight (largest
-/// first, each into the lightest chunk so far), writes each chunk's
-/// `#include` list, and returns one unit per non-empty chunk. The sources
-/// keep their layer order inside a chunk, so the split and the files are
-/// the same from run to run.
-fn write_chunks(
-    core_dir: &Path,
-    sources: &[PathBuf],
-    count: usize,
-    chunk_dir: &Path,
-    object_dir: &Path,
-    object_extension: &str,
-) -> Vec<Unit> {
-    let count = count.clamp(1, sources.len().max(1));
-    let mut by_weight: Vec<(u64, usize)> =
-        sources.iter().enumerate().map(|(i, s)| (compile_weight(core_dir, s), i)).collect();
-    by_weight.sort_by(|a, b| b.0.cmp(&a.0).then(a.1.cmp(&b.1)));
-    let mut loads = vec![0u64; count];
-    let mut members: Vec<Vec<usize>> = vec![Vec::new(); count];
-    for (weight, index) in by_weight {
-        let lightest = (0..count).min_by_key(|&k| (loads[k], k)).unwrap_or(0);
-        loads[lightest] += weight;
-        members[lightest].push(index);
+/// The chunk of each source: `count` chunks of about equal weight, the
+/// heaviest source first, each into the lightest chunk so far (the first
+/// of equals, so that the split is the same from run to run).
+fn split_into_chunks(core_dir: Text, sources: &[Text], count: usize) -> Vec<usize> {
+    // The weights of the sources, then the loads of the chunks.
+    let mut weights = Vec::new();
+    let mut chunk_of = Vec::new();
+    for source in sources {
+        weights.push(compile_weight(core_dir, source));
+        chunk_of.push(usize::MAX);
+    }
+    let loads = weights.len();
+    for _ in 0..count {
+        weights.push(0);
+    }
+    for _ in sources {
+        let mut heaviest = usize::MAX;
+        for i in 0..sources.len() {
+            if chunk_of[i] == usize::MAX && (heaviest == usize::MAX || weights[i] > weights[heaviest]) {
+                heaviest = i;
+            }
+        }
+        let mut lightest = 0;
+        for k in 1..count {
+            if weights[loads + k] < weights[loads + lightest] {
+                lightest = k;
+            }
+        }
+        weights[loads + lightest] += weights[heaviest];
+        chunk_of[heaviest] = lightest;
+    }
+    chunk_of
+}
+
+/// Writes each non-empty chunk's `#include` list (its sources in layer
+/// order, to OUT_DIR/core-unity/chunk-K.cpp) and returns one unit per such
+/// chunk, to be given its command line.
+fn write_chunks(core_dir: Text, out_dir: Text, sources: &[Text], chunk_of: &[usize]) -> Vec<Unit> {
+    // `#include "…"` takes forward slashes on every compiler.
+    let include_dir = replace_char(core_dir, '\\', '/');
+    check_include(&include_dir);
+    for dir in &[cat(&[out_dir, "/core-unity"]), cat(&[out_dir, "/core-objects"])] {
+        if let Err(error) = fs::create_dir_all(dir) {
+            fail(&format!("cannot create {dir}: {error}"));
+        }
     }
     let mut units = Vec::new();
-    for (k, mut chunk) in members.into_iter().enumerate() {
-        if chunk.is_empty() {
+    for chunk in 0..sources.len() {
+        let mut text = String::from("// Generated by mintlend-derive's build.rs: one unity chunk of the core.\n");
+        let mut members = String::new();
+        let mut inputs = String::new();
+        for i in 0..sources.len() {
+            if chunk_of[i] == chunk {
+                check_include(sources[i]);
+                for part in &["#include \"", &include_dir, "/", sources[i], "\"\n"] {
+                    text.push_str(part);
+                }
+                members.push_str(if members.is_empty() { "core/" } else { ", core/" });
+                members.push_str(sources[i]);
+                inputs.push(' ');
+                inputs.push_str(&escape(cat(&[core_dir, "/", sources[i]])));
+            }
+        }
+        if members.is_empty() {
             continue;
         }
-        chunk.sort_unstable();
-        let mut text = String::from("// Generated by mintlend-derive's build.rs: one unity chunk of the core.\n");
-        for &index in &chunk {
-            text.push_str(&format!("#include \"{}\"\n", include_path(&sources[index])));
-        }
-        let source = chunk_dir.join(format!("chunk-{k}.cpp"));
+        let number = chunk.to_string();
+        let source = cat(&[out_dir, "/core-unity/chunk-", &number, ".cpp"]);
+        let stem = cat(&[out_dir, "/core-objects/chunk-", &number]);
         // Rewritten only when its list changes: its time stamp is one of
         // the inputs that decide whether the chunk's object is current.
-        if fs::read_to_string(&source).ok().as_deref() != Some(text.as_str()) {
-            fs::write(&source, &text).unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", source.display())));
+        if read(source) != text.as_bytes() {
+            if let Err(error) = fs::write(source, &text) {
+                fail(&format!("cannot write {source}: {error}"));
+            }
         }
-        let object = object_dir.join(format!("chunk-{k}.{object_extension}"));
-        units.push(Unit { source, object, members: chunk.iter().map(|&i| sources[i].clone()).collect() });
+        units.push(Unit {
+            source,
+            // Its extension follows with the compiler family.
+            object: stem,
+            depfile: cat(&[stem, ".d"]),
+            stamp: cat(&[stem, ".cmd"]),
+            members: keep(members),
+            inputs: keep(inputs),
+            args: Vec::new(),
+            line: "",
+            child: None,
+            failed: false,
+        });
     }
     units
 }
 
-/// `path` as the text of an `#include "…"`: forward slashes (which every
-/// compiler accepts), and no character that would end or break the line.
-fn include_path(path: &Path) -> String {
-    let text = path.display().to_string().replace('\\', "/");
-    if text.contains('"') || text.contains('\n') || text.contains('\r') {
-        fail(&format!("cannot build from a directory whose path contains a quote or a line break: {text}"));
+/// Stops the build at a path that an `#include "…"` line cannot hold.
+fn check_include(path: &str) {
+    if has(path, "\"") || has(path, "\n") || has(path, "\r") {
+        fail(&format!("cannot build from a path that contains a quote or a line break: {path}"));
     }
-    text
 }
 
-/// Compiles the units that are out of date, one compiler process per
-/// thread. Returns how many were compiled, and the failures. A unit counts
-/// as current only once its dependency file and command stamp are written.
-fn compile_all(
-    units: &[Unit],
-    command_words: &[String],
-    family: Family,
-    headers: &[PathBuf],
-    jobs: usize,
-) -> (usize, Vec<Failure>) {
-    let jobs = jobs.clamp(1, units.len().max(1));
-    let next = AtomicUsize::new(0);
-    let compiled = AtomicUsize::new(0);
-    let failures = Mutex::new(Vec::new());
-    thread::scope(|scope| {
-        for _ in 0..jobs {
-            scope.spawn(|| loop {
-                let index = next.fetch_add(1, Ordering::Relaxed);
-                let Some(unit) = units.get(index) else { break };
-                let stamp = unit.object.with_extension("cmd");
-                let depfile = unit.object.with_extension("d");
-                let args = compile_args(command_words, family, unit, &depfile);
-                let line = args.iter().map(|a| a.to_string_lossy()).collect::<Vec<_>>().join(" ");
-                if is_up_to_date(&unit.object, &depfile, &stamp, &line) {
-                    continue;
-                }
-                let _ = fs::remove_file(&stamp);
-                let result = Command::new(&args[0]).args(&args[1..]).output();
-                let failure = match result {
-                    Ok(output) if output.status.success() => {
-                        compiled.fetch_add(1, Ordering::Relaxed);
-                        // cl writes no dependency file: its chunk depends on
-                        // its members and, to be safe, on every core header.
-                        let inputs = [&unit.source].into_iter().chain(&unit.members).chain(headers);
-                        if !family.msvc_style() || fs::write(&depfile, make_rule(&unit.object, inputs)).is_ok() {
-                            let _ = fs::write(&stamp, &line);
-                        }
-                        None
-                    }
-                    Ok(output) => Some(format!(
-                        "{}{}\n({})",
-                        String::from_utf8_lossy(&output.stdout),
-                        String::from_utf8_lossy(&output.stderr),
-                        output.status
-                    )),
-                    Err(error) => Some(format!("could not run `{}`: {error}", command_words[0])),
-                };
-                if let Some(output) = failure {
-                    failures.lock().unwrap_or_else(|e| e.into_inner()).push(Failure {
-                        source: unit.source.clone(),
-                        command: line,
-                        output,
-                    });
-                }
-            });
+/// Compiles the units that are out of date, at most `jobs` at once, and
+/// returns how many it compiled; a unit that fails is marked so.
+fn compile(units: &mut [Unit], jobs: usize, msvc_headers: &str) -> usize {
+    let mut compiled = 0;
+    let mut running = 0;
+    let mut oldest = 0;
+    for next in 0..units.len() {
+        if is_up_to_date(&units[next]) {
+            continue;
         }
-    });
-    let mut failures = failures.into_inner().unwrap_or_else(|e| e.into_inner());
-    failures.sort_by(|a, b| a.source.cmp(&b.source));
-    (compiled.into_inner(), failures)
-}
-
-fn modified(path: &Path) -> Option<SystemTime> {
-    fs::metadata(path).and_then(|m| m.modified()).ok()
+        // At the job limit, wait for the oldest compiler still running.
+        while running >= jobs {
+            if units[oldest].child.is_some() {
+                running -= 1;
+                compiled += finish(&mut units[oldest], msvc_headers);
+            }
+            oldest += 1;
+        }
+        if start(&mut units[next]) {
+            running += 1;
+        }
+    }
+    for unit in units {
+        compiled += finish(unit, msvc_headers);
+    }
+    compiled
 }
 
 /// The object is newer than its source and every header it included (from
-/// the compiler's dependency file), and was made by the same command line.
-fn is_up_to_date(object: &Path, depfile: &Path, stamp: &Path, line: &str) -> bool {
-    let Some(object_time) = modified(object) else { return false };
-    if fs::read_to_string(stamp).ok().as_deref() != Some(line) {
+/// the dependency file, a make rule with spaces escaped), and was made by
+/// the same command line.
+fn is_up_to_date(unit: &Unit) -> bool {
+    let Some(object_time) = modified(unit.object) else { return false };
+    if read(unit.stamp) != unit.line.as_bytes() {
         return false;
     }
-    let Ok(deps) = fs::read_to_string(depfile) else { return false };
-    let deps = deps.replace("\\\n", " ");
-    let Some((_, inputs)) = deps.split_once(": ") else { return false };
-    let mut word = String::new();
-    let mut chars = inputs.chars().peekable();
-    let mut paths = Vec::new();
-    while let Some(c) = chars.next() {
-        match c {
-            '\\' if chars.peek() == Some(&' ') => {
-                word.push(' ');
-                chars.next();
-            }
-            c if c.is_whitespace() => {
-                if !word.is_empty() {
-                    paths.push(std::mem::take(&mut word));
+    let rule = read(unit.depfile);
+    // The inputs follow the first ": ".
+    let mut at = 0;
+    while at + 1 < rule.len() && !(rule[at] == b':' && rule[at + 1] == b' ') {
+        at += 1;
+    }
+    at += 2;
+    let mut inputs = 0;
+    let mut path = Vec::new();
+    while at <= rule.len() {
+        let byte = if at < rule.len() { rule[at] } else { b'\n' };
+        let next = if at + 1 < rule.len() { rule[at + 1] } else { b'\n' };
+        at += 1;
+        if byte == b'\\' && next == b' ' {
+            path.push(b' ');
+            at += 1;
+        } else if byte == b'\\' && next.is_ascii_whitespace() || byte.is_ascii_whitespace() {
+            // A line continuation or a separator: the end of a path.
+            if !path.is_empty() {
+                match modified(&String::from_utf8_lossy(&path)) {
+                    Some(time) if time <= object_time => inputs += 1,
+                    _ => return false,
                 }
+                path.clear();
             }
-            c => word.push(c),
+        } else {
+            path.push(byte);
         }
     }
-    if !word.is_empty() {
-        paths.push(word);
-    }
-    !paths.is_empty() && paths.iter().all(|p| modified(Path::new(p)).is_some_and(|t| t <= object_time))
+    inputs > 0
 }
 
-/// The command line that compiles `unit`: the compiler, our flags and the
-/// user's, then the source and where the object (and, GCC-style, the
-/// dependency file) go.
-fn compile_args(command_words: &[String], family: Family, unit: &Unit, depfile: &Path) -> Vec<OsString> {
-    let mut args: Vec<OsString> = command_words.iter().map(OsString::from).collect();
-    if family.msvc_style() {
-        let mut object = OsString::from("/Fo");
-        object.push(&unit.object);
-        args.extend([OsString::from("/c"), unit.source.clone().into(), object]);
-    } else {
-        args.extend(["-MMD", "-MF"].map(OsString::from));
-        args.extend([depfile.into(), "-c".into(), unit.source.clone().into(), "-o".into(), unit.object.clone().into()]);
+/// Starts `unit`'s compiler, its output piped (`finish` reads it all while
+/// it waits, so a compiler that prints much cannot block for long); false,
+/// with the unit failed, when it cannot be started.
+fn start(unit: &mut Unit) -> bool {
+    let _ = fs::remove_file(unit.stamp);
+    let mut compile = command(&unit.args);
+    compile.stdin(Stdio::null()).stdout(Stdio::piped()).stderr(Stdio::piped());
+    match compile.spawn() {
+        Ok(child) => unit.child = Some(child),
+        Err(error) => show_failure(unit, &format!("could not run `{}`: {error}", unit.args[0])),
     }
-    args
+    unit.child.is_some()
 }
 
-/// A make rule `target: inputs`, in the form the GCC-style compilers write
-/// with `-MMD` and `is_up_to_date` reads (spaces escaped).
-fn make_rule<'a>(target: &Path, inputs: impl Iterator<Item = &'a PathBuf>) -> String {
-    let escape = |p: &Path| p.display().to_string().replace(' ', "\\ ");
-    let mut rule = format!("{}:", escape(target));
-    for input in inputs {
-        rule.push(' ');
-        rule.push_str(&escape(input));
-    }
-    rule.push('\n');
-    rule
+/// Waits for `unit`'s compiler, if it runs. On success writes the stamp
+/// (and, for cl, the dependency file) that make the object current and
+/// returns 1; on failure shows the compiler's output and marks the unit
+/// failed.
+fn finish(unit: &mut Unit, msvc_headers: &str) -> usize {
+    let Some(child) = unit.child.take() else { return 0 };
+    let output = match child.wait_with_output() {
+        Ok(output) if output.status.success() => {
+            let rule = cat(&[&escape(unit.object), ": ", &escape(unit.source), unit.inputs, msvc_headers, "\n"]);
+            if msvc_headers.is_empty() || fs::write(unit.depfile, rule).is_ok() {
+                let _ = fs::write(unit.stamp, unit.line);
+            }
+            return 1;
+        }
+        Ok(output) => format!(
+            "{}{}\n({})",
+            String::from_utf8_lossy(&output.stdout),
+            String::from_utf8_lossy(&output.stderr),
+            output.status
+        ),
+        Err(error) => error.to_string(),
+    };
+    show_failure(unit, &output);
+    0
+}
+
+fn show_failure(unit: &mut Unit, output: &str) {
+    eprintln!("\n=== error compiling {} ===\ncommand: {}\n{output}", unit.source, unit.line);
+    unit.failed = true;
 }
 
 /// Archives the objects afresh (so that objects of deleted sources do not
 /// linger). Without `AR`, the archiver of the compiler's family, trying
-/// the next one when a program is not installed.
-fn archive_objects(config: &Config, family: Family, archive: &Path, units: &[Unit]) {
-    let defaults: &[&str] = match family {
-        Family::Msvc => &["lib.exe"],
-        Family::ClangCl => &["lib.exe", "llvm-lib"],
-        Family::Clang => &["ar", "llvm-ar"],
-        Family::Gcc => &["ar"],
-    };
-    let candidates: Vec<Vec<String>> = match config.tool("AR") {
-        Some(words) => vec![words],
-        None => defaults.iter().map(|p| vec![(*p).to_owned()]).collect(),
+/// the next one when a program cannot be started.
+fn archive_objects(config: &Config, family: Family, archive: Text, units: &[Unit]) {
+    // `AR`'s words are one command line; the defaults are programs to try
+    // in turn.
+    let (candidates, given) = match config.tool("AR") {
+        Some(words) => (words, true),
+        None => {
+            let defaults = match family {
+                Family::Msvc => "lib.exe",
+                Family::ClangCl => "lib.exe llvm-lib",
+                Family::Clang => "ar llvm-ar",
+                Family::Gcc => "ar",
+            };
+            (words(defaults), false)
+        }
     };
     let _ = fs::remove_file(archive);
-    for (index, words) in candidates.iter().enumerate() {
-        let program = &words[0];
-        let mut command = Command::new(program);
-        command.args(&words[1..]);
-        if matches!(tool_name(program).as_str(), "lib" | "llvm-lib") {
-            command.arg("/NOLOGO").arg(format!("/OUT:{}", archive.display()));
+    let mut next = 0;
+    loop {
+        let words = if given { &candidates[..] } else { &candidates[next..next + 1] };
+        next += 1;
+        let mut run = command(words);
+        let name = tool_name(words[0]);
+        if name == "lib" || name == "llvm-lib" {
+            run.arg("/NOLOGO").arg(cat(&["/OUT:", archive]));
         } else {
-            command.arg("crs").arg(archive);
+            run.arg("crs").arg(archive);
         }
-        command.args(units.iter().map(|u| &u.object));
-        match command.output() {
-            Err(error) if error.kind() == ErrorKind::NotFound && index + 1 < candidates.len() => continue,
-            Err(error) => fail(&format!("could not run the archiver `{}`: {error}; set AR", words.join(" "))),
+        for unit in units {
+            run.arg(unit.object);
+        }
+        match run.output() {
+            Err(_) if !given && next < candidates.len() => {}
+            Err(error) => fail(&format!("could not run the archiver `{}`: {error}; set AR", join(words))),
             Ok(output) if !output.status.success() => {
                 eprintln!("{}{}", String::from_utf8_lossy(&output.stdout), String::from_utf8_lossy(&output.stderr));
-                fail(&format!("`{}` failed to create {}", words.join(" "), archive.display()));
+                fail(&format!("`{}` failed to create {archive}", join(words)));
             }
             Ok(_) => return,
         }
     }
 }
 
-/// The C++ runtime library to link, if any: `CXXSTDLIB` when set; none
-/// with MSVC, whose objects name their runtime; otherwise the library the
-/// probe found the headers to be, or failing that the one asked for with
-/// `-stdlib=libc++` or the platform's (libc++ on Apple targets and the
-/// BSDs, where it is the system's C++ library).
-fn cxx_runtime(
-    config: &Config,
-    family: Family,
-    library: Library,
-    command_words: &[String],
-    target: &str,
-) -> Option<String> {
+/// The C++ runtime library to link, if any (else empty): `CXXSTDLIB` when
+/// set; none with MSVC, whose objects name their runtime; otherwise the
+/// library the probe found the headers to be, or failing that the one
+/// asked for with `-stdlib=libc++` or the platform's (libc++ on Apple
+/// targets and the BSDs, where it is the system's C++ library).
+fn cxx_runtime(config: &Config, family: Family, library: Library, command_words: &[Text]) -> Text {
     if let Some(name) = config.get("CXXSTDLIB", false) {
-        let name = name.trim();
-        return (!name.is_empty()).then(|| name.to_owned());
+        return join(&words(name));
     }
-    if family.msvc_style() || target.contains("msvc") {
-        return None;
+    let target = config.target;
+    if !LINKS_CXX_RUNTIME || family.msvc_style() || has(target, "msvc") {
+        return "";
     }
     let libcxx = match library {
         Library::Libcxx => true,
         Library::Libstdcxx => false,
-        Library::MsvcStl => return None,
+        Library::MsvcStl => return "",
         Library::Unknown => {
-            command_words.iter().any(|w| w == "-stdlib=libc++")
-                || ["apple", "freebsd", "openbsd"].iter().any(|os| target.contains(os))
+            let mut asked = has(target, "apple") || has(target, "freebsd") || has(target, "openbsd");
+            for word in command_words {
+                asked |= *word == "-stdlib=libc++";
+            }
+            asked
         }
     };
-    Some(match (libcxx, target.contains("android")) {
-        (true, true) => "c++_shared".to_owned(),
-        (true, false) => "c++".to_owned(),
-        (false, _) => "stdc++".to_owned(),
-    })
+    if !libcxx {
+        "stdc++"
+    } else if has(target, "android") {
+        "c++_shared"
+    } else {
+        "c++"
+    }
 }

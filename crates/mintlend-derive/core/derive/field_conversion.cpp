@@ -15,11 +15,26 @@ using tokens::TokenStream;
 
 namespace {
 
-// `Name`, `Name<…>` or `Self`: the item's own type, whatever its arguments.
+// The item's own type, whatever its arguments: `Self`, `Name<…>`, or
+// `Name<…>` reached from this module or from this crate (`self::Name`,
+// `super::m::Name`, `crate::m::Name`, a macro's `$crate::m::Name`). The
+// derive cannot resolve modules, so a same-named type of another module
+// reached that way is taken for the item as well; a path that starts
+// anywhere else (`m::Name`, `::c::Name`, `<Q as Tr>::Name`) is another type.
 bool is_item_type_path(const syntax::TypePath& node, const syntax::Ident& item_name) {
-  if (node.qself || node.path.leading_colon || node.path.segments.items.size() != 1) return false;
-  const syntax::Ident& name = node.path.segments.items.front().ident;
-  return name == item_name || name == "Self";
+  if (node.qself || node.path.leading_colon) return false;
+  const auto& segments = node.path.segments.items;
+  if (segments.empty()) return false;
+  const syntax::Ident& name = segments.back().ident;
+  if (segments.size() == 1) return name == item_name || name == "Self";
+  if (name != item_name) return false;
+  const syntax::Ident& root = segments.front().ident;
+  if (!(root == "self" || root == "super" || root == "crate" || root == "$crate")) return false;
+  // Modules take no arguments.
+  for (std::size_t k = 0; k + 1 < segments.size(); ++k) {
+    if (segments[k].has_arguments()) return false;
+  }
+  return true;
 }
 
 class MentionsItemType : public syntax::Visit {

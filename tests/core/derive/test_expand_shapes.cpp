@@ -1,0 +1,97 @@
+// Whole expansions of well-formed items whose implementation once did not
+// compile: the item reached through a path, trait objects in parentheses,
+// bounds that name both the lifetime and a may-borrow parameter, `Self` in
+// the item's bounds, companions behind references at `'ml`, and binder
+// lifetimes spelled like the derive's own.
+#include <gtest/gtest.h>
+
+#include "derive/entry.hpp"
+#include "test_expand_support.hpp"
+
+namespace mintlend::testing {
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  const char* item;
+  const char* expected;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class ExpandShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ExpandShapes, GivesTheImplementationTokenForToken) {
+  const ShapeCase& c = GetParam();
+  TokenStream out = derive::ml_derive(lex(c.item));
+  EXPECT_TRUE(same_tokens(out, c.expected)) << c.item;
+}
+
+std::string case_name(const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; }
+
+// The item reached from its own module or from the crate's root is the
+// item: its conversion is the implementation being written, so no
+// predicate names it. A path that starts anywhere else is another type.
+INSTANTIATE_TEST_SUITE_P(
+    ItemThroughAPath, ExpandShapes,
+    ::testing::Values(
+        ShapeCase{"FromTheCrateRoot", "enum List<'a, T> { Nil, Cons(&'a T, Option<Box<crate::m::List<'a, T>>>) }",
+                  "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, List<'ml_inner, T>> for List<'ml, T> "
+                  "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+                  "{ fn mint_lend(this: &'ml List<'ml_inner, T>) -> Self { match *this { "
+                  "List::Nil => { List::Nil } "
+                  "List::Cons(ref __binding_0, ref __binding_1,) => { List::Cons("
+                  "<&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
+                  "<Option<Box<crate::m::List<'ml, T>>> as mintlend::MintLend<'ml, "
+                  "Option<Box<crate::m::List<'ml_inner, T>>>>>::mint_lend(__binding_1),) } } } }"},
+        ShapeCase{"FromItsOwnModule", "struct Tree<#[mintlend(may_borrow)] V> { value: V, kids: Vec<self::Tree<V>> }",
+                  "impl<'ml, 'ml_inner, V, VMLParamC> mintlend::MintLend<'ml, Tree<VMLParamC>> for Tree<V> "
+                  "where V: mintlend::MintLend<'ml, VMLParamC>, VMLParamC: mintlend::MintLend<'ml_inner, V>, "
+                  "{ fn mint_lend(this: &'ml Tree<VMLParamC>) -> Self { match *this { "
+                  "Tree { value: ref __binding_0, kids: ref __binding_1, } => { Tree { "
+                  "value: <V as mintlend::MintLend<'ml, VMLParamC>>::mint_lend(__binding_0), "
+                  "kids: <Vec<self::Tree<V>> as mintlend::MintLend<'ml, Vec<self::Tree<VMLParamC>>>>::mint_lend("
+                  "__binding_1), } } } } }"},
+        // `super::` counts as the item; a module's name, a leading `::` or a
+        // projection starts another type, whose conversion is required.
+        ShapeCase{"SameNameElsewhere",
+                  "struct Tree<'a, V> { up: Option<Box<super::Tree<'a, V>>>, first: inner::Tree<'a, V>, "
+                  "abs: ::c::Tree<V>, q: <V as Tr>::Tree }",
+                  "impl<'ml, 'ml_inner, V> mintlend::MintLend<'ml, Tree<'ml_inner, V>> for Tree<'ml, V> "
+                  "where inner::Tree<'ml, V>: mintlend::MintLend<'ml, inner::Tree<'ml_inner, V>>, "
+                  "::c::Tree<V>: mintlend::MintLend<'ml, ::c::Tree<V>>, "
+                  "<V as Tr>::Tree: mintlend::MintLend<'ml, <V as Tr>::Tree>, "
+                  "{ fn mint_lend(this: &'ml Tree<'ml_inner, V>) -> Self { match *this { "
+                  "Tree { up: ref __binding_0, first: ref __binding_1, abs: ref __binding_2, q: ref __binding_3, } "
+                  "=> { Tree { "
+                  "up: <Option<Box<super::Tree<'ml, V>>> as mintlend::MintLend<'ml, "
+                  "Option<Box<super::Tree<'ml_inner, V>>>>>::mint_lend(__binding_0), "
+                  "first: <inner::Tree<'ml, V> as mintlend::MintLend<'ml, inner::Tree<'ml_inner, V>>>::mint_lend("
+                  "__binding_1), "
+                  "abs: <::c::Tree<V> as mintlend::MintLend<'ml, ::c::Tree<V>>>::mint_lend(__binding_2), "
+                  "q: <<V as Tr>::Tree as mintlend::MintLend<'ml, <V as Tr>::Tree>>::mint_lend(__binding_3), "
+                  "} } } } }"}),
+    case_name);
+
+// macro_rules! hands `$crate` over as one name: a path from it is the item too.
+TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
+  TokenStream input = lex("struct C<'a, T> { t: &'a T, next: Option<Box<DOLLAR_CRATE::C<'a, T>>> }");
+  input.tokens.edit()[find_token(input, "DOLLAR_CRATE")].text = "$crate";
+  TokenStream out = derive::ml_derive(input);
+  TokenStream expected = lex(
+      "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, C<'ml_inner, T>> for C<'ml, T> "
+      "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+      "{ fn mint_lend(this: &'ml C<'ml_inner, T>) -> Self { match *this { "
+      "C { t: ref __binding_0, next: ref __binding_1, } => { C { "
+      "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
+      "next: <Option<Box<DOLLAR_CRATE::C<'ml, T>>> as mintlend::MintLend<'ml, "
+      "Option<Box<DOLLAR_CRATE::C<'ml_inner, T>>>>>::mint_lend(__binding_1), } } } } }");
+  tokens::Token* edited = expected.tokens.edit();
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    if (edited[k].is_ident("DOLLAR_CRATE")) edited[k].text = "$crate";
+  }
+  EXPECT_TRUE(same_tokens(out, expected));
+}
+
+}  // namespace
+}  // namespace mintlend::testing

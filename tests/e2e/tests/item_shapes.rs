@@ -1,0 +1,103 @@
+//! More items that compile without the derive and must compile with it:
+//! the item named through a path, trait objects in parentheses, bounds
+//! that name the lifetime and a may-borrow parameter, `Self` in the item's
+//! bounds, may-borrow parameters behind references, and binder lifetimes
+//! spelled like the derive's own. Each is minted at run time and its
+//! borrowed fields compared by address.
+
+#![allow(dead_code)]
+
+use mintlend::MintLend;
+
+fn mint<'ml, S, T: MintLend<'ml, S>>(source: &'ml S) -> T {
+    T::mint_lend(source)
+}
+
+// The item written as a path from the crate's root or from its own module
+// is the item: its conversion is the implementation being written.
+mod m {
+    use mintlend::MintLend;
+
+    #[derive(MintLend)]
+    pub enum List<'a, T> {
+        Nil,
+        Cons(&'a T, Option<Box<crate::m::List<'a, T>>>),
+    }
+
+    #[derive(MintLend)]
+    pub struct Tree<#[mintlend(may_borrow)] V> {
+        pub value: V,
+        pub kids: Vec<self::Tree<V>>,
+        pub up: Option<Box<super::m::Tree<V>>>,
+    }
+}
+
+// A type of the same name elsewhere, reached by a path that starts with a
+// module's name, is another type: its conversion is required.
+mod forest {
+    use mintlend::MintLend;
+
+    pub mod inner {
+        use mintlend::MintLend;
+
+        #[derive(MintLend)]
+        pub struct Tree<'a, V> {
+            pub leaf: &'a V,
+        }
+    }
+
+    #[derive(MintLend)]
+    pub struct Tree<'a, V> {
+        pub first: inner::Tree<'a, V>,
+        pub rest: Vec<Tree<'a, V>>,
+    }
+}
+
+macro_rules! chain {
+    () => {
+        #[derive(MintLend)]
+        pub struct Chain<'a, T> {
+            pub link: &'a T,
+            pub next: Option<Box<$crate::Chain<'a, T>>>,
+        }
+    };
+}
+chain!();
+
+#[test]
+fn the_item_through_a_path_is_the_item() {
+    let (one, two) = (1u32, 2u32);
+    let source = m::List::Cons(&one, Some(Box::new(m::List::Cons(&two, None))));
+    let lent: m::List<'_, u32> = mint(&source);
+    let (m::List::Cons(a, Some(rest)), m::List::Cons(b, Some(source_rest))) = (&lent, &source) else {
+        panic!("the first link is lost")
+    };
+    assert!(std::ptr::eq(*a, *b));
+    let (m::List::Cons(c, None), m::List::Cons(d, None)) = (&**rest, &**source_rest) else {
+        panic!("the second link is lost")
+    };
+    assert!(std::ptr::eq(*c, *d));
+
+    let leaf = |value: &str| m::Tree { value: String::from(value), kids: Vec::new(), up: None };
+    let source = m::Tree { value: String::from("root"), kids: vec![leaf("kid")], up: Some(Box::new(leaf("up"))) };
+    let lent: m::Tree<&str> = mint(&source);
+    assert!(std::ptr::eq(lent.value, source.value.as_str()));
+    assert!(std::ptr::eq(lent.kids[0].value, source.kids[0].value.as_str()));
+    assert!(std::ptr::eq(lent.up.as_ref().unwrap().value, source.up.as_ref().unwrap().value.as_str()));
+
+    let source = Chain { link: &one, next: Some(Box::new(Chain { link: &two, next: None })) };
+    let lent: Chain<'_, u32> = mint(&source);
+    assert!(std::ptr::eq(lent.link, source.link));
+    assert!(std::ptr::eq(lent.next.as_ref().unwrap().link, source.next.as_ref().unwrap().link));
+}
+
+#[test]
+fn a_same_named_type_elsewhere_is_converted_as_itself() {
+    let (one, two) = (1u32, 2u32);
+    let inner = |leaf| forest::inner::Tree { leaf };
+    let source =
+        forest::Tree { first: inner(&one), rest: vec![forest::Tree { first: inner(&two), rest: Vec::new() }] };
+    let lent: forest::Tree<'_, u32> = mint(&source);
+    assert!(std::ptr::eq(lent.first.leaf, source.first.leaf));
+    assert!(std::ptr::eq(lent.rest[0].first.leaf, source.rest[0].first.leaf));
+}

@@ -73,6 +73,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "} } } } }"}),
     case_name);
 
+// A trait object that writes no lifetime bound has the reference's, in
+// parentheses too: the source is named at `'ml` as a whole. A written bound
+// other than the item's lifetime is the same type on both sides.
+INSTANTIATE_TEST_SUITE_P(
+    TraitObjects, ExpandShapes,
+    ::testing::Values(ShapeCase{
+        "ParenthesizedWithElidedBound",
+        "struct F<'a> { f: &'a (dyn Fn(u8) -> u8 + Send), e: &'a (dyn Error + 'static), n: Option<&'a (dyn Tr + 'a)> }",
+        "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, F<'ml_inner,>> for F<'ml,> where "
+        "{ fn mint_lend(this: &'ml F<'ml_inner,>) -> Self { match *this { "
+        "F { f: ref __binding_0, e: ref __binding_1, n: ref __binding_2, } => { F { "
+        "f: <&'ml (dyn Fn(u8) -> u8 + Send) as mintlend::MintLend<'ml, &'ml (dyn Fn(u8) -> u8 + Send)>>::mint_lend("
+        "__binding_0), "
+        "e: <&'ml (dyn Error + 'static) as mintlend::MintLend<'ml, &'ml_inner (dyn Error + 'static)>>::mint_lend("
+        "__binding_1), "
+        "n: <Option<&'ml (dyn Tr + 'ml)> as mintlend::MintLend<'ml, Option<&'ml (dyn Tr + 'ml)>>>::mint_lend("
+        "__binding_2), } } } } }"}),
+    case_name);
+
 // macro_rules! hands `$crate` over as one name: a path from it is the item too.
 TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
   TokenStream input = lex("struct C<'a, T> { t: &'a T, next: Option<Box<DOLLAR_CRATE::C<'a, T>>> }");

@@ -101,3 +101,45 @@ fn a_same_named_type_elsewhere_is_converted_as_itself() {
     assert!(std::ptr::eq(lent.first.leaf, source.first.leaf));
     assert!(std::ptr::eq(lent.rest[0].first.leaf, source.rest[0].first.leaf));
 }
+
+/// The data address of a reference, whatever its metadata.
+fn address<T: ?Sized>(r: &T) -> *const u8 {
+    r as *const T as *const u8
+}
+
+macro_rules! behind_a_reference {
+    ($object:ty) => {
+        #[derive(MintLend)]
+        struct FromFragment<'a> {
+            f: &'a $object,
+        }
+    };
+}
+behind_a_reference!(dyn Fn(u8) -> u8);
+
+// A trait object without a written lifetime bound has the reference's
+// lifetime, in parentheses too; a written `'static` stays on both sides.
+#[derive(MintLend)]
+struct Objects<'a> {
+    f: &'a (dyn Fn(u8) -> u8 + Send),
+    g: &'a dyn Fn(u8) -> u8,
+    e: &'a (dyn std::error::Error + 'static),
+    nested: Option<&'a (dyn Fn(u8) -> u8 + Sync)>,
+}
+
+#[test]
+fn trait_objects_in_parentheses() {
+    let double = |x: u8| x * 2;
+    let error = std::fmt::Error;
+    let source = Objects { f: &double, g: &double, e: &error, nested: Some(&double) };
+    let lent: Objects<'_> = mint(&source);
+    assert_eq!(address(lent.f), address(source.f));
+    assert_eq!(address(lent.g), address(source.g));
+    assert_eq!(address(lent.e), address(source.e));
+    assert_eq!(address(lent.nested.unwrap()), address(source.nested.unwrap()));
+    assert_eq!((lent.f)(4), 8);
+
+    let source = FromFragment { f: &double };
+    let lent: FromFragment<'_> = mint(&source);
+    assert_eq!(address(lent.f), address(source.f));
+}

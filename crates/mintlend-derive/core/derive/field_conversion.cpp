@@ -91,11 +91,33 @@ std::vector<const syntax::Type*> part_types(const syntax::Type& ty) {
   return parts;
 }
 
+// A trait object that writes no lifetime bound (`dyn Fn(u8)`, also in
+// parentheses or a macro's invisible group: `(dyn Fn(u8) + Send)`): behind
+// a reference, its lifetime is the reference's.
+bool is_object_with_elided_lifetime(const syntax::Type& ty) {
+  const syntax::Type* inner = &ty;
+  for (;;) {
+    if (const auto* paren = inner->node.get_if<syntax::TypeParen>()) {
+      inner = &*paren->elem;
+    } else if (const auto* group = inner->node.get_if<syntax::TypeGroup>()) {
+      inner = &*group->elem;
+    } else {
+      break;
+    }
+  }
+  const auto* object = inner->node.get_if<syntax::TypeTraitObject>();
+  if (object == nullptr) return false;
+  for (const syntax::TypeParamBound& bound : object->bounds.items) {
+    if (bound.node.holds<syntax::Lifetime>()) return false;
+  }
+  return true;
+}
+
 // The source type as the conversion names it. The source value's type has
 // the item's lifetime as `'ml_inner` everywhere, but a reference converts
 // only to a reference to the same type, and `&'ml [&'ml str]` is not
 // `&'ml_inner [&'ml_inner str]`. So a shared reference whose referent names
-// the item's lifetime (or is a trait object, whose elided lifetime is the
+// the item's lifetime (or is a trait object whose elided lifetime is the
 // reference's) is written at `'ml` as a whole: the borrowed field coerces
 // to that wherever the referent is covariant in the lifetime, which is the
 // only case in which the conversion can exist at all.
@@ -105,7 +127,7 @@ class SourceArgument : public ReplaceLifetimeAndTy {
 
   void fold_type_reference(syntax::TypeReference& node) override {
     if (node.mut_kw || !node.lifetime || !params_.is_item_lifetime(node.lifetime->name.text) ||
-        !(mentions_item_lifetime(*node.elem, params_) || node.elem->node.holds<syntax::TypeTraitObject>())) {
+        !(mentions_item_lifetime(*node.elem, params_) || is_object_with_elided_lifetime(*node.elem))) {
       ReplaceLifetimeAndTy::fold_type_reference(node);
       return;
     }

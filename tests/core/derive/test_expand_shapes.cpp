@@ -92,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
         "__binding_2), } } } } }"}),
     case_name);
 
+// In one where predicate, the bounds that name the lifetime and no
+// may-borrow parameter are written once, higher-ranked, with the bounds
+// that name neither; a bound that names a may-borrow parameter, and an
+// outlives bound, once a side.
+INSTANTIATE_TEST_SUITE_P(
+    LifetimeAndMayBorrowInBounds, ExpandShapes,
+    ::testing::Values(ShapeCase{
+        "WhereClause",
+        "#[mintlend(may_borrow(T))] struct Mixed<'a, T, U> where U: Tr<'a> + Tr2<T> + Clone, &'a U: Tr2<T>, "
+        "U: Tr3<'a, T> + 'a, { t: T, u: &'a U }",
+        "impl<'ml, 'ml_inner, T, U, TMLParamC> mintlend::MintLend<'ml, Mixed<'ml_inner, TMLParamC, U>> "
+        "for Mixed<'ml, T, U> where T: mintlend::MintLend<'ml, TMLParamC>, "
+        "&'ml U: mintlend::MintLend<'ml, &'ml_inner U>, TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+        "U: for<'ml_any> Tr<'ml_any> + Clone, U: Tr2<T>, U: Tr2<TMLParamC>, "
+        "&'ml U: Tr2<T>, &'ml_inner U: Tr2<TMLParamC>, "
+        "U: Tr3<'ml, T> + 'ml, U: Tr3<'ml_inner, TMLParamC> + 'ml_inner, "
+        "{ fn mint_lend(this: &'ml Mixed<'ml_inner, TMLParamC, U>) -> Self { match *this { "
+        "Mixed { t: ref __binding_0, u: ref __binding_1, } => { Mixed { "
+        "t: <T as mintlend::MintLend<'ml, TMLParamC>>::mint_lend(__binding_0), "
+        "u: <&'ml U as mintlend::MintLend<'ml, &'ml_inner U>>::mint_lend(__binding_1), } } } } }"}),
+    case_name);
+
 // macro_rules! hands `$crate` over as one name: a path from it is the item too.
 TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
   TokenStream input = lex("struct C<'a, T> { t: &'a T, next: Option<Box<DOLLAR_CRATE::C<'a, T>>> }");

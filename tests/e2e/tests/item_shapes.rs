@@ -143,3 +143,50 @@ fn trait_objects_in_parentheses() {
     let lent: FromFragment<'_> = mint(&source);
     assert_eq!(address(lent.f), address(source.f));
 }
+
+pub trait Tr<'a> {
+    fn text(&self) -> &'a str {
+        "tr"
+    }
+}
+
+pub trait Tr2<X: ?Sized> {}
+
+pub trait Tr3<'a, X: ?Sized> {}
+
+#[derive(Clone, Copy, Debug, PartialEq)]
+pub struct Fixed;
+
+impl<'a> Tr<'a> for Fixed {}
+impl<X: ?Sized> Tr2<X> for Fixed {}
+impl<'a, X: ?Sized> Tr3<'a, X> for Fixed {}
+impl<'b, X: ?Sized> Tr2<X> for &'b Fixed {}
+
+impl<'ml> MintLend<'ml, Fixed> for Fixed {
+    fn mint_lend(this: &'ml Fixed) -> Self {
+        *this
+    }
+}
+
+// A bound that names the lifetime holds for every lifetime, once; a bound
+// that names a may-borrow parameter is written once a side.
+#[derive(MintLend)]
+#[mintlend(may_borrow(T))]
+struct Mixed<'a, T, U>
+where
+    U: Tr<'a> + Tr2<T> + Clone,
+    &'a U: Tr2<T>,
+    U: Tr3<'a, T>,
+{
+    t: T,
+    u: &'a U,
+}
+
+#[test]
+fn where_bounds_naming_the_lifetime_and_a_may_borrow_parameter() {
+    let source: Mixed<'_, String, Fixed> = Mixed { t: String::from("t"), u: &Fixed };
+    let lent: Mixed<'_, &str, Fixed> = mint(&source);
+    assert!(std::ptr::eq(lent.t, source.t.as_str()));
+    assert!(std::ptr::eq(lent.u, source.u));
+    assert_eq!(lent.u.text(), "tr");
+}

@@ -114,6 +114,26 @@ INSTANTIATE_TEST_SUITE_P(
         "u: <&'ml U as mintlend::MintLend<'ml, &'ml_inner U>>::mint_lend(__binding_1), } } } } }"}),
     case_name);
 
+// The same rule for the bounds written on a parameter: the shared ones stay
+// in the parameter list, the others are restated for the source side.
+INSTANTIATE_TEST_SUITE_P(
+    LifetimeAndMayBorrowInParameterBounds, ExpandShapes,
+    ::testing::Values(ShapeCase{
+        "AgreesWithTheWhereClause",
+        "#[mintlend(may_borrow(U))] struct Declared<'a, T: Tr3<'a, U> + Tr<'a> + Tr2<U> + 'a, U, V> "
+        "where V: Tr3<'a, U> { t: &'a T, u: U, v: &'a V }",
+        "impl<'ml, 'ml_inner, T: Tr3<'ml, U> + for<'ml_any> Tr<'ml_any> + Tr2<U> + 'ml, U, V, UMLParamC> "
+        "mintlend::MintLend<'ml, Declared<'ml_inner, T, UMLParamC, V>> for Declared<'ml, T, U, V> "
+        "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, U: mintlend::MintLend<'ml, UMLParamC>, "
+        "&'ml V: mintlend::MintLend<'ml, &'ml_inner V>, UMLParamC: mintlend::MintLend<'ml_inner, U>, "
+        "T: Tr3<'ml_inner, UMLParamC> + Tr2<UMLParamC> + 'ml_inner, V: Tr3<'ml, U>, V: Tr3<'ml_inner, UMLParamC>, "
+        "{ fn mint_lend(this: &'ml Declared<'ml_inner, T, UMLParamC, V>) -> Self { match *this { "
+        "Declared { t: ref __binding_0, u: ref __binding_1, v: ref __binding_2, } => { Declared { "
+        "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
+        "u: <U as mintlend::MintLend<'ml, UMLParamC>>::mint_lend(__binding_1), "
+        "v: <&'ml V as mintlend::MintLend<'ml, &'ml_inner V>>::mint_lend(__binding_2), } } } } }"}),
+    case_name);
+
 // macro_rules! hands `$crate` over as one name: a path from it is the item too.
 TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
   TokenStream input = lex("struct C<'a, T> { t: &'a T, next: Option<Box<DOLLAR_CRATE::C<'a, T>>> }");

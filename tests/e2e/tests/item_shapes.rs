@@ -190,3 +190,26 @@ fn where_bounds_naming_the_lifetime_and_a_may_borrow_parameter() {
     assert!(std::ptr::eq(lent.u, source.u));
     assert_eq!(lent.u.text(), "tr");
 }
+
+// The same bounds on a parameter: what names the lifetime only is declared
+// higher-ranked, what names a may-borrow parameter once a side, as in the
+// where clause.
+#[derive(MintLend)]
+#[mintlend(may_borrow(U))]
+struct Declared<'a, T: Tr3<'a, U> + Tr<'a> + Tr2<U> + 'a, U, V>
+where
+    V: Tr3<'a, U>,
+{
+    t: &'a T,
+    u: U,
+    v: &'a V,
+}
+
+#[test]
+fn parameter_bounds_naming_the_lifetime_and_a_may_borrow_parameter() {
+    let source: Declared<'_, Fixed, String, Fixed> = Declared { t: &Fixed, u: String::from("u"), v: &Fixed };
+    let lent: Declared<'_, Fixed, &str, Fixed> = mint(&source);
+    assert!(std::ptr::eq(lent.t, source.t));
+    assert!(std::ptr::eq(lent.u, source.u.as_str()));
+    assert!(std::ptr::eq(lent.v, source.v));
+}

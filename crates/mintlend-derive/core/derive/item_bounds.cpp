@@ -76,10 +76,10 @@ TraitBoundSides trait_bound_sides(const syntax::TypeParamBound& bound, const Par
   return used.lifetime ? TraitBoundSides::SharedHigherRanked : TraitBoundSides::Shared;
 }
 
-bool names_item_lifetime(const syntax::TypeParamBound& bound, const ParamMap& params) {
-  ItemNamesUsed used(params);
-  used.visit_type_param_bound(bound);
-  return used.lifetime;
+// The bounds of a parameter that is not may-borrow which the parameter list
+// writes once, higher-ranked, for both sides.
+bool is_declared_higher_ranked(const syntax::TypeParamBound& bound, const ParamMap& params) {
+  return trait_bound_sides(bound, params) == TraitBoundSides::SharedHigherRanked;
 }
 
 // A bare type parameter of the item that is not may-borrow: the one kind of
@@ -177,7 +177,7 @@ std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypePar
   typed.colon = param.colon ? *param.colon : Token::punct(':');
   typed.bounds = kept_bounds(param.bounds, [&](const syntax::TypeParamBound& bound) {
     if (is_relaxed_bound(bound)) return false;
-    return !(higher_ranked && is_trait_bound(bound) && names_item_lifetime(bound, params));
+    return !(higher_ranked && is_declared_higher_ranked(bound, params));
   });
   if (typed.bounds.empty()) return std::nullopt;
   syntax::WherePredicate predicate{typed};
@@ -205,7 +205,7 @@ void make_higher_ranked(syntax::TypeParam& param, const ParamMap& params) {
   syntax::TypeParamBound* edited = nullptr;
   for (std::size_t k = 0; k < param.bounds.items.size(); ++k) {
     const syntax::TypeParamBound& bound = param.bounds.items[k];
-    if (!is_trait_bound(bound) || !names_item_lifetime(bound, params)) continue;
+    if (!is_declared_higher_ranked(bound, params)) continue;
     if (edited == nullptr) edited = param.bounds.items.edit();
     make_bound_higher_ranked(edited[k], params);
   }

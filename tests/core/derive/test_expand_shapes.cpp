@@ -134,6 +134,29 @@ INSTANTIATE_TEST_SUITE_P(
         "v: <&'ml V as mintlend::MintLend<'ml, &'ml_inner V>>::mint_lend(__binding_2), } } } } }"}),
     case_name);
 
+// `Self` in the item's bounds is the item with its own parameters, renamed
+// with them on each side, and quantified when it names the lifetime.
+INSTANTIATE_TEST_SUITE_P(
+    SelfInTheItemsBounds, ExpandShapes,
+    ::testing::Values(
+        ShapeCase{"NamingTheLifetime", "struct S<'a, T> where Self: Tr<'a> + Debug { a: &'a T }",
+                  "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
+                  "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+                  "for<'ml_any> S<'ml_any, T>: Tr<'ml_any> + Debug, "
+                  "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+                  "S { a: ref __binding_0, } => { S { "
+                  "a: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), } } } } }"},
+        ShapeCase{"WithMayBorrowParameters",
+                  "struct G<#[mintlend(may_borrow)] T: Tr<Assoc = Self>> where <Self as Tr2>::X: Clone { t: T }",
+                  // The item type's `>` is written alone, whatever follows it.
+                  "impl<'ml, 'ml_inner, T: Tr<Assoc = G<T> >, TMLParamC> mintlend::MintLend<'ml, G<TMLParamC>> "
+                  "for G<T> where T: mintlend::MintLend<'ml, TMLParamC>, TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                  "TMLParamC: Tr<Assoc = G<TMLParamC> >, <G<T> as Tr2>::X: Clone, <G<TMLParamC> as Tr2>::X: Clone, "
+                  "{ fn mint_lend(this: &'ml G<TMLParamC>) -> Self { match *this { "
+                  "G { t: ref __binding_0, } => { G { "
+                  "t: <T as mintlend::MintLend<'ml, TMLParamC>>::mint_lend(__binding_0), } } } } }"}),
+    case_name);
+
 // macro_rules! hands `$crate` over as one name: a path from it is the item too.
 TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
   TokenStream input = lex("struct C<'a, T> { t: &'a T, next: Option<Box<DOLLAR_CRATE::C<'a, T>>> }");

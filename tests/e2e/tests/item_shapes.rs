@@ -213,3 +213,51 @@ fn parameter_bounds_naming_the_lifetime_and_a_may_borrow_parameter() {
     assert!(std::ptr::eq(lent.u, source.u.as_str()));
     assert!(std::ptr::eq(lent.v, source.v));
 }
+
+// `Self` in the item's bounds is the item with its own parameters: renamed
+// with them, and quantified with the lifetime.
+#[derive(MintLend)]
+struct Selfish<'a, T>
+where
+    Self: Tr<'a> + std::fmt::Debug,
+{
+    a: &'a T,
+}
+
+impl<'x, T> Tr<'x> for Selfish<'x, T> {}
+
+impl<T> std::fmt::Debug for Selfish<'_, T> {
+    fn fmt(&self, f: &mut std::fmt::Formatter<'_>) -> std::fmt::Result {
+        f.write_str("Selfish")
+    }
+}
+
+trait Family {
+    type Member;
+}
+
+impl Family for String {
+    type Member = Own<String>;
+}
+
+impl<'x> Family for &'x str {
+    type Member = Own<&'x str>;
+}
+
+#[derive(MintLend)]
+struct Own<#[mintlend(may_borrow)] T: Family<Member = Self>> {
+    t: T,
+}
+
+#[test]
+fn self_in_the_items_bounds() {
+    let one = 1u8;
+    let source = Selfish { a: &one };
+    let lent: Selfish<'_, u8> = mint(&source);
+    assert!(std::ptr::eq(lent.a, source.a));
+    assert_eq!(lent.text(), "tr");
+
+    let source: Own<String> = Own { t: String::from("own") };
+    let lent: Own<&str> = mint(&source);
+    assert!(std::ptr::eq(lent.t, source.t.as_str()));
+}

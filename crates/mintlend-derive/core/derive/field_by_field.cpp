@@ -15,15 +15,16 @@ using tokens::TokenStream;
 
 namespace {
 
-// The source item type, `Name<'ml_inner, A, B>` (`Name<'ml_inner,>` without
-// arguments, `Name<A, B>` without the lifetime): a node, as the rewriter of
-// the source side puts it in place of `Self`.
-syntax::Type source_item_type(const syntax::Ident& name, bool with_lifetime, const std::vector<syntax::Ident>& args) {
+// The item as a type, `Name<'l, A, B>` (`Name<'l,>` without arguments,
+// `Name<A, B>` without a lifetime): a node, as the rewriters put it in place
+// of `Self`.
+syntax::Type item_type(const syntax::Ident& name, const syntax::Lifetime* lifetime,
+                       const std::vector<syntax::Ident>& args) {
   syntax::AngleBracketedArgs generics;
   generics.lt = tokens::Token::punct('<');
   generics.gt = tokens::Token::punct('>');
-  if (with_lifetime) {
-    generics.args.items.push_back(syntax::GenericArgument{custom_lt("'ml_inner")});
+  if (lifetime != nullptr) {
+    generics.args.items.push_back(syntax::GenericArgument{*lifetime});
     generics.args.separators.push_back(tokens::Token::punct(','));
   }
   for (const syntax::Ident& arg : args) {
@@ -68,7 +69,9 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
 
   BorrowBounds borrow_bounds;
-  const syntax::Type source_self = source_item_type(inputs.input.ident, inputs.lifetime_count == 1, source_args);
+  const syntax::Lifetime source_lifetime = custom_lt("'ml_inner");
+  const syntax::Type source_self =
+      item_type(inputs.input.ident, inputs.lifetime_count == 1 ? &source_lifetime : nullptr, source_args);
   ParamMap params = inputs.param_map;
   params.set_source_self(&source_self);
   const TokenStream arms = variant_arms(inputs.view, params, borrow_bounds);
@@ -103,12 +106,16 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // The item's own bounds, once for each side: the implementing type names
   // the item's lifetime `'ml`, the source type `'ml_inner` and the
   // companions. The implementing side of a parameter's bounds stays in the
-  // parameter list, with what holds for both sides.
+  // parameter list, with what holds for both sides. `Self` there is the
+  // item with its own parameters, and is renamed with them.
   const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
+  const syntax::Type own_self = item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
+  ReplaceSelf self_written_out(own_self);
   ReplaceLifetime implementing_side(custom_lt("'ml"), inputs.param_map);
   ReplaceLifetimeAndTy source_side(custom_lt("'ml_inner"), inputs.param_map);
   for (syntax::GenericParam& param : inputs.impl_params) {
     if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
+      self_written_out.fold_type_param(*type_param);
       make_higher_ranked(*type_param, inputs.param_map);
       // The bounds may still be the item's own list: folded in a list of
       // the parameter's own.
@@ -134,12 +141,16 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
   for (const syntax::GenericParam& param : inputs.input.generics.params.items) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
-      predicates.push_restated(restate_param_bounds(*type_param, source_side, inputs.param_map));
+      syntax::TypeParam own = *type_param;
+      self_written_out.fold_type_param(own);
+      predicates.push_restated(restate_param_bounds(own, source_side, inputs.param_map));
     }
   }
   if (inputs.input.generics.where_clause) {
     for (const syntax::WherePredicate& predicate : inputs.input.generics.where_clause->predicates.items) {
-      restate_for_both_sides(predicate, implementing_side, source_side, inputs.param_map, predicates);
+      syntax::WherePredicate own = predicate;
+      self_written_out.fold_where_predicate(own);
+      restate_for_both_sides(own, implementing_side, source_side, inputs.param_map, predicates);
     }
   }
 

@@ -138,8 +138,7 @@ class SourceArgument : public ReplaceLifetimeAndTy {
   // `Self` in a field is the implementing type; the source value holds the
   // source item type there.
   void fold_type_path(syntax::TypePath& node) override {
-    const syntax::Ident* name = node.qself ? nullptr : node.path.as_bare_ident();
-    if (name != nullptr && *name == "Self" && params_.source_self() != nullptr) {
+    if (is_self_type(node) && params_.source_self() != nullptr) {
       // The field-by-field implementation makes it as `Name<…>`: a path.
       node = params_.source_self()->node.as_Path;
       return;

@@ -157,6 +157,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "t: <T as mintlend::MintLend<'ml, TMLParamC>>::mint_lend(__binding_0), } } } } }"}),
     case_name);
 
+// A source written at `'ml` behind a reference needs the companions it
+// names to outlive `'ml`: `UMLParamC: 'ml`, once however many fields ask.
+// A companion behind a reference at `'ml_inner` needs nothing more.
+INSTANTIATE_TEST_SUITE_P(
+    CompanionsBehindReferences, ExpandShapes,
+    ::testing::Values(ShapeCase{
+        "OutliveTheBorrow",
+        "struct M<'k, #[mintlend(may_borrow)] U: 'k, #[mintlend(may_borrow)] W> "
+        "{ r: &'k Option<&'k U>, s: &'k [&'k U], w: &'k W }",
+        "impl<'ml, 'ml_inner, U: 'ml, W, UMLParamC, WMLParamC> mintlend::MintLend<'ml, M<'ml_inner, UMLParamC, "
+        "WMLParamC>> for M<'ml, U, W> "
+        "where &'ml Option<&'ml U>: mintlend::MintLend<'ml, &'ml Option<&'ml UMLParamC>>, "
+        "&'ml [&'ml U]: mintlend::MintLend<'ml, &'ml [&'ml UMLParamC]>, "
+        "&'ml W: mintlend::MintLend<'ml, &'ml_inner WMLParamC>, "
+        "UMLParamC: mintlend::MintLend<'ml_inner, U>, WMLParamC: mintlend::MintLend<'ml_inner, W>, "
+        "UMLParamC: 'ml, UMLParamC: 'ml_inner, "
+        "{ fn mint_lend(this: &'ml M<'ml_inner, UMLParamC, WMLParamC>) -> Self { match *this { "
+        "M { r: ref __binding_0, s: ref __binding_1, w: ref __binding_2, } => { M { "
+        "r: <&'ml Option<&'ml U> as mintlend::MintLend<'ml, &'ml Option<&'ml UMLParamC>>>::mint_lend(__binding_0), "
+        "s: <&'ml [&'ml U] as mintlend::MintLend<'ml, &'ml [&'ml UMLParamC]>>::mint_lend(__binding_1), "
+        "w: <&'ml W as mintlend::MintLend<'ml, &'ml_inner WMLParamC>>::mint_lend(__binding_2), } } } } }"}),
+    case_name);
+
 // macro_rules! hands `$crate` over as one name: a path from it is the item too.
 TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
   TokenStream input = lex("struct C<'a, T> { t: &'a T, next: Option<Box<DOLLAR_CRATE::C<'a, T>>> }");

@@ -261,3 +261,34 @@ fn self_in_the_items_bounds() {
     let lent: Own<&str> = mint(&source);
     assert!(std::ptr::eq(lent.t, source.t.as_str()));
 }
+
+// A may-borrow parameter behind a reference that names the lifetime: its
+// companion must outlive the borrow, bounded by the lifetime or not.
+#[derive(MintLend)]
+struct Behind<'k, #[mintlend(may_borrow)] U: 'k> {
+    r: &'k Option<&'k U>,
+    u: U,
+}
+
+#[derive(MintLend)]
+struct BehindUnbounded<'k, #[mintlend(may_borrow)] U> {
+    r: &'k [&'k U],
+    u: U,
+}
+
+#[test]
+fn may_borrow_parameters_behind_references_that_name_the_lifetime() {
+    let text = String::from("text");
+    let inner: &str = &text;
+    let option = Some(&inner);
+    let source: Behind<'_, &str> = Behind { r: &option, u: &text };
+    let lent: Behind<'_, &str> = mint(&source);
+    assert!(std::ptr::eq(lent.r, source.r));
+    assert!(std::ptr::eq(lent.u, source.u));
+
+    let list = [&inner];
+    let source: BehindUnbounded<'_, &str> = BehindUnbounded { r: &list, u: inner };
+    let lent: BehindUnbounded<'_, &str> = mint(&source);
+    assert!(std::ptr::eq(lent.r, source.r));
+    assert!(std::ptr::eq(lent.u, source.u));
+}

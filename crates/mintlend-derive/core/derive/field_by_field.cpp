@@ -99,7 +99,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   for (const syntax::Ident& param : inputs.param_names) {
     const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
     if (fresh == nullptr) continue;
-    borrow_bounds.push_back(BorrowBound{kCompanionBound.expand({{"fresh", *fresh}, {"param", param}}), {}});
+    borrow_bounds.push_back(BorrowBound{kCompanionBound.expand({{"fresh", *fresh}, {"param", param}}), {}, {}});
     companions.push_back(*fresh);
   }
 
@@ -131,6 +131,17 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   static const quote::Template kOutlives("#param: 'ml");
   for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
     if (!named[k]) predicates.push_generated(kOutlives.expand({{"param", inputs.param_names[k]}}));
+  }
+  // A source type that writes a companion behind a reference at `'ml`
+  // needs it to outlive `'ml`; it does wherever the source value lives that
+  // long, but the where clause must say so for the predicate to be
+  // well-formed.
+  for (const syntax::Ident& fresh : companions) {
+    bool at_borrow = false;
+    for (const BorrowBound& bound : borrow_bounds) {
+      for (const syntax::Ident& named_fresh : bound.companions_at_borrow) at_borrow = at_borrow || named_fresh == fresh;
+    }
+    if (at_borrow) predicates.push_generated(kOutlives.expand({{"param", fresh}}));
   }
   for (const syntax::GenericParam& param : inputs.impl_params) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) predicates.note_declared(*type_param);

@@ -292,3 +292,50 @@ fn may_borrow_parameters_behind_references_that_name_the_lifetime() {
     assert!(std::ptr::eq(lent.r, source.r));
     assert!(std::ptr::eq(lent.u, source.u));
 }
+
+fn same(x: &u8) -> &u8 {
+    x
+}
+
+pub trait Picks<'a> {}
+
+impl<'a, G: Fn(&u8) -> &u8> Picks<'a> for G {}
+
+// Binder lifetimes spelled like the implementation's own: the
+// implementation takes other names.
+#[derive(MintLend)]
+struct Binders<'a, F, G>
+where
+    for<'ml> F: Fn(&'ml str) -> usize,
+    for<'ml_inner> G: Fn(&'ml_inner u8) -> &'ml_inner u8,
+    for<'ml_any> &'ml_any G: Copy,
+    G: Picks<'a>,
+{
+    g: &'a for<'ml> fn(&'ml u8) -> &'ml u8,
+    f: &'a F,
+    h: &'a G,
+}
+
+#[derive(MintLend, Clone, Copy)]
+struct CopiedBinders<F>
+where
+    for<'ml> F: Fn(&'ml u8) -> &'ml u8,
+{
+    f: F,
+}
+
+#[test]
+fn binder_lifetimes_spelled_like_the_derives_own() {
+    let pick: for<'b> fn(&'b u8) -> &'b u8 = same;
+    let count = |s: &str| s.len();
+    let source = Binders { g: &pick, f: &count, h: &same };
+    let lent: Binders<'_, _, _> = mint(&source);
+    assert!(std::ptr::eq(lent.g, source.g));
+    assert_eq!(address(lent.f), address(source.f));
+    assert_eq!((lent.f)("four"), 4);
+    assert_eq!(*(lent.h)(&7), 7);
+
+    let source = CopiedBinders { f: same };
+    let lent: CopiedBinders<_> = mint(&source);
+    assert_eq!(*(lent.f)(&9), 9);
+}

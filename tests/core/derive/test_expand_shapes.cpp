@@ -206,6 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "C { t: ref __binding_0, m: ref __binding_1, } => { C { "
                   "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner2 T>>::mint_lend(__binding_0), "
                   "m: *__binding_1, } } } } }"},
+        // The predicate's own binder quantifies over the lifetime: a bound
+        // may not have a binder beside it.
+        ShapeCase{"InThePredicatesBinder",
+                  "struct Q<'a, G> where for<'ml_any> &'ml_any G: Tr<'a> + Clone, for<'b> G: Tr2<'b, 'a> "
+                  "{ s: &'a str, g: G }",
+                  "impl<'ml, 'ml_inner, G> mintlend::MintLend<'ml, Q<'ml_inner, G>> for Q<'ml, G> "
+                  "where G: mintlend::MintLend<'ml, G>, for<'ml_any, 'ml_any2> &'ml_any G: Tr<'ml_any2> + Clone, "
+                  "for<'b, 'ml_any2> G: Tr2<'b, 'ml_any2>, "
+                  "{ fn mint_lend(this: &'ml Q<'ml_inner, G>) -> Self { match *this { "
+                  "Q { s: ref __binding_0, g: ref __binding_1, } => { Q { "
+                  "s: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), "
+                  "g: <G as mintlend::MintLend<'ml, G>>::mint_lend(__binding_1), } } } } }"},
         ShapeCase{"CopyOrClone", "struct P<F> where for<'ml> F: Fn(&'ml u8) { f: F }",
                   "impl<'ml2, F> mintlend::MintLend<'ml2, P<F>> for P<F> "
                   "where F: Copy + 'static, P<F>: Copy, for<'ml> F: Fn(&'ml u8) "

@@ -339,3 +339,35 @@ fn binder_lifetimes_spelled_like_the_derives_own() {
     let lent: CopiedBinders<_> = mint(&source);
     assert_eq!(*(lent.f)(&9), 9);
 }
+
+impl<'a, 'x, G> Tr<'a> for &'x Wrapped<G> {}
+
+pub struct Wrapped<G>(pub G);
+
+impl<'ml, G: Copy + 'ml> MintLend<'ml, Wrapped<G>> for Wrapped<G> {
+    fn mint_lend(this: &'ml Wrapped<G>) -> Self {
+        Wrapped(this.0)
+    }
+}
+
+// A predicate with a binder of its own whose bound names the lifetime: the
+// predicate's binder quantifies over it too (a bound may not have a second
+// binder), whatever the binder's names.
+#[derive(MintLend)]
+struct Quantified<'a, G>
+where
+    for<'b> &'b Wrapped<G>: Tr<'a>,
+    for<'ml_any> &'ml_any Wrapped<G>: Tr<'a>,
+{
+    text: &'a str,
+    g: Wrapped<G>,
+}
+
+#[test]
+fn binder_of_the_predicate_quantifies_its_bounds() {
+    let source = Quantified { text: "q", g: Wrapped(3u8) };
+    let lent: Quantified<'_, u8> = mint(&source);
+    assert!(std::ptr::eq(lent.text, source.text));
+    assert_eq!(lent.g.0, 3);
+    assert_eq!((&lent.g).text(), "tr");
+}

@@ -246,9 +246,10 @@ void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLife
   syntax::WherePredicate traits = predicate;
   auto& traits_typed = traits.node.as_Type;
   traits_typed.bounds = kept_bounds(typed->bounds, shared);
-  if (bounded_names_lifetime) {
-    // The bounded type names the lifetime too: the whole predicate is
-    // quantified, in its own binder if it has one.
+  if (bounded_names_lifetime || traits_typed.lifetimes) {
+    // The bounded type names the lifetime too, or the predicate has a
+    // binder of its own, beside which a bound may not have one: the whole
+    // predicate is quantified, in its own binder if it has one.
     ReplaceLifetime to_any(params.own_lifetimes().any, params);
     to_any.fold_where_predicate(traits);
     bind_any_lifetime(traits_typed.lifetimes, params);

@@ -98,7 +98,8 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   for (const syntax::Ident& param : inputs.param_names) {
     const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
     if (fresh == nullptr) continue;
-    borrow_bounds.push_back(BorrowBound{kCompanionBound.expand({{"fresh", *fresh}, {"ml_inner", own.source}, {"param", param}}), {}, {}});
+    borrow_bounds.push_back(BorrowBound{
+        kCompanionBound.expand({{"fresh", *fresh}, {"ml_inner", own.source}, {"param", param}}), {}, {}});
     companions.push_back(*fresh);
   }
 
@@ -108,7 +109,8 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // parameter list, with what holds for both sides. `Self` there is the
   // item with its own parameters, and is renamed with them.
   const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
-  const syntax::Type own_self = item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
+  const syntax::Type own_self =
+      item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
   ReplaceSelf self_written_out(own_self);
   ReplaceLifetime implementing_side(own.borrow, inputs.param_map);
   ReplaceLifetimeAndTy source_side(own.source, inputs.param_map);
@@ -129,7 +131,9 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   for (BorrowBound& bound : borrow_bounds) predicates.push_generated(std::move(bound.predicate));
   static const quote::Template kOutlives("#param: #ml");
   for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
-    if (!named[k]) predicates.push_generated(kOutlives.expand({{"param", inputs.param_names[k]}, {"ml", own.borrow}}));
+    if (!named[k]) {
+      predicates.push_generated(kOutlives.expand({{"param", inputs.param_names[k]}, {"ml", own.borrow}}));
+    }
   }
   // A source type that writes a companion behind a reference at `'ml`
   // needs it to outlive `'ml`; it does wherever the source value lives that
@@ -138,7 +142,9 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   for (const syntax::Ident& fresh : companions) {
     bool at_borrow = false;
     for (const BorrowBound& bound : borrow_bounds) {
-      for (const syntax::Ident& named_fresh : bound.companions_at_borrow) at_borrow = at_borrow || named_fresh == fresh;
+      for (const syntax::Ident& named_fresh : bound.companions_at_borrow) {
+        at_borrow = at_borrow || named_fresh == fresh;
+      }
     }
     if (at_borrow) predicates.push_generated(kOutlives.expand({{"param", fresh}, {"ml", own.borrow}}));
   }
@@ -171,8 +177,8 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     param_list.push(quote::ident_token(fresh));
   }
   static const quote::Template kImpl(
-      "impl<#ml, #ml_inner, #params> mintlend::MintLend<#ml, #name<#inner #source_args>> for #name<#outer #args>"
-      "where #predicates {"
+      "impl<#ml, #ml_inner, #params> mintlend::MintLend<#ml, #name<#inner #source_args>>"
+      "for #name<#outer #args> where #predicates {"
       "  fn mint_lend(this: &#ml #name<#inner #source_args>) -> Self {"
       "    match *this { #arms }"
       "  }"

@@ -118,7 +118,8 @@ bool is_object_with_elided_lifetime(const syntax::Type& ty) {
 // `T::Assoc`, the value path `T::LEN`), each once.
 class CompanionsNamed : public syntax::Visit {
  public:
-  CompanionsNamed(const ParamMap& params, tokens::List<syntax::Ident>& named) : params_(params), named_(named) {}
+  CompanionsNamed(const ParamMap& params, tokens::List<syntax::Ident>& named)
+      : params_(params), named_(named) {}
 
   void visit_type_path(const syntax::TypePath& node) override {
     if (!node.qself) note(node.path);
@@ -187,7 +188,8 @@ class SourceArgument : public ReplaceLifetimeAndTy {
 
 // The source type of `ty`; the companions that must outlive `'ml` for it
 // to be well-formed are added to `at_borrow`.
-syntax::Type source_argument(const syntax::Type& ty, const ParamMap& params, tokens::List<syntax::Ident>& at_borrow) {
+syntax::Type source_argument(const syntax::Type& ty, const ParamMap& params,
+                             tokens::List<syntax::Ident>& at_borrow) {
   SourceArgument rewriter(params, at_borrow);
   syntax::Type copy = ty;
   rewriter.fold_type(copy);
@@ -240,11 +242,11 @@ void push_predicate(const WrittenType& target, const WrittenType& argument,
                     const tokens::List<syntax::Ident>& companions_at_borrow, const ParamMap& params,
                     BorrowBounds& borrow_bounds) {
   static const quote::Template kPredicate("#target: mintlend::MintLend<#ml, #argument>");
-  BorrowBound bound{kPredicate.expand({{"target", target.tokens},
-                                       {"ml", params.own_lifetimes().borrow},
-                                       {"argument", argument.tokens}}),
-                    {},
-                    companions_at_borrow};
+  BorrowBound bound{
+      kPredicate.expand(
+          {{"target", target.tokens}, {"ml", params.own_lifetimes().borrow}, {"argument", argument.tokens}}),
+      {},
+      companions_at_borrow};
   NamedParams named(params, bound.named_params);
   named.visit_type(target.node);
   named.visit_type(argument.node);
@@ -267,7 +269,8 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
     const WrittenType target(replace_lifetime(ty, params.own_lifetimes().borrow, params));
     tokens::List<syntax::Ident> at_borrow;
     if (saw_borrow) {
-      push_predicate(target, WrittenType(source_argument(ty, params, at_borrow)), at_borrow, params, borrow_bounds);
+      push_predicate(target, WrittenType(source_argument(ty, params, at_borrow)), at_borrow, params,
+                     borrow_bounds);
     } else {
       push_predicate(target, target, at_borrow, params, borrow_bounds);
     }
@@ -314,12 +317,13 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
     if (mentions_item_type(field.ty, item_name)) {
       push_recursive_field_predicates(field.ty, item_name, param_map, borrow_bounds);
     } else {
-      push_predicate(target, saw_borrow ? source : target, saw_borrow ? at_borrow : tokens::List<syntax::Ident>{},
-                     param_map, borrow_bounds);
+      push_predicate(target, saw_borrow ? source : target,
+                     saw_borrow ? at_borrow : tokens::List<syntax::Ident>{}, param_map, borrow_bounds);
     }
   }
   if (saw_type_param || saw_borrow) {
-    static const quote::Template kConvert("<#target as mintlend::MintLend<#ml, #source>>::mint_lend(#binding)");
+    static const quote::Template kConvert(
+        "<#target as mintlend::MintLend<#ml, #source>>::mint_lend(#binding)");
     return kConvert.expand({{"target", target.tokens},
                             {"ml", param_map.own_lifetimes().borrow},
                             {"source", source.tokens},

@@ -191,7 +191,8 @@ OwnLifetimes own_lifetimes(const tokens::List<tokens::Text>& lifetimes_in_item, 
 
 }  // namespace
 
-TokenStream ml_derive_impl(const syntax::DeriveInput& input, const tokens::List<tokens::Text>& lifetimes_in_item) {
+TokenStream ml_derive_impl(const syntax::DeriveInput& input,
+                           const tokens::List<tokens::Text>& lifetimes_in_item) {
   // The impl parameter list: type and const parameters in declaration
   // order, without their defaults; the item type's arguments follow the
   // same order.

@@ -32,7 +32,8 @@ struct OwnLifetimes {
   syntax::Lifetime any = at_call_site("ml_any");
 
   static syntax::Lifetime at_call_site(tokens::Text name) {
-    return syntax::Lifetime{tokens::Token::punct('\'', tokens::Spacing::Joint), syntax::Ident{name, tokens::Span::call_site()}};
+    return syntax::Lifetime{tokens::Token::punct('\'', tokens::Spacing::Joint),
+                            syntax::Ident{name, tokens::Span::call_site()}};
   }
 };
 

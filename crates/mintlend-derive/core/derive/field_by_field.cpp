@@ -109,14 +109,21 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // parameter list, with what holds for both sides. `Self` there is the
   // item with its own parameters, and is renamed with them.
   const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
+  bool has_bounds = inputs.input.generics.where_clause.has_value();
+  for (const syntax::GenericParam& param : inputs.impl_params) {
+    const auto* type_param = param.node.get_if<syntax::TypeParam>();
+    has_bounds = has_bounds || (type_param != nullptr && !type_param->bounds.empty());
+  }
+  // Made only where there are bounds to write `Self` in.
   const syntax::Type own_self =
-      item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
+      has_bounds ? item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names)
+                 : syntax::Type{};
   ReplaceSelf self_written_out(own_self);
   ReplaceLifetime implementing_side(own.borrow, inputs.param_map);
   ReplaceLifetimeAndTy source_side(own.source, inputs.param_map);
   for (syntax::GenericParam& param : inputs.impl_params) {
     if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
-      self_written_out.fold_type_param(*type_param);
+      if (has_bounds) self_written_out.fold_type_param(*type_param);
       make_higher_ranked(*type_param, inputs.param_map);
       // The bounds may still be the item's own list: folded in a list of
       // the parameter's own.
@@ -158,7 +165,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   for (const syntax::GenericParam& param : inputs.input.generics.params.items) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
       syntax::TypeParam self_out = *type_param;
-      self_written_out.fold_type_param(self_out);
+      if (has_bounds) self_written_out.fold_type_param(self_out);
       predicates.push_restated(restate_param_bounds(self_out, source_side, inputs.param_map));
     }
   }

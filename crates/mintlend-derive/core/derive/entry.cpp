@@ -36,7 +36,8 @@ InputScan scan_input(const tokens::TokenStream& input) {
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const tokens::Token& t = tokens[i];
     if (t.kind == tokens::TokenKind::Group) {
-      if (t.delimiter == tokens::Delimiter::None && is_lifetime_fragment(input, i)) scan.lifetime_fragments = true;
+      scan.lifetime_fragments = scan.lifetime_fragments ||
+                                (t.delimiter == tokens::Delimiter::None && is_lifetime_fragment(input, i));
     } else if (t.spacing == tokens::Spacing::Joint && t.kind == tokens::TokenKind::Punct &&
                tokens[i + 1].kind == tokens::TokenKind::Ident && t.text[0] == '\'') {
       std::string_view name = tokens[i + 1].text;

@@ -1,7 +1,5 @@
 #include "derive/entry.hpp"
 
-#include <utility>
-#include <vector>
 
 #include "derive/compile_error.hpp"
 #include "derive/generator.hpp"
@@ -40,7 +38,7 @@ InputScan scan_input(const tokens::TokenStream& input) {
                                 (t.delimiter == tokens::Delimiter::None && is_lifetime_fragment(input, i));
     } else if (t.spacing == tokens::Spacing::Joint && t.kind == tokens::TokenKind::Punct &&
                tokens[i + 1].kind == tokens::TokenKind::Ident && t.text[0] == '\'') {
-      std::string_view name = tokens[i + 1].text;
+      tokens::StringView name = tokens[i + 1].text;
       if (name.starts_with("r#")) name.remove_prefix(2);
       if (name.starts_with("ml")) scan.lifetimes_like_own.push_back(tokens::Text::unowned(name));
     }
@@ -55,10 +53,14 @@ InputScan scan_input(const tokens::TokenStream& input) {
 tokens::TokenStream unwrap_lifetime_fragments(const tokens::TokenStream& input) {
   tokens::TokenStream out;
   out.tokens.reserve(input.size());
-  std::vector<std::pair<std::size_t, std::size_t>> open;  // (input end, output handle)
+  struct Open {
+    std::size_t input_end;
+    std::size_t output_handle;
+  };
+  tokens::Vector<Open> open;
   for (std::size_t i = 0; i < input.size(); ++i) {
-    while (!open.empty() && open.back().first == i) {
-      out.close_group(open.back().second);
+    while (!open.empty() && open.back().input_end == i) {
+      out.close_group(open.back().output_handle);
       open.pop_back();
     }
     const tokens::Token& t = input[i];
@@ -70,7 +72,7 @@ tokens::TokenStream unwrap_lifetime_fragments(const tokens::TokenStream& input) 
     }
   }
   while (!open.empty()) {
-    out.close_group(open.back().second);
+    out.close_group(open.back().output_handle);
     open.pop_back();
   }
   return out;

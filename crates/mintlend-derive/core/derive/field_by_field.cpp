@@ -19,7 +19,7 @@ namespace {
 // `Name<A, B>` without a lifetime): a node, as the rewriters put it in place
 // of `Self`.
 syntax::Type item_type(const syntax::Ident& name, const syntax::Lifetime* lifetime,
-                       const std::vector<syntax::Ident>& args) {
+                       const tokens::Vector<syntax::Ident>& args) {
   syntax::AngleBracketedArgs generics;
   generics.lt = tokens::Token::punct('<');
   generics.gt = tokens::Token::punct('>');
@@ -34,11 +34,11 @@ syntax::Type item_type(const syntax::Ident& name, const syntax::Lifetime* lifeti
     syntax::TypePath arg_path;
     arg_path.path.segments.items.push_back(syntax::PathSegment{arg, {}});
     syntax::Ptr<syntax::Type> arg_type(syntax::Type{arg_path});
-    generics.args.items.push_back(syntax::GenericArgument{std::move(arg_type)});
+    generics.args.items.push_back(syntax::GenericArgument{arg_type});
   }
   syntax::TypePath path;
   path.path.segments.items.push_back(syntax::PathSegment{name, syntax::Ptr<syntax::AngleBracketedArgs>(generics)});
-  return syntax::Type{std::move(path)};
+  return syntax::Type{path};
 }
 
 const syntax::LifetimeParam* lifetime_param_of(const syntax::Generics& generics) {
@@ -59,7 +59,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     outer = kWithComma.expand({{"lifetime", own.borrow}});
     inner = kWithComma.expand({{"lifetime", own.source}});
   }
-  std::vector<syntax::Ident> source_args = inputs.arg_names;
+  tokens::Vector<syntax::Ident> source_args = inputs.arg_names.copy();
   for (const syntax::Ident& param : inputs.param_names) {
     if (const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text)) {
       for (syntax::Ident& arg : source_args) {
@@ -78,9 +78,9 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
   // predicate that names the parameter implies it, any other parameter
   // gets the bound spelled out.
-  std::vector<bool> named(inputs.param_names.size(), false);
+  tokens::Vector<bool> named(inputs.param_names.size(), false);
   for (const BorrowBound& bound : borrow_bounds) {
-    for (const std::string& name : bound.named_params) {
+    for (tokens::Text name : bound.named_params) {
       for (std::size_t i = 0; i < inputs.param_names.size(); ++i) {
         if (inputs.param_names[i] == name) {
           named[i] = true;
@@ -94,7 +94,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // arguments, is declared after the item's parameters, and must convert
   // into the parameter it stands for.
   static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<#ml_inner, #param>");
-  std::vector<syntax::Ident> companions;
+  tokens::Vector<syntax::Ident> companions;
   for (const syntax::Ident& param : inputs.param_names) {
     const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
     if (fresh == nullptr) continue;
@@ -135,7 +135,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
 
   WherePredicates predicates;
-  for (BorrowBound& bound : borrow_bounds) predicates.push_generated(std::move(bound.predicate));
+  for (BorrowBound& bound : borrow_bounds) predicates.push_generated(bound.predicate);
   static const quote::Template kOutlives("#param: #ml");
   for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
     if (!named[k]) {

@@ -89,7 +89,7 @@ bool is_relaxable(const syntax::Type& ty, const ParamMap& params) {
 }
 
 // `for<…, 'ml_any>`: the fresh lifetime added to `binder`, made if absent.
-void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder, const ParamMap& params) {
+void bind_any_lifetime(tokens::Optional<syntax::BoundLifetimes>& binder, const ParamMap& params) {
   if (!binder) {
     binder.emplace();
     binder->for_kw = Token::ident("for");
@@ -111,12 +111,12 @@ void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& par
 
 }  // namespace
 
-void WherePredicates::push_generated(TokenStream predicate) { predicates_.push_back(std::move(predicate)); }
+void WherePredicates::push_generated(TokenStream predicate) { predicates_.push_back(predicate); }
 
-void WherePredicates::push_restated(const std::optional<syntax::WherePredicate>& predicate) {
+void WherePredicates::push_restated(const tokens::Optional<syntax::WherePredicate>& predicate) {
   if (!predicate) return;
   TokenStream printed = syntax::to_tokens(*predicate);
-  if (!already_written(printed)) predicates_.push_back(std::move(printed));
+  if (!already_written(printed)) predicates_.push_back(printed);
 }
 
 void WherePredicates::note_declared(const syntax::TypeParam& param) {
@@ -128,7 +128,7 @@ void WherePredicates::note_declared(const syntax::TypeParam& param) {
     if (k > 0) printed.push_punct('+');
     syntax::print(param.bounds.items[k], printed);
   }
-  declared_.push_back(std::move(printed));
+  declared_.push_back(printed);
 }
 
 bool WherePredicates::already_written(const TokenStream& printed) const {
@@ -145,7 +145,7 @@ TokenStream WherePredicates::print_terminated() const { return quote::join(predi
 
 TokenStream WherePredicates::print_separated() const { return quote::join(predicates_, ','); }
 
-std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
+tokens::Optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
                                                         syntax::Fold& rewrite, const ParamMap& params,
                                                         bool keep_relaxed) {
   syntax::WherePredicate copy = predicate;
@@ -153,16 +153,16 @@ std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredi
     if (!keep_relaxed || !is_relaxable(*typed->bounded_ty, params)) {
       typed->bounds = kept_bounds(typed->bounds, [](const auto& bound) { return !is_relaxed_bound(bound); });
     }
-    if (typed->bounds.empty()) return std::nullopt;
+    if (typed->bounds.empty()) return tokens::none;
   } else {
     auto& lifetime = copy.node.as_Lifetime;
-    if (lifetime.bounds.empty()) return std::nullopt;
+    if (lifetime.bounds.empty()) return tokens::none;
   }
   rewrite.fold_where_predicate(copy);
   return copy;
 }
 
-std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
+tokens::Optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
                                                            const ParamMap& params) {
   // The bounds that make_higher_ranked wrote into the parameter list hold
   // for both sides already.
@@ -176,15 +176,15 @@ std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypePar
     if (is_relaxed_bound(bound)) return false;
     return !(higher_ranked && is_declared_higher_ranked(bound, params));
   });
-  if (typed.bounds.empty()) return std::nullopt;
+  if (typed.bounds.empty()) return tokens::none;
   syntax::WherePredicate predicate{typed};
   rewrite.fold_where_predicate(predicate);
   return predicate;
 }
 
-std::optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
+tokens::Optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
                                                               syntax::Fold& rewrite) {
-  if (param.bounds.empty()) return std::nullopt;
+  if (param.bounds.empty()) return tokens::none;
   syntax::PredicateLifetime lifetime;
   lifetime.lifetime = param.lifetime;
   lifetime.colon = param.colon ? *param.colon : Token::punct(':');

@@ -70,7 +70,8 @@ constexpr std::string_view kUsage =
     "  FILE      a file holding one struct, enum or union; stdin when absent or `-`\n"
     "  --spans   print every token with its span: @LINE:COLUMN for input tokens,\n"
     "            @site for the call site, @site~LINE:COLUMN for call-site hygiene\n"
-    "            located at an input token\n"
+    "            located at an input token, @mixed~LINE:COLUMN for mixed-site\n"
+    "            hygiene located there (@mixed at the call site)\n"
     "  --edition E\n"
     "            the edition of the source: 2015, 2018, 2021 (the default) or\n"
     "            2024. It decides how the text is lexed (`k#x` is three tokens\n"
@@ -128,7 +129,7 @@ std::string printed(const tokens::TokenStream& stream, const tokens::List<tokens
 }
 
 std::string position(const tokens::List<tokens::LineColumn>& spans, tokens::Span span) {
-  if (span.is_call_site() || span.input_index() >= spans.size()) return "?:?";
+  if (!span.has_input_location() || span.input_index() >= spans.size()) return "?:?";
   return tokens::to_string(spans[span.input_index()]);
 }
 

@@ -38,8 +38,13 @@ tokens::String string_literal(tokens::StringView text) {
 TokenStream CompileError::to_compile_error() const {
   TokenStream out;
   for (const ErrorMessage& message : messages_) {
-    out.push_punct(':', Spacing::Joint, message.start);
-    out.push_punct(':', Spacing::Alone, message.start);
+    // The leading `::` decides how `::core` resolves. At an input span it
+    // takes the user's edition, and 2015 looks `core` up in the crate
+    // root; mixed-site hygiene resolves it in the derive's own edition,
+    // among the extern crates, and the message stays where it was.
+    const Span root = Span::mixed_site_located_at(message.start);
+    out.push_punct(':', Spacing::Joint, root);
+    out.push_punct(':', Spacing::Alone, root);
     out.push_ident("core", message.start);
     out.push_punct(':', Spacing::Joint, message.start);
     out.push_punct(':', Spacing::Alone, message.start);

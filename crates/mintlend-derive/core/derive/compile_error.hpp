@@ -1,7 +1,9 @@
 // Errors in the user's item become `::core::compile_error! { "message" }`
 // invocations, which the compiler reports at the spans they carry: the path
 // and `!` at the message's start span, the brace group and its string
-// literal at its end span.
+// literal at its end span. The leading `::` is located at the start span
+// too, with mixed-site hygiene, so that `::core` names the extern crate in
+// a crate of any edition.
 #pragma once
 
 

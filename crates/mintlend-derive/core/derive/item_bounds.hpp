@@ -22,7 +22,8 @@ bool is_relaxed_bound(const syntax::TypeParamBound& bound);
 // The where clause of the implementation under construction, as tokens.
 // Generated predicates are always kept, duplicates included; a restated
 // bound that prints token for token like one already written (or like a
-// declaration in the parameter list) is left out.
+// declaration in the parameter list) is left out. A trailing `+` takes no
+// part in that comparison: rustc reads `U: Clone +` as `U: Clone`.
 class WherePredicates {
  public:
   // A predicate the derive writes itself.
@@ -39,10 +40,11 @@ class WherePredicates {
   tokens::TokenStream print_separated() const;
 
  private:
-  bool already_written(const tokens::TokenStream& printed) const;
+  bool already_written(const tokens::TokenStream& key) const;
 
   tokens::Vector<tokens::TokenStream> predicates_;
-  tokens::Vector<tokens::TokenStream> declared_;
+  // What the predicates and the declarations are compared by.
+  tokens::Vector<tokens::TokenStream> written_;
 };
 
 // One side's instance of a where-clause predicate (`rewrite` is that side's

@@ -105,7 +105,10 @@ bool is_plausible_ident(tokens::StringView text) {
 }
 
 void check_span(Span span, std::uint32_t span_count) {
-  if (span.is_call_site()) return;
+  if (span.is_call_site() || span == Span::mixed_site()) return;
+  if (!span.is_input() && !span.is_located() && !span.is_mixed_site()) {
+    throw BridgeError("span handle of unknown hygiene");
+  }
   if (span.input_index() >= span_count) throw BridgeError("span handle outside the span table");
 }
 
@@ -191,6 +194,8 @@ tokens::Vector<std::uint8_t> encode_tokens(const TokenStream& stream) {
 }
 
 TokenStream decode_tokens(ByteView bytes, std::uint32_t span_count) {
+  // A larger table would have input handles that read as other hygienes.
+  if (span_count > Span::kMaxInputs) throw BridgeError("span table too large for the bridge's handles");
   Reader reader(bytes);
   if (reader.remaining() < kHeaderSize) throw BridgeError("buffer shorter than its header");
   if (reader.u32() != kBridgeMagic) throw BridgeError("buffer does not start with the bridge's magic number");

@@ -7,7 +7,9 @@
 //            u8 detail   punct: 0 alone, 1 joint; group: 0 (), 1 {}, 2 [], 3 none; else 0
 //            u16 zero
 //            u32 span    Span::raw(): 0 call site, k+1 input span k,
-//                        (k+1) | 0x80000000 call site located at input span k
+//                        (k+1) | 0x80000000 call site located at input span k,
+//                        (k+1) | 0x40000000 mixed site located at input span k,
+//                        0x40000000 the mixed site itself
 //            u32 size    group: tokens in its contents (nested ones included);
 //                        otherwise: the length of the UTF-8 text that follows
 //            text        ident, punct, literal: `size` bytes
@@ -63,8 +65,9 @@ class ByteView {
 // a text is longer than the format allows.
 tokens::Vector<std::uint8_t> encode_tokens(const tokens::TokenStream& stream);
 
-// `span_count` is the size of the host's span table: input spans and
-// located spans must name an entry of it. Throws BridgeError.
+// `span_count` is the size of the host's span table, at most
+// Span::kMaxInputs: input spans and located spans must name an entry of
+// it. Throws BridgeError.
 tokens::TokenStream decode_tokens(ByteView bytes, std::uint32_t span_count);
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).

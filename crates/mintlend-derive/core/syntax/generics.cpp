@@ -19,7 +19,7 @@ Punctuated<Lifetime> parse_lifetime_bounds(Cursor& c) {
   while (peek_lifetime(c)) {
     bounds.items.push_back(parse_lifetime(c));
     if (!c.peek_punct('+')) break;
-    bounds.separators.push_back(c.next());
+    bounds.separators.push_back(parse_bound_separator(c));
   }
   return bounds;
 }
@@ -126,9 +126,17 @@ Punctuated<TypeParamBound> parse_bounds(Cursor& c) {
   while (peek_bound_start(c)) {
     bounds.items.push_back(parse_type_param_bound(c));
     if (!c.peek_punct('+')) break;
-    bounds.separators.push_back(c.next());
+    bounds.separators.push_back(parse_bound_separator(c));
   }
   return bounds;
+}
+
+Token parse_bound_separator(Cursor& c) {
+  Token plus = expect_punct(c, '+');
+  // `A + + B` has no bound between its separators; a trailing `+` ends
+  // the list without one.
+  if (c.peek_punct('+')) fail_expected(c, "bound");
+  return plus;
 }
 
 BoundLifetimes parse_bound_lifetimes(Cursor& c) {

@@ -88,6 +88,9 @@ TraitBound parse_trait_bound(Cursor& c, Optional<BoundLifetimes> binder);
 // Bounds separated by `+` (a trailing `+` allowed), up to a token that
 // cannot start one. Empty when none is written.
 Punctuated<TypeParamBound> parse_bounds(Cursor& c);
+// The `+` after a bound, at the cursor. Every bound list reads its
+// separators here, so that all refuse a doubled `+` alike, at the second.
+Token parse_bound_separator(Cursor& c);
 BoundLifetimes parse_bound_lifetimes(Cursor& c);
 GenericParam parse_generic_param(Cursor& c);
 TypeParam parse_type_param_node(Cursor& c);

@@ -92,14 +92,11 @@ TypeBareFn parse_bare_fn(Cursor& c, Optional<BoundLifetimes> lifetimes) {
 
 // The rest of a bound list once its first bound is known.
 void parse_more_bounds(Cursor& c, Punctuated<TypeParamBound>& bounds, bool allow_plus) {
-  if (!allow_plus) return;
-  while (c.peek_punct('+')) {
-    bounds.separators.push_back(c.next());
-    Punctuated<TypeParamBound> rest = parse_bounds(c);
-    bounds.items.append(rest.items);
-    bounds.separators.append(rest.separators);
-    if (!rest.trailing()) break;
-  }
+  if (!allow_plus || !c.peek_punct('+')) return;
+  bounds.separators.push_back(parse_bound_separator(c));
+  Punctuated<TypeParamBound> rest = parse_bounds(c);
+  bounds.items.append(rest.items);
+  bounds.separators.append(rest.separators);
 }
 
 Punctuated<TypeParamBound> parse_object_bounds(Cursor& c, bool allow_plus) {

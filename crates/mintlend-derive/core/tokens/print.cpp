@@ -133,8 +133,9 @@ bool space_between(const TokenStream& stream, const Tree& a, const Tree& b) {
 
 String span_suffix(Span span, const List<LineColumn>& spans) {
   if (span.is_call_site()) return "@site";
+  if (span == Span::mixed_site()) return "@mixed";
   std::uint32_t k = span.input_index();
-  String out = span.is_located() ? "@site~" : "@";
+  String out = span.is_located() ? "@site~" : span.is_mixed_site() ? "@mixed~" : "@";
   if (k < spans.size()) {
     out += to_string(spans[k]);
   } else {

@@ -19,7 +19,8 @@ void append_display_string(const TokenStream& stream, String& out);
 
 // Every token followed by its span: `@L:C` for an input span (looked up in
 // `spans`), `@site` for the call site, `@site~L:C` for call-site hygiene
-// located at input L:C. A group prints its open delimiter with the group's
+// located at input L:C, `@mixed~L:C` for mixed-site hygiene located there
+// (`@mixed` at the call site). A group prints its open delimiter with the group's
 // span, its contents, then its close delimiter without a span; an invisible
 // group prints its contents only. Tokens are separated by single spaces.
 String to_span_string(const TokenStream& stream, const List<LineColumn>& spans);

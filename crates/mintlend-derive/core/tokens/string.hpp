@@ -33,7 +33,6 @@ class String : public ForeignStrings<String> {
   bool empty() const { return size_ == 0; }
   StringView view() const { return StringView(data(), size_); }
   char operator[](std::size_t i) const { return data()[i]; }
-  char& operator[](std::size_t i) { return data_[i]; }
   char back() const { return data_[size_ - 1]; }
   StringView substr(std::size_t pos, std::size_t n = StringView::npos) const { return view().substr(pos, n); }
   bool starts_with(StringView prefix) const { return view().starts_with(prefix); }

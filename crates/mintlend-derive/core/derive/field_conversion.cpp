@@ -7,6 +7,7 @@
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
 #include "syntax/visit.hpp"
+#include "tokens/arena.hpp"
 
 namespace mintlend::derive {
 
@@ -205,12 +206,8 @@ TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
   return tokens;
 }
 
-}  // namespace
-
-TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
-                          const ParamMap& param_map, BorrowBounds& borrow_bounds) {
-  const syntax::Ident binding{structure::binding_text(index), Span::call_site()};
-
+TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding, const syntax::Ident& item_name,
+                        const ParamMap& param_map, BorrowBounds& borrow_bounds) {
   if (has_attr(field.attrs, "clone")) {
     // Without a bound, a parameter's field would clone the reference to it.
     if (check_type_for_parameters(field.ty, param_map).first) {
@@ -242,21 +239,72 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
   return located_at_type(kCopy.expand({{"binding", binding}}), field);
 }
 
+// The stream's tokens in a list of their own, of their size, in the
+// current arena.
+TokenStream copy_of(const TokenStream& tokens) {
+  TokenStream copy;
+  copy.tokens.reserve(tokens.size());
+  copy.append(tokens);
+  return copy;
+}
+
+}  // namespace
+
+void write_field_conversion(const syntax::Field& field, const syntax::Ident& binding, const syntax::Ident& item_name,
+                            const ParamMap& param_map, BorrowBounds& borrow_bounds, TokenStream& out) {
+  // The rewritten types and their tokens, several times the size of what
+  // is kept, are made in a scratch arena that goes once the field is
+  // written (the next field reuses its memory); the value and the
+  // predicates are copied into the arena that was current. Every text they
+  // view is the input's or static.
+  tokens::Arena& kept = tokens::current_arena();
+  const std::size_t first_bound = borrow_bounds.size();
+  tokens::ArenaScope scratch;
+  const TokenStream value = field_value(field, binding, item_name, param_map, borrow_bounds);
+  tokens::UseArena keep(kept);
+  out.append(value);
+  for (std::size_t k = first_bound; k < borrow_bounds.size(); ++k) {
+    borrow_bounds[k].predicate = copy_of(borrow_bounds[k].predicate);
+  }
+}
+
+TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
+                          const ParamMap& param_map, BorrowBounds& borrow_bounds) {
+  TokenStream out;
+  write_field_conversion(field, syntax::Ident{structure::binding_text(index), Span::call_site()}, item_name,
+                         param_map, borrow_bounds, out);
+  return out;
+}
+
 TokenStream variant_pattern(const structure::VariantInfo& variant) { return variant.pattern(); }
+
+void write_variant_construction(const structure::VariantInfo& variant, const ParamMap& param_map,
+                                BorrowBounds& borrow_bounds, TokenStream& out) {
+  const syntax::Ident& item_name = variant.enum_name != nullptr ? *variant.enum_name : *variant.name;
+  variant.write_construction(out, [&](const structure::BindingInfo& binding, TokenStream& into) {
+    write_field_conversion(*binding.field, binding.expr_binding(), item_name, param_map, borrow_bounds, into);
+  });
+}
 
 TokenStream variant_construction(const structure::VariantInfo& variant, const ParamMap& param_map,
                                  BorrowBounds& borrow_bounds) {
-  const syntax::Ident& item_name = variant.enum_name != nullptr ? *variant.enum_name : *variant.name;
-  return variant.construct([&](const structure::BindingInfo& binding) {
-    return convert_field(*binding.field, binding.index, item_name, param_map, borrow_bounds);
+  TokenStream out;
+  write_variant_construction(variant, param_map, borrow_bounds, out);
+  return out;
+}
+
+void write_variant_arms(const structure::VariantView& view, const ParamMap& param_map, BorrowBounds& borrow_bounds,
+                        TokenStream& out) {
+  view.write_arms(out, [&](const structure::VariantInfo& variant, TokenStream& into) {
+    write_variant_construction(variant, param_map, borrow_bounds, into);
   });
 }
 
 TokenStream variant_arms(const structure::VariantView& view, const ParamMap& param_map,
                          BorrowBounds& borrow_bounds) {
-  return view.each_variant([&](const structure::VariantInfo& variant) {
-    return variant_construction(variant, param_map, borrow_bounds);
-  });
+  TokenStream out;
+  write_variant_arms(view, param_map, borrow_bounds, out);
+  return out;
 }
 
 }  // namespace mintlend::derive

@@ -158,8 +158,9 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) co
     size += hole_uses_[h] * values[h]->size();
   }
   // Room for the whole expansion at once: the output does not grow (and
-  // copy itself) along the way.
-  out.tokens.reserve(out.size() + size);
+  // copy itself) along the way, nor, when the expansion is appended to a
+  // stream, each time a template is.
+  out.tokens.reserve_more(size);
 
   std::size_t groups[kMaxDepth];
   std::size_t depth = 0;

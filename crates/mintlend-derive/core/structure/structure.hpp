@@ -19,24 +19,35 @@ namespace mintlend::structure {
 using tokens::Span;
 using tokens::TokenStream;
 
-// A callable borrowed for the length of one call that takes it: what
-// writes one part of the output for an `Arg`. Holds no copy of the
-// callable, which must outlive the call (a lambda argument does).
-template <class Arg>
-class TokensFor {
+// A callable borrowed for the length of one call that takes it. Holds no
+// copy of the callable, which must outlive the call (a lambda argument
+// does).
+template <class Signature>
+class CallableRef;
+
+template <class Result, class... Args>
+class CallableRef<Result(Args...)> {
  public:
   template <class F>
-    requires(!std::is_same_v<F, TokensFor>)
-  TokensFor(const F& f)  // NOLINT(google-explicit-constructor)
-      : object_(&f),
-        call_([](const void* object, const Arg& arg) { return (*static_cast<const F*>(object))(arg); }) {}
+    requires(!std::is_same_v<F, CallableRef>)
+  CallableRef(const F& f)  // NOLINT(google-explicit-constructor)
+      : object_(&f), call_([](const void* object, Args... args) -> Result {
+          return (*static_cast<const F*>(object))(static_cast<Args>(args)...);
+        }) {}
 
-  TokenStream operator()(const Arg& arg) const { return call_(object_, arg); }
+  Result operator()(Args... args) const { return call_(object_, static_cast<Args>(args)...); }
 
  private:
   const void* object_;
-  TokenStream (*call_)(const void*, const Arg&);
+  Result (*call_)(const void*, Args...);
 };
+
+// What returns one part of the output for an `Arg`.
+template <class Arg>
+using TokensFor = CallableRef<TokenStream(const Arg&)>;
+// What writes one part of the output for an `Arg` at the end of a stream.
+template <class Arg>
+using WritesFor = CallableRef<void(const Arg&, TokenStream&)>;
 
 // Building the view failed. `debug_form()` is the error as the abort message
 // shows it: `Error("message")`.
@@ -75,6 +86,12 @@ struct VariantInfo {
   // `PATH { a: EXPR0, }`, `PATH(EXPR0,)` or `PATH`; `field_value` is called
   // once per field, in order, after the field's name has been written.
   TokenStream construct(TokensFor<BindingInfo> field_value) const;
+
+  // The same, written at the end of `out`: a large item's output is built
+  // in one stream, not in pieces copied into it.
+  void write_path(TokenStream& out) const;
+  void write_pattern(TokenStream& out) const;
+  void write_construction(TokenStream& out, WritesFor<BindingInfo> field_value) const;
 };
 
 struct VariantView {
@@ -85,6 +102,8 @@ struct VariantView {
 
   // One `PATTERN => { BODY }` per variant, in order, nothing between arms.
   TokenStream each_variant(TokensFor<VariantInfo> body) const;
+  // The same written at the end of `out`, `body` writing into `out` too.
+  void write_arms(TokenStream& out, WritesFor<VariantInfo> body) const;
 };
 
 // The text `__binding_N`.

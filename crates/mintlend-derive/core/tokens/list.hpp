@@ -57,6 +57,11 @@ class List {
   void reserve(std::size_t capacity) {
     if (capacity > capacity_ || !owns_tail()) grow(capacity);
   }
+  // Room for `extra` more elements, growing as appends do: a list that is
+  // reserved a little more again and again is not copied each time.
+  void reserve_more(std::size_t extra) {
+    if (!can_append(extra)) grow_for(extra);
+  }
   // Shortening never frees, and never hands the dropped elements' slots
   // back: a copy made earlier may still see them, so the next append
   // moves to a fresh buffer rather than write over them.

@@ -67,11 +67,59 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     }
   }
 
+  // The item's own bounds, once for each side: the implementing type names
+  // the item's lifetime `'ml`, the source type `'ml_inner` and the
+  // companions. The implementing side of a parameter's bounds stays in the
+  // parameter list, with what holds for both sides.
+  const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
+  ReplaceLifetime implementing_side(custom_lt("'ml"), inputs.param_map);
+  ReplaceLifetimeAndTy source_side(custom_lt("'ml_inner"), inputs.param_map);
+  for (syntax::GenericParam& param : inputs.impl_params) {
+    if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
+      make_higher_ranked(*type_param, inputs.param_map);
+      // The bounds may still be the item's own list: folded in a list of
+      // the parameter's own.
+      syntax::TypeParamBound* bounds = type_param->bounds.items.edit();
+      for (std::size_t k = 0; k < type_param->bounds.items.size(); ++k) {
+        implementing_side.fold_type_param_bound(bounds[k]);
+      }
+    }
+  }
+
+  // The companions come after the item's parameters, so after a `,`.
+  TokenStream param_list = impl_param_list(inputs.impl_params);
+  for (const syntax::Ident& param : inputs.param_names) {
+    if (const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text)) {
+      param_list.push_punct(',');
+      param_list.push(quote::ident_token(*fresh));
+    }
+  }
+
+  // The arms are written in place, the output's largest part; the where
+  // clause needs what they found, so it is written after them and then
+  // moved before them, where the template's empty hole marks its place.
   BorrowBounds borrow_bounds;
   const syntax::Type source_self = source_item_type(inputs.input.ident, inputs.lifetime_count == 1, source_args);
   ParamMap params = inputs.param_map;
   params.set_source_self(&source_self);
-  const TokenStream arms = variant_arms(inputs.view, params, borrow_bounds);
+  std::size_t predicates_at = 0;
+  const auto mark_predicates = [&](TokenStream& out) { predicates_at = out.size(); };
+  const auto write_arms = [&](TokenStream& out) { write_variant_arms(inputs.view, params, borrow_bounds, out); };
+  static const quote::Template kImpl(
+      "impl<'ml, 'ml_inner, #params> mintlend::MintLend<'ml, #name<#inner #source_args>> for #name<#outer #args>"
+      "where #predicates {"
+      "  fn mint_lend(this: &'ml #name<#inner #source_args>) -> Self {"
+      "    match *this { #arms }"
+      "  }"
+      "}");
+  TokenStream out = kImpl.expand({{"params", param_list},
+                                  {"name", inputs.input.ident},
+                                  {"inner", inner},
+                                  {"source_args", ident_list(source_args)},
+                                  {"outer", outer},
+                                  {"args", ident_list(inputs.arg_names)},
+                                  {"predicates", mark_predicates},
+                                  {"arms", write_arms}});
 
   // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
   // predicate that names the parameter implies it, any other parameter
@@ -92,31 +140,10 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // arguments, is declared after the item's parameters, and must convert
   // into the parameter it stands for.
   static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<'ml_inner, #param>");
-  std::vector<syntax::Ident> companions;
   for (const syntax::Ident& param : inputs.param_names) {
     const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
     if (fresh == nullptr) continue;
     borrow_bounds.push_back(BorrowBound{kCompanionBound.expand({{"fresh", *fresh}, {"param", param}}), {}});
-    companions.push_back(*fresh);
-  }
-
-  // The item's own bounds, once for each side: the implementing type names
-  // the item's lifetime `'ml`, the source type `'ml_inner` and the
-  // companions. The implementing side of a parameter's bounds stays in the
-  // parameter list, with what holds for both sides.
-  const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
-  ReplaceLifetime implementing_side(custom_lt("'ml"), inputs.param_map);
-  ReplaceLifetimeAndTy source_side(custom_lt("'ml_inner"), inputs.param_map);
-  for (syntax::GenericParam& param : inputs.impl_params) {
-    if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
-      make_higher_ranked(*type_param, inputs.param_map);
-      // The bounds may still be the item's own list: folded in a list of
-      // the parameter's own.
-      syntax::TypeParamBound* bounds = type_param->bounds.items.edit();
-      for (std::size_t k = 0; k < type_param->bounds.items.size(); ++k) {
-        implementing_side.fold_type_param_bound(bounds[k]);
-      }
-    }
   }
 
   WherePredicates predicates;
@@ -143,27 +170,10 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     }
   }
 
-  // The companions come after the item's parameters, so after a `,`.
-  TokenStream param_list = impl_param_list(inputs.impl_params);
-  for (const syntax::Ident& fresh : companions) {
-    param_list.push_punct(',');
-    param_list.push(quote::ident_token(fresh));
-  }
-  static const quote::Template kImpl(
-      "impl<'ml, 'ml_inner, #params> mintlend::MintLend<'ml, #name<#inner #source_args>> for #name<#outer #args>"
-      "where #predicates {"
-      "  fn mint_lend(this: &'ml #name<#inner #source_args>) -> Self {"
-      "    match *this { #arms }"
-      "  }"
-      "}");
-  return kImpl.expand({{"params", param_list},
-                       {"name", inputs.input.ident},
-                       {"inner", inner},
-                       {"source_args", ident_list(source_args)},
-                       {"outer", outer},
-                       {"args", ident_list(inputs.arg_names)},
-                       {"predicates", predicates.print_terminated()},
-                       {"arms", arms}});
+  const std::size_t body_end = out.size();
+  predicates.write_terminated(out);
+  out.tokens.rotate_unshared(predicates_at, body_end);
+  return out;
 }
 
 }  // namespace mintlend::derive

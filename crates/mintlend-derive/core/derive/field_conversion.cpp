@@ -278,25 +278,79 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
 
 TokenStream variant_pattern(const structure::VariantInfo& variant) { return variant.pattern(); }
 
+namespace {
+
+// The arms of a large item go into one stream. Grown by doubling, it would
+// leave outgrown buffers of about its final size behind in the arena, and
+// could lack the room for the where clause, which goes in after the arms
+// (see field_by_field.cpp) and would make it move once more. So whenever
+// it is about to run out of room, it grows to what the fields written so
+// far project for all of them, their predicates included, and an eighth
+// more (at most sixteen times its size at once, should the first fields
+// be the largest by far).
+class ArmsRoom {
+ public:
+  ArmsRoom(const structure::VariantView& view, const BorrowBounds& bounds) : counted_bounds_(bounds.size()) {
+    for (const structure::VariantInfo& variant : view.variants) {
+      units_ += variant.bindings.empty() ? 1 : variant.bindings.size();
+    }
+  }
+
+  // Before the next field, or a variant without fields, is written (the
+  // first variant's pattern comes before, and a struct's is as large as
+  // its fields: what is measured starts here).
+  void before_next(TokenStream& out, const BorrowBounds& bounds) {
+    for (; counted_bounds_ < bounds.size(); ++counted_bounds_) {
+      predicate_tokens_ += bounds[counted_bounds_].predicate.size() + 1;  // and its comma
+    }
+    if (done_ == 0) start_ = out.size();
+    if (done_ != 0) {
+      const std::size_t per_unit = (out.size() - start_ + predicate_tokens_) / done_ + 1;
+      if (out.tokens.room() < per_unit + predicate_tokens_) {
+        std::size_t rest = per_unit * (units_ - done_);
+        rest = rest + rest / 8 < kMaxGrowth * out.size() ? rest + rest / 8 : kMaxGrowth * out.size();
+        out.tokens.reserve_more(predicate_tokens_ + rest + kSlack);
+      }
+    }
+    ++done_;
+  }
+
+ private:
+  static constexpr std::size_t kMaxGrowth = 16;
+  // For the predicates that do not come from fields (a few a parameter).
+  static constexpr std::size_t kSlack = 256;
+
+  std::size_t start_ = 0;
+  std::size_t counted_bounds_;
+  std::size_t units_ = 0;
+  std::size_t done_ = 0;
+  std::size_t predicate_tokens_ = 0;
+};
+
 void write_variant_construction(const structure::VariantInfo& variant, const ParamMap& param_map,
-                                BorrowBounds& borrow_bounds, TokenStream& out) {
+                                BorrowBounds& borrow_bounds, TokenStream& out, ArmsRoom* room) {
   const syntax::Ident& item_name = variant.enum_name != nullptr ? *variant.enum_name : *variant.name;
+  if (room != nullptr && variant.bindings.empty()) room->before_next(out, borrow_bounds);
   variant.write_construction(out, [&](const structure::BindingInfo& binding, TokenStream& into) {
+    if (room != nullptr) room->before_next(into, borrow_bounds);
     write_field_conversion(*binding.field, binding.expr_binding(), item_name, param_map, borrow_bounds, into);
   });
 }
 
+}  // namespace
+
 TokenStream variant_construction(const structure::VariantInfo& variant, const ParamMap& param_map,
                                  BorrowBounds& borrow_bounds) {
   TokenStream out;
-  write_variant_construction(variant, param_map, borrow_bounds, out);
+  write_variant_construction(variant, param_map, borrow_bounds, out, nullptr);
   return out;
 }
 
 void write_variant_arms(const structure::VariantView& view, const ParamMap& param_map, BorrowBounds& borrow_bounds,
                         TokenStream& out) {
+  ArmsRoom room(view, borrow_bounds);
   view.write_arms(out, [&](const structure::VariantInfo& variant, TokenStream& into) {
-    write_variant_construction(variant, param_map, borrow_bounds, into);
+    write_variant_construction(variant, param_map, borrow_bounds, into, &room);
   });
 }
 

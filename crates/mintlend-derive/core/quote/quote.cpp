@@ -135,7 +135,7 @@ TokenStream Template::expand(std::initializer_list<Arg> args) const {
 
 void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) const {
   // Resolve each hole to its argument once, before writing anything.
-  const TokenStream* values[kMaxHoles] = {};
+  const Arg* values[kMaxHoles] = {};
   // Hole names are distinct, and the arguments mostly come in the order
   // of the holes: the search starts at the argument's own position.
   std::size_t position = 0;
@@ -149,13 +149,13 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) co
       }
     }
     if (found == holes_.size()) throw std::logic_error("quote template: no hole named #" + std::string(arg.name));
-    values[found] = &arg.tokens;
+    values[found] = &arg;
     ++position;
   }
   std::size_t size = own_tokens_;
   for (std::size_t h = 0; h < holes_.size(); ++h) {
     if (values[h] == nullptr) throw std::logic_error("quote template: no value for #" + holes_[h]);
-    size += hole_uses_[h] * values[h]->size();
+    size += hole_uses_[h] * values[h]->tokens.size();
   }
   // Room for the whole expansion at once: the output does not grow (and
   // copy itself) along the way, nor, when the expansion is appended to a
@@ -176,7 +176,11 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) co
         out.close_group(groups[--depth]);
         break;
       case OpKind::Hole:
-        out.append(*values[op.first]);
+        if (values[op.first]->write != nullptr) {
+          (*values[op.first]->write)(out);
+        } else {
+          out.append(values[op.first]->tokens);
+        }
         break;
     }
   }
@@ -195,12 +199,19 @@ void push_op(TokenStream& out, std::string_view op, Span span) {
 
 TokenStream join(const std::vector<TokenStream>& items, char separator, bool trailing) {
   TokenStream out;
+  join_into(out, items, separator, trailing);
+  return out;
+}
+
+void join_into(TokenStream& out, const std::vector<TokenStream>& items, char separator, bool trailing) {
+  std::size_t size = items.size();
+  for (const TokenStream& item : items) size += item.size();
+  out.tokens.reserve_more(size);
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (k > 0) out.push_punct(separator);
     out.append(items[k]);
   }
   if (trailing && !items.empty()) out.push_punct(separator);
-  return out;
 }
 
 }  // namespace mintlend::quote

@@ -110,6 +110,10 @@ void VariantInfo::write_path(TokenStream& out) const {
 }
 
 void VariantInfo::write_pattern(TokenStream& out) const {
+  // Its size is known: a struct of many fields does not grow its stream
+  // by doubling here, leaving the outgrown buffers behind.
+  const std::size_t per_field = kind == FieldKind::Named ? 5 : 3;
+  out.tokens.reserve_more((enum_name != nullptr ? 4 : 1) + (kind == FieldKind::None ? 0 : 1 + per_field * bindings.size()));
   write_variant(*this, out, [](const BindingInfo& binding, TokenStream& into) {
     into.push_ident("ref");
     into.push(quote::ident_token(binding.binding));

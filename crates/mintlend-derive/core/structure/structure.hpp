@@ -9,9 +9,9 @@
 
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "quote/quote.hpp"
 #include "syntax/data.hpp"
 
 namespace mintlend::structure {
@@ -19,35 +19,12 @@ namespace mintlend::structure {
 using tokens::Span;
 using tokens::TokenStream;
 
-// A callable borrowed for the length of one call that takes it. Holds no
-// copy of the callable, which must outlive the call (a lambda argument
-// does).
-template <class Signature>
-class CallableRef;
-
-template <class Result, class... Args>
-class CallableRef<Result(Args...)> {
- public:
-  template <class F>
-    requires(!std::is_same_v<F, CallableRef>)
-  CallableRef(const F& f)  // NOLINT(google-explicit-constructor)
-      : object_(&f), call_([](const void* object, Args... args) -> Result {
-          return (*static_cast<const F*>(object))(static_cast<Args>(args)...);
-        }) {}
-
-  Result operator()(Args... args) const { return call_(object_, static_cast<Args>(args)...); }
-
- private:
-  const void* object_;
-  Result (*call_)(const void*, Args...);
-};
-
 // What returns one part of the output for an `Arg`.
 template <class Arg>
-using TokensFor = CallableRef<TokenStream(const Arg&)>;
+using TokensFor = quote::CallableRef<TokenStream(const Arg&)>;
 // What writes one part of the output for an `Arg` at the end of a stream.
 template <class Arg>
-using WritesFor = CallableRef<void(const Arg&, TokenStream&)>;
+using WritesFor = quote::CallableRef<void(const Arg&, TokenStream&)>;
 
 // Building the view failed. `debug_form()` is the error as the abort message
 // shows it: `Error("message")`.

@@ -28,6 +28,8 @@ class List {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // How many more elements fit before the list moves to a new buffer.
+  std::size_t room() const { return owns_tail() ? capacity_ - size_ : 0; }
   const T* begin() const { return data_; }
   const T* end() const { return data_ + size_; }
   const T* data() const { return data_; }
@@ -98,6 +100,14 @@ class List {
   // Mutable access without the copy, for a list that this code built and
   // has not handed out yet (a group header patched after its contents).
   T& unshared_at(std::size_t i) { return data_[i]; }
+  // Moves the elements from `middle` on before those in [first, middle),
+  // in place, for such a list: what could be written only last is put in
+  // its place without a second list.
+  void rotate_unshared(std::size_t first, std::size_t middle) {
+    reverse_unshared(first, middle);
+    reverse_unshared(middle, size_);
+    reverse_unshared(first, size_);
+  }
 
  private:
   struct Header {
@@ -109,6 +119,13 @@ class List {
     return alignof(T) > sizeof(Header) ? alignof(T) : sizeof(Header);
   }
   bool owns_tail() const { return capacity_ != 0 && header()->used == size_; }
+  void reverse_unshared(std::size_t first, std::size_t last) {
+    for (; first + 1 < last; ++first, --last) {
+      T item = data_[first];
+      data_[first] = data_[last - 1];
+      data_[last - 1] = item;
+    }
+  }
   bool can_append(std::size_t n) const { return owns_tail() && size_ + n <= capacity_; }
 
   // Room for `extra` more elements, doubling the size so that appends

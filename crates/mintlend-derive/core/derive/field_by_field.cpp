@@ -8,6 +8,7 @@
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
+#include "tokens/arena.hpp"
 
 namespace mintlend::derive {
 
@@ -96,8 +97,8 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
 
   // The arms are written in place, the output's largest part; the where
-  // clause needs what they found, so it is written after them and then
-  // moved before them, where the template's empty hole marks its place.
+  // clause needs what they found, so it is made after them and inserted
+  // where the template's empty hole marks its place.
   BorrowBounds borrow_bounds;
   const syntax::Type source_self = source_item_type(inputs.input.ident, inputs.lifetime_count == 1, source_args);
   ParamMap params = inputs.param_map;
@@ -170,9 +171,14 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     }
   }
 
-  const std::size_t body_end = out.size();
-  predicates.write_terminated(out);
-  out.tokens.rotate_unshared(predicates_at, body_end);
+  // Joined in a scratch arena, as the copy inserted at the top level of
+  // the output is all that stays.
+  tokens::Arena& kept = tokens::current_arena();
+  tokens::ArenaScope scratch;
+  TokenStream where;
+  predicates.write_terminated(where);
+  tokens::UseArena keep(kept);
+  out.tokens.insert_unshared(predicates_at, where.tokens.data(), where.size());
   return out;
 }
 

@@ -100,13 +100,16 @@ class List {
   // Mutable access without the copy, for a list that this code built and
   // has not handed out yet (a group header patched after its contents).
   T& unshared_at(std::size_t i) { return data_[i]; }
-  // Moves the elements from `middle` on before those in [first, middle),
-  // in place, for such a list: what could be written only last is put in
-  // its place without a second list.
-  void rotate_unshared(std::size_t first, std::size_t middle) {
-    reverse_unshared(first, middle);
-    reverse_unshared(middle, size_);
-    reverse_unshared(first, size_);
+  // Inserts `count` elements from elsewhere before the element at `at`,
+  // for such a list: what can be made only last is put in its place, the
+  // elements after it moving up in place.
+  void insert_unshared(std::size_t at, const T* first, std::size_t count) {
+    if (count == 0) return;
+    if (!can_append(count)) grow_for(count);
+    std::memmove(static_cast<void*>(data_ + at + count), data_ + at, (size_ - at) * sizeof(T));
+    std::memcpy(static_cast<void*>(data_ + at), first, count * sizeof(T));
+    size_ += static_cast<std::uint32_t>(count);
+    header()->used += static_cast<std::uint32_t>(count);
   }
 
  private:
@@ -119,13 +122,6 @@ class List {
     return alignof(T) > sizeof(Header) ? alignof(T) : sizeof(Header);
   }
   bool owns_tail() const { return capacity_ != 0 && header()->used == size_; }
-  void reverse_unshared(std::size_t first, std::size_t last) {
-    for (; first + 1 < last; ++first, --last) {
-      T item = data_[first];
-      data_[first] = data_[last - 1];
-      data_[last - 1] = item;
-    }
-  }
   bool can_append(std::size_t n) const { return owns_tail() && size_ + n <= capacity_; }
 
   // Room for `extra` more elements, doubling the size so that appends

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The literal lexes back as one string literal token.
 TEST(CompileError, LiteralLexesAsOneToken) {
-  TokenStream lexed = lex(derive::string_literal("odd \"quote\" and \\ and `#[x]`"));
+  TokenStream lexed = lex(std::string(derive::string_literal("odd \"quote\" and \\ and `#[x]`")));
   ASSERT_EQ(lexed.size(), 1u);
   EXPECT_TRUE(lexed[0].is_literal());
 }

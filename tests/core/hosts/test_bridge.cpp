@@ -208,7 +208,7 @@ TEST(Bridge, EverySingleByteCorruptionIsHandled) {
       b[at] ^= flip;
       try {
         TokenStream s = decode_tokens(b, kSampleSpans);
-        EXPECT_EQ(encode_tokens(s), b) << "byte " << at;
+        EXPECT_EQ(Bytes(encode_tokens(s)), b) << "byte " << at;
       } catch (const BridgeError&) {
       }
     }
@@ -249,7 +249,7 @@ TEST(Bridge, RunDeriveStatuses) {
 
   Outcome ok = run_derive(input, kSampleSpans, &echo);
   EXPECT_EQ(ok.status, Status::Ok);
-  EXPECT_EQ(ok.bytes, input);
+  EXPECT_EQ(Bytes(ok.bytes), input);
 
   Outcome abort = run_derive(input, kSampleSpans, &aborts);
   EXPECT_EQ(abort.status, Status::Abort);
@@ -311,7 +311,7 @@ TEST(Bridge, Utf8Validation) {
                                          {"\xC3", false},
                                          {"\x80", false},
                                          {"\xFF", false}}) {
-    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size());
+    mintlend::hosts::ByteView bytes(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size());
     EXPECT_EQ(mintlend::hosts::is_valid_utf8(bytes), c.valid) << c.text;
   }
 }

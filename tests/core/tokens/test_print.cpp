@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text_output.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/print.hpp"
 
@@ -100,7 +101,8 @@ TEST(DisplayString, BuiltStreams) {
 }
 
 TEST(SpanString, Forms) {
-  std::vector<LineColumn> spans = {{1, 0}, {2, 5}, {3, 7}};
+  tokens::List<LineColumn> spans;
+  for (LineColumn at : {LineColumn{1, 0}, LineColumn{2, 5}, LineColumn{3, 7}}) spans.push_back(at);
   TokenStream s;
   s.push_ident("a", Span::input(0));
   s.push_ident("b", Span::call_site());

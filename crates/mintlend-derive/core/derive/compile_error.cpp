@@ -1,14 +1,13 @@
 #include "derive/compile_error.hpp"
 
-#include <cstdio>
 
 namespace mintlend::derive {
 
 using tokens::Delimiter;
 using tokens::Spacing;
 
-std::string string_literal(std::string_view text) {
-  std::string out;
+tokens::String string_literal(tokens::StringView text) {
+  tokens::String out;
   out.reserve(text.size() + 2);
   out += '"';
   for (char c : text) {
@@ -22,9 +21,11 @@ std::string string_literal(std::string_view text) {
       case '\0': out += "\\0"; break;
       default:
         if (byte < 0x20 || byte == 0x7f) {
-          char escape[12];
-          std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(byte));
-          out += escape;
+          static constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u{";
+          if (byte >= 0x10) out += kHex[byte >> 4];
+          out += kHex[byte & 0xF];
+          out += '}';
         } else {
           out += c;  // UTF-8 continuation bytes pass through unchanged
         }

@@ -1,7 +1,5 @@
 #include "derive/entry.hpp"
 
-#include <utility>
-#include <vector>
 
 #include "derive/compile_error.hpp"
 #include "derive/generator.hpp"
@@ -33,10 +31,14 @@ tokens::TokenStream unwrap_lifetime_fragments(const tokens::TokenStream& input) 
   if (!any) return input;
   tokens::TokenStream out;
   out.tokens.reserve(input.size());
-  std::vector<std::pair<std::size_t, std::size_t>> open;  // (input end, output handle)
+  struct Open {
+    std::size_t input_end;
+    std::size_t output_handle;
+  };
+  tokens::Vector<Open> open;
   for (std::size_t i = 0; i < input.size(); ++i) {
-    while (!open.empty() && open.back().first == i) {
-      out.close_group(open.back().second);
+    while (!open.empty() && open.back().input_end == i) {
+      out.close_group(open.back().output_handle);
       open.pop_back();
     }
     const tokens::Token& t = input[i];
@@ -48,7 +50,7 @@ tokens::TokenStream unwrap_lifetime_fragments(const tokens::TokenStream& input) 
     }
   }
   while (!open.empty()) {
-    out.close_group(open.back().second);
+    out.close_group(open.back().output_handle);
     open.pop_back();
   }
   return out;

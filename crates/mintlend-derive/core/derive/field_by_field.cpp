@@ -19,7 +19,7 @@ namespace {
 // The source item type, `Name<'ml_inner, A, B>` (`Name<'ml_inner,>` without
 // arguments, `Name<A, B>` without the lifetime): a node, as the rewriter of
 // the source side puts it in place of `Self`.
-syntax::Type source_item_type(const syntax::Ident& name, bool with_lifetime, const std::vector<syntax::Ident>& args) {
+syntax::Type source_item_type(const syntax::Ident& name, bool with_lifetime, const tokens::Vector<syntax::Ident>& args) {
   syntax::AngleBracketedArgs generics;
   generics.lt = tokens::Token::punct('<');
   generics.gt = tokens::Token::punct('>');
@@ -34,11 +34,11 @@ syntax::Type source_item_type(const syntax::Ident& name, bool with_lifetime, con
     syntax::TypePath arg_path;
     arg_path.path.segments.items.push_back(syntax::PathSegment{arg, {}});
     syntax::Ptr<syntax::Type> arg_type(syntax::Type{arg_path});
-    generics.args.items.push_back(syntax::GenericArgument{std::move(arg_type)});
+    generics.args.items.push_back(syntax::GenericArgument{arg_type});
   }
   syntax::TypePath path;
   path.path.segments.items.push_back(syntax::PathSegment{name, syntax::Ptr<syntax::AngleBracketedArgs>(generics)});
-  return syntax::Type{std::move(path)};
+  return syntax::Type{path};
 }
 
 const syntax::LifetimeParam* lifetime_param_of(const syntax::Generics& generics) {
@@ -59,7 +59,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     outer = kOuter.expand({});
     inner = kInner.expand({});
   }
-  std::vector<syntax::Ident> source_args = inputs.arg_names;
+  tokens::Vector<syntax::Ident> source_args = inputs.arg_names.copy();
   for (const syntax::Ident& param : inputs.param_names) {
     if (const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text)) {
       for (syntax::Ident& arg : source_args) {
@@ -125,9 +125,9 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
   // predicate that names the parameter implies it, any other parameter
   // gets the bound spelled out.
-  std::vector<bool> named(inputs.param_names.size(), false);
+  tokens::Vector<bool> named(inputs.param_names.size(), false);
   for (const BorrowBound& bound : borrow_bounds) {
-    for (const std::string& name : bound.named_params) {
+    for (tokens::Text name : bound.named_params) {
       for (std::size_t i = 0; i < inputs.param_names.size(); ++i) {
         if (inputs.param_names[i] == name) {
           named[i] = true;
@@ -148,7 +148,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
 
   WherePredicates predicates;
-  for (BorrowBound& bound : borrow_bounds) predicates.push_generated(std::move(bound.predicate));
+  for (BorrowBound& bound : borrow_bounds) predicates.push_generated(bound.predicate);
   static const quote::Template kOutlives("#param: 'ml");
   for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
     if (!named[k]) predicates.push_generated(kOutlives.expand({{"param", inputs.param_names[k]}}));

@@ -4,8 +4,6 @@
 // conversions need appended to `borrow_bounds`.
 #pragma once
 
-#include <string>
-#include <vector>
 
 #include "derive/param_map.hpp"
 #include "structure/structure.hpp"
@@ -14,16 +12,18 @@
 namespace mintlend::derive {
 
 // A where-clause predicate that a field's conversion needs, as written.
+// A field's conversion is made in a scratch arena: what of it lives in the
+// arena is copied out with it (write_field_conversion), member by member.
 struct BorrowBound {
   tokens::TokenStream predicate;
   // For a conversion predicate `TARGET: mintlend::MintLend<'ml, SOURCE>`,
   // the item's type parameters that TARGET or SOURCE names as types of
   // their own (`T` in `Vec<T>`, not in `T::Assoc`), each once: the
   // predicate implies that they outlive `'ml`. Empty for any other.
-  std::vector<std::string> named_params;
+  tokens::List<tokens::Text> named_params;
 };
 
-using BorrowBounds = std::vector<BorrowBound>;
+using BorrowBounds = tokens::Vector<BorrowBound>;
 
 // `PATTERN => { BODY }` for every variant, in order, nothing between arms.
 tokens::TokenStream variant_arms(const structure::VariantView& view, const ParamMap& param_map,

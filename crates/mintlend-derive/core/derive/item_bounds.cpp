@@ -30,7 +30,7 @@ namespace {
 using Bounds = syntax::Punctuated<syntax::TypeParamBound>;
 
 // The fresh lifetime that a higher-ranked bound quantifies over.
-constexpr std::string_view kAnyLifetime = "'ml_any";
+constexpr tokens::StringView kAnyLifetime = "'ml_any";
 
 // Token for token, spans and spacing aside.
 bool same_texts(const TokenStream& a, const TokenStream& b) {
@@ -76,7 +76,7 @@ bool is_relaxable(const syntax::Type& ty, const ParamMap& params) {
 }
 
 // `for<…, 'ml_any>`: the fresh lifetime added to `binder`, made if absent.
-void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder) {
+void bind_any_lifetime(tokens::Optional<syntax::BoundLifetimes>& binder) {
   if (!binder) {
     binder.emplace();
     binder->for_kw = Token::ident("for");
@@ -98,12 +98,12 @@ void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& par
 
 }  // namespace
 
-void WherePredicates::push_generated(TokenStream predicate) { predicates_.push_back(std::move(predicate)); }
+void WherePredicates::push_generated(TokenStream predicate) { predicates_.push_back(predicate); }
 
-void WherePredicates::push_restated(const std::optional<syntax::WherePredicate>& predicate) {
+void WherePredicates::push_restated(const tokens::Optional<syntax::WherePredicate>& predicate) {
   if (!predicate) return;
   TokenStream printed = syntax::to_tokens(*predicate);
-  if (!already_written(printed)) predicates_.push_back(std::move(printed));
+  if (!already_written(printed)) predicates_.push_back(printed);
 }
 
 void WherePredicates::note_declared(const syntax::TypeParam& param) {
@@ -115,7 +115,7 @@ void WherePredicates::note_declared(const syntax::TypeParam& param) {
     if (k > 0) printed.push_punct('+');
     syntax::print(param.bounds.items[k], printed);
   }
-  declared_.push_back(std::move(printed));
+  declared_.push_back(printed);
 }
 
 bool WherePredicates::already_written(const TokenStream& printed) const {
@@ -132,7 +132,7 @@ void WherePredicates::write_terminated(TokenStream& out) const { quote::join_int
 
 TokenStream WherePredicates::print_separated() const { return quote::join(predicates_, ','); }
 
-std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
+tokens::Optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
                                                         syntax::Fold& rewrite, const ParamMap& params,
                                                         bool keep_relaxed) {
   syntax::WherePredicate copy = predicate;
@@ -140,16 +140,16 @@ std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredi
     if (!keep_relaxed || !is_relaxable(*typed->bounded_ty, params)) {
       typed->bounds = kept_bounds(typed->bounds, [](const auto& bound) { return !is_relaxed_bound(bound); });
     }
-    if (typed->bounds.empty()) return std::nullopt;
+    if (typed->bounds.empty()) return tokens::none;
   } else {
     auto& lifetime = copy.node.as_Lifetime;
-    if (lifetime.bounds.empty()) return std::nullopt;
+    if (lifetime.bounds.empty()) return tokens::none;
   }
   rewrite.fold_where_predicate(copy);
   return copy;
 }
 
-std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
+tokens::Optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
                                                            const ParamMap& params) {
   // The bounds that make_higher_ranked wrote into the parameter list hold
   // for both sides already.
@@ -163,15 +163,15 @@ std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypePar
     if (is_relaxed_bound(bound)) return false;
     return !(higher_ranked && is_trait_bound(bound) && names_item_lifetime(bound, params));
   });
-  if (typed.bounds.empty()) return std::nullopt;
+  if (typed.bounds.empty()) return tokens::none;
   syntax::WherePredicate predicate{typed};
   rewrite.fold_where_predicate(predicate);
   return predicate;
 }
 
-std::optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
+tokens::Optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
                                                               syntax::Fold& rewrite) {
-  if (param.bounds.empty()) return std::nullopt;
+  if (param.bounds.empty()) return tokens::none;
   syntax::PredicateLifetime lifetime;
   lifetime.lifetime = param.lifetime;
   lifetime.colon = param.colon ? *param.colon : Token::punct(':');

@@ -7,7 +7,6 @@
 // return a fresh copy and leave their argument untouched.
 #pragma once
 
-#include <string_view>
 
 #include "derive/param_map.hpp"
 #include "syntax/fold.hpp"
@@ -18,7 +17,7 @@ namespace mintlend::derive {
 // its tokens carry the call-site span. The text must be in static storage
 // (the callers pass literals): the name views it, so that what is written
 // with it outlives the scratch arena it may be made in.
-syntax::Lifetime custom_lt(std::string_view text);
+syntax::Lifetime custom_lt(tokens::StringView text);
 
 // Writes the item's lifetime parameter (named in `params`) as `replacement`
 // wherever it is used; an item without one keeps every lifetime.

@@ -11,7 +11,7 @@
 // derive's token-writing rules: `::`, `=>`, `->` and `>>` are two puncts,
 // the first joint; a lifetime is a joint `'` and an identifier; every other
 // punct is alone. Templates are parsed once (keep them in function-local
-// statics) and a malformed template is a programming error (std::logic_error).
+// statics) and a malformed template is a programming error (tokens::InternalError).
 // A template outlives every expansion's arena: its source is copied into
 // storage of the templates' own that is never freed, and the texts of its
 // tokens view that copy, so what it writes stays valid whatever becomes of
@@ -20,20 +20,20 @@
 // expansion needs no memory but its output's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <string>
-#include <string_view>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
 #include "syntax/common.hpp"
+#include "tokens/error.hpp"
+#include "tokens/traits.hpp"
 
 namespace mintlend::quote {
 
 using tokens::Delimiter;
 using tokens::Spacing;
+using tokens::String;
+using tokens::StringView;
+using tokens::Vector;
 using tokens::Span;
 using tokens::Text;
 using tokens::Token;
@@ -49,7 +49,7 @@ template <class Result, class... Args>
 class CallableRef<Result(Args...)> {
  public:
   template <class F>
-    requires(!std::is_same_v<F, CallableRef> && std::is_invocable_r_v<Result, const F&, Args...>)
+    requires(!tokens::is_same<F, CallableRef> && requires(const F& f, Args... args) { f(static_cast<Args>(args)...); })
   CallableRef(const F& f)  // NOLINT(google-explicit-constructor)
       : object_(&f), call_([](const void* object, Args... args) -> Result {
           return (*static_cast<const F*>(object))(static_cast<Args>(args)...);
@@ -70,14 +70,14 @@ using WriteTokens = CallableRef<void(TokenStream&)>;
 // build apart and copy in (a large item's match arms); the writer must
 // outlive the expansion.
 struct Arg {
-  std::string_view name;
+  StringView name;
   TokenStream tokens;
   const WriteTokens* write = nullptr;
 
-  Arg(std::string_view hole, TokenStream value) : name(hole), tokens(std::move(value)) {}
-  Arg(std::string_view hole, const syntax::Ident& ident);
-  Arg(std::string_view hole, const syntax::Lifetime& lifetime);
-  Arg(std::string_view hole, const WriteTokens& writer) : name(hole), write(&writer) {}
+  Arg(StringView hole, TokenStream value) : name(hole), tokens(value) {}
+  Arg(StringView hole, const syntax::Ident& ident);
+  Arg(StringView hole, const syntax::Lifetime& lifetime);
+  Arg(StringView hole, const WriteTokens& writer) : name(hole), write(&writer) {}
 };
 
 class Template {
@@ -85,14 +85,31 @@ class Template {
   static constexpr std::size_t kMaxHoles = 16;
   static constexpr std::size_t kMaxDepth = 16;
 
-  explicit Template(std::string_view source);
+  explicit Template(StringView source);
 
-  TokenStream expand(std::initializer_list<Arg> args) const;
+  // The arguments come as a braced list, `{{"name", value}, ...}`, or
+  // `{}` for a template without holes.
+  struct NoArgs {};
+  template <std::size_t N>
+  TokenStream expand(const Arg (&args)[N]) const {
+    TokenStream out;
+    expand_into(out, args, N);
+    return out;
+  }
+  TokenStream expand(NoArgs /*none*/) const {
+    TokenStream out;
+    expand_into(out, nullptr, 0);
+    return out;
+  }
   // Appends the expansion to `out`.
-  void expand_into(TokenStream& out, std::initializer_list<Arg> args) const;
+  template <std::size_t N>
+  void expand_into(TokenStream& out, const Arg (&args)[N]) const {
+    expand_into(out, args, N);
+  }
+  void expand_into(TokenStream& out, const Arg* args, std::size_t count) const;
 
   // The hole names in order of first appearance (for tests).
-  const std::vector<std::string>& holes() const { return holes_; }
+  const Vector<Text>& holes() const { return holes_; }
 
  private:
   // An expansion writes the template's tokens a run at a time: the
@@ -106,10 +123,10 @@ class Template {
   };
   void push_token(const Token& token);
 
-  std::vector<Op> ops_;
-  std::vector<Token> tokens_;
-  std::vector<std::string> holes_;
-  std::vector<std::uint32_t> hole_uses_;  // how often each hole occurs
+  Vector<Op> ops_;
+  Vector<Token> tokens_;
+  Vector<Text> holes_;  // views of the template's source
+  Vector<std::uint32_t> hole_uses_;  // how often each hole occurs
   std::size_t own_tokens_ = 0;            // the tokens the template writes itself, groups included
 };
 
@@ -122,12 +139,12 @@ inline Token ident_token(const syntax::Ident& id) { return Token::ident(id.text,
 // `'name` at the call site; `name` without the apostrophe.
 void push_lifetime(TokenStream& out, Text name, Span span = Span::call_site());
 // A multi-character operator (`::`, `=>`): all puncts but the last joint.
-void push_op(TokenStream& out, std::string_view op, Span span = Span::call_site());
+void push_op(TokenStream& out, StringView op, Span span = Span::call_site());
 
 // The streams joined by `separator` (a single punct at the call site),
 // between entries only; with `trailing`, after every entry.
-TokenStream join(const std::vector<TokenStream>& items, char separator, bool trailing = false);
+TokenStream join(const Vector<TokenStream>& items, char separator, bool trailing = false);
 // The same written at the end of `out`.
-void join_into(TokenStream& out, const std::vector<TokenStream>& items, char separator, bool trailing = false);
+void join_into(TokenStream& out, const Vector<TokenStream>& items, char separator, bool trailing = false);
 
 }  // namespace mintlend::quote

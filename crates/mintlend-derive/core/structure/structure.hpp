@@ -7,16 +7,17 @@
 // outlive it.
 #pragma once
 
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 #include "quote/quote.hpp"
 #include "syntax/data.hpp"
+#include "tokens/error.hpp"
+#include "tokens/string.hpp"
+#include "tokens/traits.hpp"
 
 namespace mintlend::structure {
 
 using tokens::Span;
+using tokens::String;
 using tokens::TokenStream;
 
 // What returns one part of the output for an `Arg`.
@@ -28,10 +29,10 @@ using WritesFor = quote::CallableRef<void(const Arg&, TokenStream&)>;
 
 // Building the view failed. `debug_form()` is the error as the abort message
 // shows it: `Error("message")`.
-class StructureError : public std::runtime_error {
+class StructureError : public tokens::Error {
  public:
-  explicit StructureError(const std::string& message) : std::runtime_error(message) {}
-  std::string debug_form() const;
+  using tokens::Error::Error;
+  String debug_form() const;
 };
 
 enum class FieldKind : std::uint8_t { Named, Positional, None };
@@ -54,7 +55,8 @@ struct VariantInfo {
   const syntax::Ident* enum_name = nullptr;  // absent for a struct
   const syntax::Ident* name = nullptr;       // the variant's (or struct's) name
   FieldKind kind = FieldKind::None;
-  std::vector<BindingInfo> bindings;
+  // A slice of the view's one list of bindings.
+  tokens::List<BindingInfo> bindings;
 
   // `Name` or `Enum::Variant`: input identifiers, a call-site `::`.
   TokenStream path() const;
@@ -71,8 +73,9 @@ struct VariantInfo {
   void write_construction(TokenStream& out, WritesFor<BindingInfo> field_value) const;
 };
 
+// In the current arena, as the tree it views.
 struct VariantView {
-  std::vector<VariantInfo> variants;
+  tokens::List<VariantInfo> variants;
 
   // Throws StructureError for a union.
   static VariantView build(const syntax::DeriveInput& input);
@@ -84,7 +87,7 @@ struct VariantView {
 };
 
 // The text `__binding_N`.
-std::string binding_name(std::size_t index);
+String binding_name(std::size_t index);
 // The same as a token text: for the first fields, from a table made once,
 // otherwise copied into the current arena.
 tokens::Text binding_text(std::size_t index);

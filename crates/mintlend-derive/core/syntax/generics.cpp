@@ -58,7 +58,7 @@ bool peek_bound_start(const Cursor& c) {
   return false;
 }
 
-TraitBound parse_trait_bound(Cursor& c, std::optional<BoundLifetimes> binder) {
+TraitBound parse_trait_bound(Cursor& c, Optional<BoundLifetimes> binder) {
   TraitBound bound;
   bound.lifetimes = binder;
   if (!bound.lifetimes && c.peek_ident("for")) bound.lifetimes = parse_bound_lifetimes(c);
@@ -110,13 +110,13 @@ TypeParamBound parse_type_param_bound(Cursor& c) {
   } else if (const Token* t = c.peek(); t && t->is_group(Delimiter::Parenthesis)) {
     GroupToken paren{t->delimiter, t->span};
     Cursor inner = c.enter_group();
-    TraitBound trait = parse_trait_bound(inner, std::nullopt);
+    TraitBound trait = parse_trait_bound(inner, none);
     expect_end(inner);
     trait.paren = paren;
     bound.node = trait;
   } else {
     if (!peek_bound_start(c)) fail_expected(c, "bound");
-    bound.node = parse_trait_bound(c, std::nullopt);
+    bound.node = parse_trait_bound(c, none);
   }
   return bound;
 }
@@ -234,8 +234,8 @@ WherePredicate parse_where_predicate_node(Cursor& c) {
   return pred;
 }
 
-std::optional<WhereClause> parse_where_clause(Cursor& c) {
-  if (!c.peek_ident("where")) return std::nullopt;
+Optional<WhereClause> parse_where_clause(Cursor& c) {
+  if (!c.peek_ident("where")) return none;
   WhereClause clause;
   clause.where_kw = c.next();
   while (!c.eof() && !c.peek_group(Delimiter::Brace) && !c.peek_punct(';') && !c.peek_punct('=')) {

@@ -41,7 +41,7 @@ bool peek_dyn_trait_object(const Cursor& c) {
   return peek_bound_start(after);
 }
 
-TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
+TypeBareFn parse_bare_fn(Cursor& c, Optional<BoundLifetimes> lifetimes) {
   TypeBareFn f;
   if (lifetimes) f.lifetimes = Ptr<BoundLifetimes>(*lifetimes);
   if (c.peek_ident("unsafe")) f.unsafe_kw = c.next();
@@ -58,8 +58,8 @@ TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
   Cursor inner = c.enter_group();
   while (!inner.eof()) {
     List<Attribute> attrs = parse_outer_attributes(inner);
-    std::optional<Ident> name;
-    std::optional<Token> colon;
+    Optional<Ident> name;
+    Optional<Token> colon;
     const Token* t = inner.peek();
     const Token* after = inner.peek(1);
     if (t && t->is_ident() && after && after->is_punct(':') && !(after->is_joint() && inner.peek_punct(':', 2))) {
@@ -196,7 +196,7 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     return ty;
   }
   if (peek_bare_fn_start(c)) {
-    ty.node = Ptr<TypeBareFn>(parse_bare_fn(c, std::nullopt));
+    ty.node = Ptr<TypeBareFn>(parse_bare_fn(c, none));
     return ty;
   }
   if (t->is_ident("for")) {
@@ -255,7 +255,7 @@ Type parse_type_after_path(Cursor& c, Path path, bool allow_plus) {
       ty.node = object;
       return ty;
     }
-    ty.node = TypePath{std::nullopt, path};
+    ty.node = TypePath{none, path};
     return ty;
   }
 }

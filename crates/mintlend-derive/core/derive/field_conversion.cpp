@@ -244,6 +244,7 @@ TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding
 template <class T>
 tokens::List<T> copy_of(const tokens::List<T>& list) {
   tokens::List<T> copy;
+  if (list.empty()) return copy;
   copy.reserve(list.size());
   copy.append(list);
   return copy;

@@ -294,6 +294,63 @@ TEST(Expand, ElevenPositionalFieldsThenANewVariantStartsAgain) {
   EXPECT_TRUE(same_tokens(out, expected));
 }
 
+// A large item's output is written in one stream grown toward its
+// projected size, each field converted in a scratch arena, and the where
+// clause inserted before the arms once they are written: every field of a
+// wide struct (bindings past the names made once), every variant of a long
+// enum keeps its predicate and its arm, in order.
+TEST(Expand, LargeItemsKeepEveryPredicateAndArmInOrder) {
+  struct Shape {
+    std::size_t variants;  // 0: a struct of named fields
+    std::size_t fields;
+  };
+  for (const Shape shape : {Shape{0, 70}, Shape{0, 1}, Shape{300, 2}, Shape{40, 9}, Shape{3, 0}}) {
+    SCOPED_TRACE(std::to_string(shape.variants) + " variants, " + std::to_string(shape.fields) + " fields");
+    const bool is_struct = shape.variants == 0;
+    const std::string type = is_struct ? "S" : "E";
+    std::string item = (is_struct ? "struct S<'a, T> { " : "enum E<'a, T> { ");
+    std::string predicates;
+    std::string arms;
+    for (std::size_t v = 0; v < (is_struct ? 1 : shape.variants); ++v) {
+      const std::string path = is_struct ? "S" : "E::V" + std::to_string(v);
+      std::string fields;
+      std::string pattern;
+      std::string construction;
+      for (std::size_t k = 0; k < shape.fields; ++k) {
+        const std::string name = is_struct ? "f" + std::to_string(k) + ": " : "";
+        const std::string binding = "__binding_" + std::to_string(k);
+        fields += name + (k % 2 == 0 ? "&'a T, " : "u8, ");
+        pattern += name + "ref " + binding + ", ";
+        if (k % 2 == 0) {
+          predicates += "&'ml T: mintlend::MintLend<'ml, &'ml_inner T>, ";
+          construction += name + "<&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(" + binding + "), ";
+        } else {
+          construction += name + "*" + binding + ", ";
+        }
+      }
+      const char* open = is_struct ? " { " : "(";
+      const char* close = is_struct ? "}" : ")";
+      if (is_struct) {
+        item += fields;
+      } else {
+        item += "V" + std::to_string(v) + (shape.fields == 0 ? std::string() : "(" + fields + ")") + ", ";
+      }
+      if (shape.fields == 0) {
+        arms += path + " => { " + path + " } ";
+      } else {
+        arms += path + open + pattern + close + " => { " + path + open + construction + close + " } ";
+      }
+    }
+    item += "}";
+    // A parameter that no field's predicate names must outlive 'ml.
+    if (predicates.empty()) predicates = "T: 'ml, ";
+    const std::string expected = "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, " + type + "<'ml_inner, T>> for " +
+                                 type + "<'ml, T> where " + predicates + "{ fn mint_lend(this: &'ml " + type +
+                                 "<'ml_inner, T>) -> Self { match *this { " + arms + "} } }";
+    EXPECT_TRUE(same_tokens(derive::ml_derive(lex(item)), expected)) << item;
+  }
+}
+
 // A clone-marked `Vec<T>` adds no conversion predicate; `T`, then named by
 // no field predicate, must still outlive `'ml`.
 // A cloned field that mentions a parameter needs its type to be `Clone`:

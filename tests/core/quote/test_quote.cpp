@@ -134,6 +134,25 @@ TEST(Quote, ExpandIntoAppendsAfterWhatTheStreamHolds) {
   }
 }
 
+// A hole whose value a callback writes: called once a use, where the hole
+// is, inside the groups around it, and what follows in the template comes
+// after what it wrote, whatever it made the stream grow to.
+TEST(Quote, WrittenHoleIsWrittenInPlace) {
+  Template t("f(#w) [#x, g { #w }]");
+  TokenStream x;
+  x.push_ident("y", Span::input(1));
+  int calls = 0;
+  auto write = [&](TokenStream& out) {
+    ++calls;
+    for (int k = 0; k < 100; ++k) out.push_ident("w");
+  };
+  TokenStream out = t.expand({{"w", write}, {"x", x}});
+  EXPECT_EQ(calls, 2);
+  const std::string ws = shape(TokenStream{out.tokens.slice(2, 100)});
+  EXPECT_EQ(shape(out), "f ( " + ws + " ) [ y , g { " + ws + " } ]");
+  EXPECT_EQ(ws.size(), 100u * 2 - 1);
+}
+
 TEST(Quote, MisuseIsAProgrammingError) {
   EXPECT_THROW(Template("( ]"), tokens::InternalError);
   EXPECT_THROW(Template("{"), tokens::InternalError);

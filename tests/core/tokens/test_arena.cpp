@@ -397,6 +397,50 @@ TEST(List, ReserveAppendAndCompare) {
   EXPECT_EQ(pairs[0].a, 1);
 }
 
+// Reserving a little more again and again, as a template expanded at the
+// end of a stream does, grows the list as appends do: it moves a few
+// times, not once a reservation; room says what fits in place, and a copy
+// (which may not append in place) has none.
+TEST(List, ReservingMoreGrowsLikeAppendsAndRoomSaysWhatFits) {
+  List<int> list;
+  EXPECT_EQ(list.room(), 0u);
+  std::size_t moves = 0;
+  const int* at = nullptr;
+  for (int i = 0; i < 10'000; ++i) {
+    list.reserve_more(3);
+    EXPECT_GE(list.room(), 3u);
+    if (list.data() != at) ++moves;
+    at = list.data();
+    for (int k = 0; k < 3; ++k) list.push_back(i);
+    EXPECT_EQ(list.data(), at) << "the reserved room is used in place";
+  }
+  EXPECT_LE(moves, 20u);
+  EXPECT_EQ(list.size(), 30'000u);
+  EXPECT_EQ(list[29'999], 9'999);
+  List<int> copy = list.slice(0, 10);
+  EXPECT_EQ(copy.room(), 0u);
+}
+
+// Inserting into a list this code owns, at the front, the middle and the
+// end, with and without room to spare.
+TEST(List, InsertUnsharedMovesTheRestUp) {
+  const int inserted[] = {-1, -2, -3};
+  for (std::size_t at : {0u, 2u, 5u}) {
+    for (std::size_t room : {0u, 8u}) {
+      List<int> list;
+      list.reserve(5 + room);
+      for (int i = 0; i < 5; ++i) list.push_back(i);
+      list.insert_unshared(at, inserted, 3);
+      std::vector<int> expected = {0, 1, 2, 3, 4};
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), {-1, -2, -3});
+      EXPECT_EQ(std::vector<int>(list.begin(), list.end()), expected) << at << ", room " << room;
+      list.push_back(9);
+      EXPECT_EQ(list.back(), 9);
+      EXPECT_EQ(list.size(), 9u);
+    }
+  }
+}
+
 TEST(List, OverAlignedElementsAreAligned) {
   struct alignas(16) Wide {
     std::uint8_t byte;

@@ -8,6 +8,7 @@
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
+#include "tokens/arena.hpp"
 
 namespace mintlend::derive {
 
@@ -60,47 +61,14 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     inner = kWithComma.expand({{"lifetime", own.source}});
   }
   tokens::Vector<syntax::Ident> source_args = inputs.arg_names.copy();
+  tokens::Vector<syntax::Ident> companions;
   for (const syntax::Ident& param : inputs.param_names) {
     if (const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text)) {
       for (syntax::Ident& arg : source_args) {
         if (arg == param) arg = *fresh;
       }
+      companions.push_back(*fresh);
     }
-  }
-
-  BorrowBounds borrow_bounds;
-  const syntax::Type source_self =
-      item_type(inputs.input.ident, inputs.lifetime_count == 1 ? &own.source : nullptr, source_args);
-  ParamMap params = inputs.param_map;
-  params.set_source_self(&source_self);
-  const TokenStream arms = variant_arms(inputs.view, params, borrow_bounds);
-
-  // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
-  // predicate that names the parameter implies it, any other parameter
-  // gets the bound spelled out.
-  tokens::Vector<bool> named(inputs.param_names.size(), false);
-  for (const BorrowBound& bound : borrow_bounds) {
-    for (tokens::Text name : bound.named_params) {
-      for (std::size_t i = 0; i < inputs.param_names.size(); ++i) {
-        if (inputs.param_names[i] == name) {
-          named[i] = true;
-          break;
-        }
-      }
-    }
-  }
-
-  // Each may-borrow parameter: its companion stands in the source type's
-  // arguments, is declared after the item's parameters, and must convert
-  // into the parameter it stands for.
-  static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<#ml_inner, #param>");
-  tokens::Vector<syntax::Ident> companions;
-  for (const syntax::Ident& param : inputs.param_names) {
-    const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
-    if (fresh == nullptr) continue;
-    borrow_bounds.push_back(BorrowBound{
-        kCompanionBound.expand({{"fresh", *fresh}, {"ml_inner", own.source}, {"param", param}}), {}, {}});
-    companions.push_back(*fresh);
   }
 
   // The item's own bounds, once for each side: the implementing type names
@@ -132,6 +100,68 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
         implementing_side.fold_type_param_bound(bounds[k]);
       }
     }
+  }
+
+  // The companions come after the item's parameters, so after a `,`.
+  TokenStream param_list = impl_param_list(inputs.impl_params);
+  for (const syntax::Ident& fresh : companions) {
+    param_list.push_punct(',');
+    param_list.push(quote::ident_token(fresh));
+  }
+
+  // The arms are written in place, the output's largest part; the where
+  // clause needs what they found, so it is made after them and inserted
+  // where the template's empty hole marks its place.
+  BorrowBounds borrow_bounds;
+  const syntax::Type source_self =
+      item_type(inputs.input.ident, inputs.lifetime_count == 1 ? &own.source : nullptr, source_args);
+  ParamMap params = inputs.param_map;
+  params.set_source_self(&source_self);
+  std::size_t predicates_at = 0;
+  const auto mark_predicates = [&](TokenStream& out) { predicates_at = out.size(); };
+  const auto write_arms = [&](TokenStream& out) { write_variant_arms(inputs.view, params, borrow_bounds, out); };
+  static const quote::Template kImpl(
+      "impl<#ml, #ml_inner, #params> mintlend::MintLend<#ml, #name<#inner #source_args>>"
+      "for #name<#outer #args> where #predicates {"
+      "  fn mint_lend(this: &#ml #name<#inner #source_args>) -> Self {"
+      "    match *this { #arms }"
+      "  }"
+      "}");
+  TokenStream out = kImpl.expand({{"ml", own.borrow},
+                                  {"ml_inner", own.source},
+                                  {"params", param_list},
+                                  {"name", inputs.input.ident},
+                                  {"inner", inner},
+                                  {"source_args", ident_list(source_args)},
+                                  {"outer", outer},
+                                  {"args", ident_list(inputs.arg_names)},
+                                  {"predicates", mark_predicates},
+                                  {"arms", write_arms}});
+
+  // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
+  // predicate that names the parameter implies it, any other parameter
+  // gets the bound spelled out.
+  tokens::Vector<bool> named(inputs.param_names.size(), false);
+  for (const BorrowBound& bound : borrow_bounds) {
+    for (tokens::Text name : bound.named_params) {
+      for (std::size_t i = 0; i < inputs.param_names.size(); ++i) {
+        if (inputs.param_names[i] == name) {
+          named[i] = true;
+          break;
+        }
+      }
+    }
+  }
+
+  // Each may-borrow parameter: its companion stands in the source type's
+  // arguments, is declared after the item's parameters, and must convert
+  // into the parameter it stands for.
+  static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<#ml_inner, #param>");
+  for (const syntax::Ident& param : inputs.param_names) {
+    const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
+    if (fresh == nullptr) continue;
+    borrow_bounds.push_back(BorrowBound{
+        kCompanionBound.expand({{"fresh", *fresh}, {"ml_inner", own.source}, {"param", param}}), {}, {}});
   }
 
   WherePredicates predicates;
@@ -177,29 +207,15 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     }
   }
 
-  // The companions come after the item's parameters, so after a `,`.
-  TokenStream param_list = impl_param_list(inputs.impl_params);
-  for (const syntax::Ident& fresh : companions) {
-    param_list.push_punct(',');
-    param_list.push(quote::ident_token(fresh));
-  }
-  static const quote::Template kImpl(
-      "impl<#ml, #ml_inner, #params> mintlend::MintLend<#ml, #name<#inner #source_args>>"
-      "for #name<#outer #args> where #predicates {"
-      "  fn mint_lend(this: &#ml #name<#inner #source_args>) -> Self {"
-      "    match *this { #arms }"
-      "  }"
-      "}");
-  return kImpl.expand({{"ml", own.borrow},
-                       {"ml_inner", own.source},
-                       {"params", param_list},
-                       {"name", inputs.input.ident},
-                       {"inner", inner},
-                       {"source_args", ident_list(source_args)},
-                       {"outer", outer},
-                       {"args", ident_list(inputs.arg_names)},
-                       {"predicates", predicates.print_terminated()},
-                       {"arms", arms}});
+  // Joined in a scratch arena, as the copy inserted at the top level of
+  // the output is all that stays.
+  tokens::Arena& kept = tokens::current_arena();
+  tokens::ArenaScope scratch;
+  TokenStream where;
+  predicates.write_terminated(where);
+  tokens::UseArena keep(kept);
+  out.tokens.insert_unshared(predicates_at, where.tokens.data(), where.size());
+  return out;
 }
 
 }  // namespace mintlend::derive

@@ -7,6 +7,7 @@
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
 #include "syntax/visit.hpp"
+#include "tokens/arena.hpp"
 
 namespace mintlend::derive {
 
@@ -290,12 +291,8 @@ TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
   return tokens;
 }
 
-}  // namespace
-
-TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
-                          const ParamMap& param_map, BorrowBounds& borrow_bounds) {
-  const syntax::Ident binding{structure::binding_text(index), Span::call_site()};
-
+TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding, const syntax::Ident& item_name,
+                        const ParamMap& param_map, BorrowBounds& borrow_bounds) {
   if (has_attr(field.attrs, "clone")) {
     // Without a bound, a parameter's field would clone the reference to it.
     if (check_type_for_parameters(field.ty, param_map).saw_type_param) {
@@ -333,21 +330,130 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
   return located_at_type(kCopy.expand({{"binding", binding}}), field);
 }
 
+// The list's elements in a list of their own, of their size, in the
+// current arena.
+template <class T>
+tokens::List<T> copy_of(const tokens::List<T>& list) {
+  tokens::List<T> copy;
+  if (list.empty()) return copy;
+  copy.reserve(list.size());
+  copy.append(list);
+  return copy;
+}
+
+}  // namespace
+
+void write_field_conversion(const syntax::Field& field, const syntax::Ident& binding, const syntax::Ident& item_name,
+                            const ParamMap& param_map, BorrowBounds& borrow_bounds, TokenStream& out) {
+  // The rewritten types and their tokens, several times the size of what
+  // is kept, are made in a scratch arena that goes once the field is
+  // written (the next field reuses its memory); the value and the
+  // predicates are copied into the arena that was current. Every text they
+  // view is the input's or static.
+  tokens::Arena& kept = tokens::current_arena();
+  const std::size_t first_bound = borrow_bounds.size();
+  tokens::ArenaScope scratch;
+  const TokenStream value = field_value(field, binding, item_name, param_map, borrow_bounds);
+  tokens::UseArena keep(kept);
+  out.append(value);
+  for (std::size_t k = first_bound; k < borrow_bounds.size(); ++k) {
+    borrow_bounds[k].predicate.tokens = copy_of(borrow_bounds[k].predicate.tokens);
+    borrow_bounds[k].named_params = copy_of(borrow_bounds[k].named_params);
+    borrow_bounds[k].companions_at_borrow = copy_of(borrow_bounds[k].companions_at_borrow);
+  }
+}
+
+TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
+                          const ParamMap& param_map, BorrowBounds& borrow_bounds) {
+  TokenStream out;
+  write_field_conversion(field, syntax::Ident{structure::binding_text(index), Span::call_site()}, item_name,
+                         param_map, borrow_bounds, out);
+  return out;
+}
+
 TokenStream variant_pattern(const structure::VariantInfo& variant) { return variant.pattern(); }
+
+namespace {
+
+// The arms of a large item go into one stream. Grown by doubling, it would
+// leave outgrown buffers of about its final size behind in the arena, and
+// could lack the room for the where clause, which goes in after the arms
+// (see field_by_field.cpp) and would make it move once more. So whenever
+// it is about to run out of room, it grows to what the fields written so
+// far project for all of them, their predicates included, and an eighth
+// more (at most sixteen times its size at once, should the first fields
+// be the largest by far).
+class ArmsRoom {
+ public:
+  ArmsRoom(const structure::VariantView& view, const BorrowBounds& bounds) : counted_bounds_(bounds.size()) {
+    for (const structure::VariantInfo& variant : view.variants) {
+      units_ += variant.bindings.empty() ? 1 : variant.bindings.size();
+    }
+  }
+
+  // Before the next field, or a variant without fields, is written (the
+  // first variant's pattern comes before, and a struct's is as large as
+  // its fields: what is measured starts here).
+  void before_next(TokenStream& out, const BorrowBounds& bounds) {
+    for (; counted_bounds_ < bounds.size(); ++counted_bounds_) {
+      predicate_tokens_ += bounds[counted_bounds_].predicate.size() + 1;  // and its comma
+    }
+    if (done_ == 0) start_ = out.size();
+    if (done_ != 0) {
+      const std::size_t per_unit = (out.size() - start_ + predicate_tokens_) / done_ + 1;
+      if (out.tokens.room() < per_unit + predicate_tokens_) {
+        std::size_t rest = per_unit * (units_ - done_);
+        rest = rest + rest / 8 < kMaxGrowth * out.size() ? rest + rest / 8 : kMaxGrowth * out.size();
+        out.tokens.reserve_more(predicate_tokens_ + rest + kSlack);
+      }
+    }
+    ++done_;
+  }
+
+ private:
+  static constexpr std::size_t kMaxGrowth = 16;
+  // For the predicates that do not come from fields (a few a parameter).
+  static constexpr std::size_t kSlack = 256;
+
+  std::size_t start_ = 0;
+  std::size_t counted_bounds_;
+  std::size_t units_ = 0;
+  std::size_t done_ = 0;
+  std::size_t predicate_tokens_ = 0;
+};
+
+void write_variant_construction(const structure::VariantInfo& variant, const ParamMap& param_map,
+                                BorrowBounds& borrow_bounds, TokenStream& out, ArmsRoom* room) {
+  const syntax::Ident& item_name = variant.enum_name != nullptr ? *variant.enum_name : *variant.name;
+  if (room != nullptr && variant.bindings.empty()) room->before_next(out, borrow_bounds);
+  variant.write_construction(out, [&](const structure::BindingInfo& binding, TokenStream& into) {
+    if (room != nullptr) room->before_next(into, borrow_bounds);
+    write_field_conversion(*binding.field, binding.expr_binding(), item_name, param_map, borrow_bounds, into);
+  });
+}
+
+}  // namespace
 
 TokenStream variant_construction(const structure::VariantInfo& variant, const ParamMap& param_map,
                                  BorrowBounds& borrow_bounds) {
-  const syntax::Ident& item_name = variant.enum_name != nullptr ? *variant.enum_name : *variant.name;
-  return variant.construct([&](const structure::BindingInfo& binding) {
-    return convert_field(*binding.field, binding.index, item_name, param_map, borrow_bounds);
+  TokenStream out;
+  write_variant_construction(variant, param_map, borrow_bounds, out, nullptr);
+  return out;
+}
+
+void write_variant_arms(const structure::VariantView& view, const ParamMap& param_map, BorrowBounds& borrow_bounds,
+                        TokenStream& out) {
+  ArmsRoom room(view, borrow_bounds);
+  view.write_arms(out, [&](const structure::VariantInfo& variant, TokenStream& into) {
+    write_variant_construction(variant, param_map, borrow_bounds, into, &room);
   });
 }
 
 TokenStream variant_arms(const structure::VariantView& view, const ParamMap& param_map,
                          BorrowBounds& borrow_bounds) {
-  return view.each_variant([&](const structure::VariantInfo& variant) {
-    return variant_construction(variant, param_map, borrow_bounds);
-  });
+  TokenStream out;
+  write_variant_arms(view, param_map, borrow_bounds, out);
+  return out;
 }
 
 }  // namespace mintlend::derive

@@ -12,6 +12,8 @@
 namespace mintlend::derive {
 
 // A where-clause predicate that a field's conversion needs, as written.
+// A field's conversion is made in a scratch arena: what of it lives in the
+// arena is copied out with it (write_field_conversion), member by member.
 struct BorrowBound {
   tokens::TokenStream predicate;
   // For a conversion predicate `TARGET: mintlend::MintLend<'ml, SOURCE>`,
@@ -30,6 +32,9 @@ using BorrowBounds = tokens::Vector<BorrowBound>;
 // `PATTERN => { BODY }` for every variant, in order, nothing between arms.
 tokens::TokenStream variant_arms(const structure::VariantView& view, const ParamMap& param_map,
                                  BorrowBounds& borrow_bounds);
+// The same, written at the end of `out`.
+void write_variant_arms(const structure::VariantView& view, const ParamMap& param_map, BorrowBounds& borrow_bounds,
+                        tokens::TokenStream& out);
 
 // The arm's pattern: every field bound by `ref __binding_N`.
 tokens::TokenStream variant_pattern(const structure::VariantInfo& variant);
@@ -44,5 +49,8 @@ tokens::TokenStream variant_construction(const structure::VariantInfo& variant, 
 // does not require the implementation being written.
 tokens::TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
                                   const ParamMap& param_map, BorrowBounds& borrow_bounds);
+// The same written at the end of `out`, the field bound to `binding`.
+void write_field_conversion(const syntax::Field& field, const syntax::Ident& binding, const syntax::Ident& item_name,
+                            const ParamMap& param_map, BorrowBounds& borrow_bounds, tokens::TokenStream& out);
 
 }  // namespace mintlend::derive

@@ -158,7 +158,7 @@ bool WherePredicates::already_written(const TokenStream& key) const {
   return false;
 }
 
-TokenStream WherePredicates::print_terminated() const { return quote::join(predicates_, ',', true); }
+void WherePredicates::write_terminated(TokenStream& out) const { quote::join_into(out, predicates_, ',', true); }
 
 TokenStream WherePredicates::print_separated() const { return quote::join(predicates_, ','); }
 

@@ -34,8 +34,9 @@ class WherePredicates {
 
   const tokens::Vector<tokens::TokenStream>& predicates() const { return predicates_; }
 
-  // Every predicate followed by `,` (the field-by-field form).
-  tokens::TokenStream print_terminated() const;
+  // Every predicate followed by `,` (the field-by-field form), written at
+  // the end of `out`.
+  void write_terminated(tokens::TokenStream& out) const;
   // `,` between predicates only (the copy-or-clone form).
   tokens::TokenStream print_separated() const;
 

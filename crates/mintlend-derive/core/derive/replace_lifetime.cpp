@@ -15,7 +15,7 @@ Lifetime custom_lt(tokens::StringView text) {
   if (!text.empty() && text.front() == '\'') text.remove_prefix(1);
   Lifetime lifetime;
   lifetime.apostrophe = Token::punct('\'', Spacing::Joint, Span::call_site());
-  lifetime.name = syntax::Ident{tokens::Text::copy(text), Span::call_site()};
+  lifetime.name = syntax::Ident{tokens::Text::unowned(text), Span::call_site()};
   return lifetime;
 }
 

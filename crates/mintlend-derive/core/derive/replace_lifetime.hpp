@@ -14,7 +14,9 @@
 namespace mintlend::derive {
 
 // A lifetime from its source text, apostrophe included ("'ml"). Both of
-// its tokens carry the call-site span.
+// its tokens carry the call-site span. The text must be in static storage
+// (the callers pass literals): the name views it, so that what is written
+// with it outlives the scratch arena it may be made in.
 syntax::Lifetime custom_lt(tokens::StringView text);
 
 // Writes the item's lifetime parameter (named in `params`) as `replacement`

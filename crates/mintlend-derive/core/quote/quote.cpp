@@ -173,7 +173,7 @@ void Template::push_token(const Token& token) {
 
 void Template::expand_into(TokenStream& out, const Arg* args, std::size_t count) const {
   // Resolve each hole to its argument once, before writing anything.
-  const TokenStream* values[kMaxHoles] = {};
+  const Arg* values[kMaxHoles] = {};
   // Hole names are distinct, and the arguments mostly come in the order
   // of the holes: the search starts at the argument's own position.
   std::size_t position = 0;
@@ -188,17 +188,18 @@ void Template::expand_into(TokenStream& out, const Arg* args, std::size_t count)
       }
     }
     if (found == holes_.size()) throw tokens::InternalError("quote template: no hole named #" + arg.name);
-    values[found] = &arg.tokens;
+    values[found] = &arg;
     ++position;
   }
   std::size_t size = own_tokens_;
   for (std::size_t h = 0; h < holes_.size(); ++h) {
     if (values[h] == nullptr) throw tokens::InternalError("quote template: no value for #" + holes_[h]);
-    size += hole_uses_[h] * values[h]->size();
+    size += hole_uses_[h] * values[h]->tokens.size();
   }
   // Room for the whole expansion at once: the output does not grow (and
-  // copy itself) along the way.
-  out.tokens.reserve(out.size() + size);
+  // copy itself) along the way, nor, when the expansion is appended to a
+  // stream, each time a template is.
+  out.tokens.reserve_more(size);
 
   std::size_t groups[kMaxDepth];
   std::size_t depth = 0;
@@ -214,7 +215,11 @@ void Template::expand_into(TokenStream& out, const Arg* args, std::size_t count)
         out.close_group(groups[--depth]);
         break;
       case OpKind::Hole:
-        out.append(*values[op.first]);
+        if (values[op.first]->write != nullptr) {
+          (*values[op.first]->write)(out);
+        } else {
+          out.append(values[op.first]->tokens);
+        }
         break;
     }
   }
@@ -233,12 +238,19 @@ void push_op(TokenStream& out, StringView op, Span span) {
 
 TokenStream join(const Vector<TokenStream>& items, char separator, bool trailing) {
   TokenStream out;
+  join_into(out, items, separator, trailing);
+  return out;
+}
+
+void join_into(TokenStream& out, const Vector<TokenStream>& items, char separator, bool trailing) {
+  std::size_t size = items.size();
+  for (const TokenStream& item : items) size += item.size();
+  out.tokens.reserve_more(size);
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (k > 0) out.push_punct(separator);
     out.append(items[k]);
   }
   if (trailing && !items.empty()) out.push_punct(separator);
-  return out;
 }
 
 }  // namespace mintlend::quote

@@ -25,6 +25,7 @@
 
 #include "syntax/common.hpp"
 #include "tokens/error.hpp"
+#include "tokens/traits.hpp"
 
 namespace mintlend::quote {
 
@@ -38,15 +39,45 @@ using tokens::Text;
 using tokens::Token;
 using tokens::TokenStream;
 
-// One value for a hole: tokens, an identifier (kept with its span) or a
-// lifetime.
+// A callable borrowed for the length of one call that takes it. Holds no
+// copy of the callable, which must outlive the call (a lambda argument
+// does).
+template <class Signature>
+class CallableRef;
+
+template <class Result, class... Args>
+class CallableRef<Result(Args...)> {
+ public:
+  template <class F>
+    requires(!tokens::is_same<F, CallableRef> && requires(const F& f, Args... args) { f(static_cast<Args>(args)...); })
+  CallableRef(const F& f)  // NOLINT(google-explicit-constructor)
+      : object_(&f), call_([](const void* object, Args... args) -> Result {
+          return (*static_cast<const F*>(object))(static_cast<Args>(args)...);
+        }) {}
+
+  Result operator()(Args... args) const { return call_(object_, static_cast<Args>(args)...); }
+
+ private:
+  const void* object_;
+  Result (*call_)(const void*, Args...);
+};
+
+// What writes a hole's value in place, at the end of the expansion so far.
+using WriteTokens = CallableRef<void(TokenStream&)>;
+
+// One value for a hole: tokens, an identifier (kept with its span), a
+// lifetime, or what writes the value in place, for a value too large to
+// build apart and copy in (a large item's match arms); the writer must
+// outlive the expansion.
 struct Arg {
   StringView name;
   TokenStream tokens;
+  const WriteTokens* write = nullptr;
 
   Arg(StringView hole, TokenStream value) : name(hole), tokens(value) {}
   Arg(StringView hole, const syntax::Ident& ident);
   Arg(StringView hole, const syntax::Lifetime& lifetime);
+  Arg(StringView hole, const WriteTokens& writer) : name(hole), write(&writer) {}
 };
 
 class Template {
@@ -113,5 +144,7 @@ void push_op(TokenStream& out, StringView op, Span span = Span::call_site());
 // The streams joined by `separator` (a single punct at the call site),
 // between entries only; with `trailing`, after every entry.
 TokenStream join(const Vector<TokenStream>& items, char separator, bool trailing = false);
+// The same written at the end of `out`.
+void join_into(TokenStream& out, const Vector<TokenStream>& items, char separator, bool trailing = false);
 
 }  // namespace mintlend::quote

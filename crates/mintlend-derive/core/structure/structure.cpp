@@ -3,6 +3,7 @@
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
+#include "tokens/arena.hpp"
 
 namespace mintlend::structure {
 
@@ -57,6 +58,8 @@ Span field_span(const syntax::Field& field) {
 }
 
 Span field_type_span(const syntax::Field& field) {
+  // Only the span is kept: the printed type goes with its scratch arena.
+  tokens::ArenaScope scratch;
   TokenStream ty = syntax::to_tokens(field.ty);
   return ty.empty() ? Span::call_site() : ty[0].span;
 }
@@ -94,9 +97,9 @@ VariantInfo make_variant(const syntax::Ident* enum_name, const syntax::Ident& na
 // Writes `PATH`, then the entries in the variant's delimiters, each entry
 // followed by a comma; `entry` writes one field's part after `NAME:`.
 template <class Entry>
-TokenStream write_variant(const VariantInfo& variant, Entry&& entry) {
-  TokenStream out = variant.path();
-  if (variant.kind == FieldKind::None) return out;
+void write_variant(const VariantInfo& variant, TokenStream& out, Entry&& entry) {
+  variant.write_path(out);
+  if (variant.kind == FieldKind::None) return;
   std::size_t group = out.open_group(variant.kind == FieldKind::Named ? Delimiter::Brace : Delimiter::Parenthesis);
   for (const BindingInfo& binding : variant.bindings) {
     if (variant.kind == FieldKind::Named) {
@@ -107,30 +110,49 @@ TokenStream write_variant(const VariantInfo& variant, Entry&& entry) {
     out.push_punct(',');
   }
   out.close_group(group);
-  return out;
 }
 
 }  // namespace
 
-TokenStream VariantInfo::path() const {
-  TokenStream out;
+void VariantInfo::write_path(TokenStream& out) const {
   if (enum_name != nullptr) {
     out.push(quote::ident_token(*enum_name));
     quote::push_op(out, "::");
   }
   out.push(quote::ident_token(*name));
+}
+
+void VariantInfo::write_pattern(TokenStream& out) const {
+  // Its size is known: a struct of many fields does not grow its stream
+  // by doubling here, leaving the outgrown buffers behind.
+  const std::size_t per_field = kind == FieldKind::Named ? 5 : 3;
+  out.tokens.reserve_more((enum_name != nullptr ? 4 : 1) + (kind == FieldKind::None ? 0 : 1 + per_field * bindings.size()));
+  write_variant(*this, out, [](const BindingInfo& binding, TokenStream& into) {
+    into.push_ident("ref");
+    into.push(quote::ident_token(binding.binding));
+  });
+}
+
+void VariantInfo::write_construction(TokenStream& out, WritesFor<BindingInfo> field_value) const {
+  write_variant(*this, out, field_value);
+}
+
+TokenStream VariantInfo::path() const {
+  TokenStream out;
+  write_path(out);
   return out;
 }
 
 TokenStream VariantInfo::pattern() const {
-  return write_variant(*this, [](const BindingInfo& binding, TokenStream& out) {
-    out.push_ident("ref");
-    out.push(quote::ident_token(binding.binding));
-  });
+  TokenStream out;
+  write_pattern(out);
+  return out;
 }
 
 TokenStream VariantInfo::construct(TokensFor<BindingInfo> field_value) const {
-  return write_variant(*this, [&](const BindingInfo& binding, TokenStream& out) { out.append(field_value(binding)); });
+  TokenStream out;
+  write_construction(out, [&](const BindingInfo& binding, TokenStream& into) { into.append(field_value(binding)); });
+  return out;
 }
 
 VariantView VariantView::build(const syntax::DeriveInput& input) {
@@ -154,13 +176,19 @@ VariantView VariantView::build(const syntax::DeriveInput& input) {
   return view;
 }
 
+void VariantView::write_arms(TokenStream& out, WritesFor<VariantInfo> body) const {
+  for (const VariantInfo& variant : variants) {
+    variant.write_pattern(out);
+    quote::push_op(out, "=>");
+    std::size_t group = out.open_group(Delimiter::Brace);
+    body(variant, out);
+    out.close_group(group);
+  }
+}
+
 TokenStream VariantView::each_variant(TokensFor<VariantInfo> body) const {
   TokenStream out;
-  for (const VariantInfo& variant : variants) {
-    out.append(variant.pattern());
-    quote::push_op(out, "=>");
-    out.push_group(Delimiter::Brace, body(variant));
-  }
+  write_arms(out, [&](const VariantInfo& variant, TokenStream& into) { into.append(body(variant)); });
   return out;
 }
 

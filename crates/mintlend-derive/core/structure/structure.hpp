@@ -8,6 +8,7 @@
 #pragma once
 
 
+#include "quote/quote.hpp"
 #include "syntax/data.hpp"
 #include "tokens/error.hpp"
 #include "tokens/string.hpp"
@@ -19,24 +20,12 @@ using tokens::Span;
 using tokens::String;
 using tokens::TokenStream;
 
-// A callable borrowed for the length of one call that takes it: what
-// writes one part of the output for an `Arg`. Holds no copy of the
-// callable, which must outlive the call (a lambda argument does).
+// What returns one part of the output for an `Arg`.
 template <class Arg>
-class TokensFor {
- public:
-  template <class F>
-    requires(!tokens::is_same<F, TokensFor>)
-  TokensFor(const F& f)  // NOLINT(google-explicit-constructor)
-      : object_(&f),
-        call_([](const void* object, const Arg& arg) { return (*static_cast<const F*>(object))(arg); }) {}
-
-  TokenStream operator()(const Arg& arg) const { return call_(object_, arg); }
-
- private:
-  const void* object_;
-  TokenStream (*call_)(const void*, const Arg&);
-};
+using TokensFor = quote::CallableRef<TokenStream(const Arg&)>;
+// What writes one part of the output for an `Arg` at the end of a stream.
+template <class Arg>
+using WritesFor = quote::CallableRef<void(const Arg&, TokenStream&)>;
 
 // Building the view failed. `debug_form()` is the error as the abort message
 // shows it: `Error("message")`.
@@ -76,6 +65,12 @@ struct VariantInfo {
   // `PATH { a: EXPR0, }`, `PATH(EXPR0,)` or `PATH`; `field_value` is called
   // once per field, in order, after the field's name has been written.
   TokenStream construct(TokensFor<BindingInfo> field_value) const;
+
+  // The same, written at the end of `out`: a large item's output is built
+  // in one stream, not in pieces copied into it.
+  void write_path(TokenStream& out) const;
+  void write_pattern(TokenStream& out) const;
+  void write_construction(TokenStream& out, WritesFor<BindingInfo> field_value) const;
 };
 
 // In the current arena, as the tree it views.
@@ -87,6 +82,8 @@ struct VariantView {
 
   // One `PATTERN => { BODY }` per variant, in order, nothing between arms.
   TokenStream each_variant(TokensFor<VariantInfo> body) const;
+  // The same written at the end of `out`, `body` writing into `out` too.
+  void write_arms(TokenStream& out, WritesFor<VariantInfo> body) const;
 };
 
 // The text `__binding_N`.

@@ -22,6 +22,8 @@ class List {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // How many more elements fit before the list moves to a new buffer.
+  std::size_t room() const { return owns_tail() ? capacity_ - size_ : 0; }
   const T* begin() const { return data_; }
   const T* end() const { return data_ + size_; }
   const T* data() const { return data_; }
@@ -50,6 +52,11 @@ class List {
   void append(const List& other) { append(other.data_, other.size_); }
   void reserve(std::size_t capacity) {
     if (capacity > capacity_ || !owns_tail()) grow(capacity);
+  }
+  // Room for `extra` more elements, growing as appends do: a list that is
+  // reserved a little more again and again is not copied each time.
+  void reserve_more(std::size_t extra) {
+    if (!can_append(extra)) grow_for(extra);
   }
   // Shortening never frees, and never hands the dropped elements' slots
   // back: a copy made earlier may still see them, so the next append
@@ -87,6 +94,17 @@ class List {
   // Mutable access without the copy, for a list that this code built and
   // has not handed out yet (a group header patched after its contents).
   T& unshared_at(std::size_t i) { return data_[i]; }
+  // Inserts `count` elements from elsewhere before the element at `at`,
+  // for such a list: what can be made only last is put in its place, the
+  // elements after it moving up in place.
+  void insert_unshared(std::size_t at, const T* first, std::size_t count) {
+    if (count == 0) return;
+    if (!can_append(count)) grow_for(count);
+    std::memmove(static_cast<void*>(data_ + at + count), data_ + at, (size_ - at) * sizeof(T));
+    std::memcpy(static_cast<void*>(data_ + at), first, count * sizeof(T));
+    size_ += static_cast<std::uint32_t>(count);
+    header()->used += static_cast<std::uint32_t>(count);
+  }
 
  private:
   struct Header {

@@ -193,6 +193,15 @@ fn errors_in_the_generated_code_say_what_the_field_lacks() {
             line: 15,
             column: Column::Exactly(25),
         },
+        // A field that does not coerce to the shorter borrow.
+        Case {
+            fixture: "field_not_covariant.rs",
+            code: None,
+            message: "lifetime may not live long enough",
+            detail: "",
+            line: 12,
+            column: Column::Exactly(15),
+        },
         Case {
             fixture: "may_borrow_no_way_back.rs",
             code: Some("E0277"),
@@ -244,6 +253,48 @@ fn malformed_may_borrow_lists() {
                 line: 3,
                 column: Column::Exactly(1),
             };
+            (case, compiled)
+        })
+        .collect();
+    check_all(cases);
+}
+
+/// Fields invariant or contravariant in the lifetime cannot be lent at a
+/// shorter one: rustc's error is at the field's type (line 6), whatever
+/// the field's place, as a reference in something else or in an enum's
+/// variant. A `&mut` has no conversion at all.
+#[test]
+fn fields_that_do_not_coerce_to_the_shorter_borrow() {
+    const NOT_LONG_ENOUGH: &str = "lifetime may not live long enough";
+    let shapes: [(&str, &str, Option<&'static str>, &'static str); 6] = [
+        ("visitor", "pub struct S<'a> {\n    pub v: &'a dyn Visitor<'a>,\n}", None, NOT_LONG_ENOUGH),
+        ("cell", "pub struct S<'a> {\n    pub c: &'a Cell<&'a str>,\n}", None, NOT_LONG_ENOUGH),
+        ("fn_argument", "pub struct S<'a> {\n    pub f: &'a fn(&'a u8),\n}", None, NOT_LONG_ENOUGH),
+        (
+            "in_option_in_a_variant",
+            "pub enum E<'x> {\n    A(u8, Option<&'x Cell<&'x str>>),\n}",
+            None,
+            NOT_LONG_ENOUGH,
+        ),
+        ("of_a_parameter", "pub struct S<'a, T> {\n    pub c: &'a Cell<&'a T>,\n}", None, NOT_LONG_ENOUGH),
+        (
+            "mut",
+            "pub struct S<'a> {\n    pub m: &'a mut &'a str,\n}",
+            Some("E0277"),
+            "the trait bound `&'ml mut &'ml str: MintLend<'ml, &'ml_inner mut &'ml_inner str>` is not satisfied",
+        ),
+    ];
+    let cases = shapes
+        .iter()
+        .map(|(name, item, code, message)| {
+            let source = format!(
+                "use mintlend::MintLend;\nuse std::cell::Cell;\npub trait Visitor<'a> {{ fn visit(&self, _: &'a str); }}\n\
+                 #[derive(MintLend)]\n{item}\n"
+            );
+            let field = source.lines().nth(5).expect("the field is on line 6");
+            let column = field.find(|c| c == '&' || c == 'O').expect("the field's type") + 1;
+            let compiled = compile_source(tmp(), &format!("not_covariant_{name}"), &source);
+            let case = Case { fixture: name, code: *code, message, detail: "", line: 6, column: Column::Exactly(column) };
             (case, compiled)
         })
         .collect();

@@ -194,14 +194,20 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
   for (const syntax::Type* part : parts) push_recursive_field_predicates(*part, item_name, params, borrow_bounds);
 }
 
-// A copy or a clone fails to compile when the field's type is not `Copy`
-// or `Clone`: its tokens are located at the type, so that rustc reports
-// the field rather than the derive. Hygiene stays the call site's, so the
-// binding still resolves to the pattern's.
+// What the derive writes for a field fails to compile for a reason of the
+// field's own: a copy of a type that is not `Copy`, a clone of one that is
+// not `Clone`, a conversion from a field that is invariant or
+// contravariant in the lifetime (`&'a Cell<&'a str>`), which does not
+// coerce to the shorter borrow. The tokens it writes itself are located at
+// the field's type, so that rustc reports the field rather than the
+// derive; the type's own tokens keep their spans. Hygiene stays the call
+// site's, so the binding still resolves to the pattern's.
 TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
   const Span at = Span::call_site_located_at(structure::field_type_span(field));
   tokens::Token* edited = tokens.tokens.edit();
-  for (std::size_t k = 0; k < tokens.size(); ++k) edited[k].span = at;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (edited[k].span.is_call_site()) edited[k].span = at;
+  }
   return tokens;
 }
 
@@ -236,7 +242,8 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
   }
   if (saw_type_param || saw_borrow) {
     static const quote::Template kConvert("<#target as mintlend::MintLend<'ml, #source>>::mint_lend(#binding)");
-    return kConvert.expand({{"target", target.tokens}, {"source", source.tokens}, {"binding", binding}});
+    return located_at_type(
+        kConvert.expand({{"target", target.tokens}, {"source", source.tokens}, {"binding", binding}}), field);
   }
   static const quote::Template kCopy("*#binding");
   return located_at_type(kCopy.expand({{"binding", binding}}), field);

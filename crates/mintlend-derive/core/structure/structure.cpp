@@ -39,14 +39,6 @@ tokens::Text binding_text(std::size_t index) {
   return tokens::Text::unowned(table.names[index]);
 }
 
-Span field_span(const syntax::Field& field) {
-  if (!field.attrs.empty()) return field.attrs.front().pound.span;
-  if (field.vis.pub_kw) return field.vis.pub_kw->span;
-  if (field.unsafe_kw) return field.unsafe_kw->span;
-  if (field.ident) return field.ident->span;
-  return field_type_span(field);
-}
-
 Span field_type_span(const syntax::Field& field) {
   TokenStream ty = syntax::to_tokens(field.ty);
   return ty.empty() ? Span::call_site() : ty[0].span;
@@ -73,7 +65,7 @@ VariantInfo make_variant(const syntax::Ident* enum_name, const syntax::Ident& na
     const syntax::Field& field = fields.fields.items[k];
     variant.bindings.push_back(BindingInfo{
         &field, k,
-        syntax::Ident{binding_text(k), Span::call_site_located_at(field_span(field))}});
+        syntax::Ident{binding_text(k), Span::call_site_located_at(field_type_span(field))}});
   }
   return variant;
 }
@@ -111,7 +103,10 @@ TokenStream VariantInfo::path() const {
 
 TokenStream VariantInfo::pattern() const {
   return write_variant(*this, [](const BindingInfo& binding, TokenStream& out) {
-    out.push_ident("ref");
+    // rustc reports a field that does not coerce to the shorter borrow at
+    // the binding (`&'a Cell<&'a str>`): the whole `ref __binding_N` is
+    // located at the field's type.
+    out.push_ident("ref", binding.binding.span);
     out.push(quote::ident_token(binding.binding));
   });
 }

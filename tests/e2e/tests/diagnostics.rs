@@ -10,6 +10,10 @@ const MAY_BORROW_MESSAGE: &str =
     "#[mintlend(may_borrow)] on the struct takes in a comma separated list of type \
                                   parameters, like so: `#[mintlend(may_borrow(A, B, C, D)]`";
 
+const CLONE_OF_MAY_BORROW_MESSAGE: &str =
+    "#[mintlend(clone)] on a field that names a may_borrow parameter (or `Self`): the clone would be of the \
+     source's type; remove the attribute to convert the field";
+
 /// Where the one error of a fixture must be.
 enum Column {
     Exactly(usize),
@@ -113,6 +117,15 @@ fn derive_errors_point_at_the_offending_syntax() {
             detail: "",
             line: 4,
             column: Column::Exactly(15),
+        },
+        // Fields that no conversion can lend, at the field.
+        Case {
+            fixture: "clone_of_may_borrow.rs",
+            code: None,
+            message: CLONE_OF_MAY_BORROW_MESSAGE,
+            detail: "",
+            line: 11,
+            column: Column::Exactly(5),
         },
         // The derive panics: rustc reports it at the derive's name, the
         // reason in a note.
@@ -253,6 +266,30 @@ fn malformed_may_borrow_lists() {
                 line: 3,
                 column: Column::Exactly(1),
             };
+            (case, compiled)
+        })
+        .collect();
+    check_all(cases);
+}
+
+/// The shapes of fields the derive refuses, each with its own error at the
+/// field (line 5): the attribute's `#`.
+#[test]
+fn fields_the_derive_refuses() {
+    let shapes = [
+        ("clone_of_parameter", "    #[mintlend(clone)] pub t: T,", CLONE_OF_MAY_BORROW_MESSAGE, "#"),
+        ("clone_of_self", "    #[mintlend(clone)] pub next: Option<Box<Self>>,", CLONE_OF_MAY_BORROW_MESSAGE, "#"),
+    ];
+    let cases = shapes
+        .iter()
+        .map(|(name, field, message, at)| {
+            let source = format!(
+                "use mintlend::MintLend;\n#[derive(MintLend)]\npub struct S<'a, #[mintlend(may_borrow)] T> {{\n    \
+                 pub v: &'a T,\n{field}\n}}\n"
+            );
+            let compiled = compile_source(tmp(), &format!("refused_{name}"), &source);
+            let column = field.find(at).expect("the error's token") + 1;
+            let case = Case { fixture: name, code: None, message, detail: "", line: 5, column: Column::Exactly(column) };
             (case, compiled)
         })
         .collect();

@@ -1,0 +1,25 @@
+// Fields that no form of the field-by-field implementation can lend. They
+// are refused with an error of the derive's own at the field: left to the
+// generated code, they fail there with messages that name only the derive.
+#pragma once
+
+#include <string_view>
+
+#include "derive/compile_error.hpp"
+#include "derive/param_map.hpp"
+#include "structure/structure.hpp"
+
+namespace mintlend::derive {
+
+inline constexpr std::string_view kCloneOfMayBorrowMessage =
+    "#[mintlend(clone)] on a field that names a may_borrow parameter (or `Self`): the clone would be of the "
+    "source's type; remove the attribute to convert the field";
+
+// For an item with a may-borrow parameter, one message per field that
+// cannot be lent, in variant and field order; none for any other item.
+//   - A `#[mintlend(clone)]` field whose type names a may-borrow parameter
+//     or `Self`: the source holds the companions there, and its clone is of
+//     another type than the field's. At the attribute's `#`.
+CompileError refused_fields(const structure::VariantView& view, const ParamMap& params);
+
+}  // namespace mintlend::derive

@@ -13,6 +13,7 @@ namespace mintlend::testing {
 namespace {
 
 const std::string kClone(derive::kCloneOfMayBorrowMessage);
+const std::string kReference(derive::kReferenceToItemMessage);
 
 struct Refusal {
   const std::string* message;
@@ -75,7 +76,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "#[mintlend(may_borrow(T))] struct S<T, U> { t: T, #[mintlend(clone)] u: Vec<U>, "
                     "#[mintlend(clone)] s: String, #[mintlend(clone)] m: m!(T) }",
                     {}},
-        RefusedCase{"CloneWithoutMayBorrow", "struct S<'a, T> { a: &'a T, #[mintlend(clone)] t: T }", {}}));
+        RefusedCase{"CloneWithoutMayBorrow", "struct S<'a, T> { a: &'a T, #[mintlend(clone)] t: T }", {}},
+        // A reference to the item's own type: at its `&`.
+        RefusedCase{"ReferenceToSelf", "struct S<'a, #[mintlend(may_borrow)] T> { v: T, up: &'a Self }",
+                    {{&kReference, "&", 0}}},
+        RefusedCase{"ReferenceToTheNamedItemInAnOption",
+                    "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, parent: Option<&'a Node<'a, T>> }",
+                    {{&kReference, "&", 0}}},
+        RefusedCase{"ReferenceToASliceOfSelf", "struct S<'a, #[mintlend(may_borrow)] T> { v: T, all: &'a [Self] }",
+                    {{&kReference, "&", 0}}},
+        RefusedCase{"ReferenceAndClone",
+                    "struct S<'a, #[mintlend(may_borrow)] T> { v: &'a Self, #[mintlend(clone)] c: &'a Self }",
+                    {{&kReference, "&", 0}, {&kClone, "#", 1}}},
+        // The same type on both sides converts: the item at other
+        // arguments, an item without may-borrow parameter, a box.
+        RefusedCase{"ReferenceToTheItemAtOtherArguments",
+                    "struct S<'a, #[mintlend(may_borrow)] T> { v: T, other: &'a S<'a, u8> }", {}},
+        RefusedCase{"ReferenceToSelfWithoutMayBorrow", "struct S<'a, T> { v: T, up: Option<&'a Self> }", {}},
+        RefusedCase{"BoxOfSelf", "struct S<#[mintlend(may_borrow)] T> { v: T, next: Option<Box<Self>> }", {}},
+        RefusedCase{"ReferenceToTheParameter", "struct S<'a, #[mintlend(may_borrow)] T> { v: &'a T }", {}},
+        // No conversion exists for `&mut`: rustc says so at the field.
+        RefusedCase{"MutableReference", "struct S<'a, #[mintlend(may_borrow)] T> { v: T, up: &'a mut Self }", {}}));
 
 // The union's abort and the item's own errors come first.
 TEST(RefusedFields, AfterTheItemsErrors) {

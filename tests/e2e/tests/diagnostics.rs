@@ -14,6 +14,10 @@ const CLONE_OF_MAY_BORROW_MESSAGE: &str =
     "#[mintlend(clone)] on a field that names a may_borrow parameter (or `Self`): the clone would be of the \
      source's type; remove the attribute to convert the field";
 
+const REFERENCE_TO_ITEM_MESSAGE: &str =
+    "a reference to the item's own type cannot be lent in an item with a may_borrow parameter: a reference is \
+     minted only from a reference to the same type (a `Box` of it can be)";
+
 /// Where the one error of a fixture must be.
 enum Column {
     Exactly(usize),
@@ -126,6 +130,14 @@ fn derive_errors_point_at_the_offending_syntax() {
             detail: "",
             line: 11,
             column: Column::Exactly(5),
+        },
+        Case {
+            fixture: "reference_to_self_may_borrow.rs",
+            code: None,
+            message: REFERENCE_TO_ITEM_MESSAGE,
+            detail: "",
+            line: 10,
+            column: Column::Exactly(24),
         },
         // The derive panics: rustc reports it at the derive's name, the
         // reason in a note.
@@ -273,12 +285,15 @@ fn malformed_may_borrow_lists() {
 }
 
 /// The shapes of fields the derive refuses, each with its own error at the
-/// field (line 5): the attribute's `#`.
+/// field (line 5): the attribute's `#`, or the reference's `&`.
 #[test]
 fn fields_the_derive_refuses() {
     let shapes = [
         ("clone_of_parameter", "    #[mintlend(clone)] pub t: T,", CLONE_OF_MAY_BORROW_MESSAGE, "#"),
         ("clone_of_self", "    #[mintlend(clone)] pub next: Option<Box<Self>>,", CLONE_OF_MAY_BORROW_MESSAGE, "#"),
+        ("reference_to_self", "    pub up: &'a Self,", REFERENCE_TO_ITEM_MESSAGE, "&"),
+        ("optional_reference_to_self", "    pub up: Option<&'a Self>,", REFERENCE_TO_ITEM_MESSAGE, "&"),
+        ("reference_to_slice_of_self", "    pub all: &'a [Self],", REFERENCE_TO_ITEM_MESSAGE, "&"),
     ];
     let cases = shapes
         .iter()

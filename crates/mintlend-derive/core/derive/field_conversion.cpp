@@ -40,11 +40,6 @@ class MentionsItemType : public syntax::Visit {
   bool found_ = false;
 };
 
-bool mentions_item_type(const syntax::Type& ty, const syntax::Ident& item_name) {
-  MentionsItemType visitor(item_name);
-  visitor.visit_type(ty);
-  return visitor.found();
-}
 
 // The types that a conversion of `ty` converts in turn, for the kinds of
 // type whose conversion is made of its parts'; empty for the others.
@@ -212,6 +207,12 @@ TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
 }
 
 }  // namespace
+
+bool mentions_item_type(const syntax::Type& ty, const syntax::Ident& item_name) {
+  MentionsItemType visitor(item_name);
+  visitor.visit_type(ty);
+  return visitor.found();
+}
 
 TokenStream convert_field(const syntax::Field& field, std::size_t index, const syntax::Ident& item_name,
                           const ParamMap& param_map, BorrowBounds& borrow_bounds) {

@@ -1,5 +1,6 @@
 #include "derive/refused_fields.hpp"
 
+#include "derive/field_conversion.hpp"
 #include "derive/helper_attrs.hpp"
 #include "derive/type_visitor.hpp"
 #include "syntax/ast.hpp"
@@ -29,6 +30,28 @@ bool renamed_on_source_side(const syntax::Type& ty, const ParamMap& params) {
   return names.may_borrow || names.self;
 }
 
+// The first shared reference to a type that holds the item's own and that
+// the source side renames; the descent stops there.
+class ReferenceToItem : public syntax::Visit {
+ public:
+  ReferenceToItem(const syntax::Ident& item_name, const ParamMap& params) : item_name_(item_name), params_(params) {}
+
+  void visit_type_reference(const syntax::TypeReference& node) override {
+    if (found != nullptr) return;
+    if (!node.mut_kw && mentions_item_type(*node.elem, item_name_) && renamed_on_source_side(*node.elem, params_)) {
+      found = &node.and_token;
+      return;
+    }
+    Visit::visit_type_reference(node);
+  }
+
+  const tokens::Token* found = nullptr;
+
+ private:
+  const syntax::Ident& item_name_;
+  const ParamMap& params_;
+};
+
 }  // namespace
 
 CompileError refused_fields(const structure::VariantView& view, const ParamMap& params) {
@@ -37,11 +60,19 @@ CompileError refused_fields(const structure::VariantView& view, const ParamMap& 
   for (const ParamMapEntry& entry : params) has_may_borrow = has_may_borrow || entry.fresh.has_value();
   if (!has_may_borrow) return refused;
   for (const structure::VariantInfo& variant : view.variants) {
+    const syntax::Ident& item_name = variant.enum_name != nullptr ? *variant.enum_name : *variant.name;
     for (const structure::BindingInfo& binding : variant.bindings) {
       const syntax::Field& field = *binding.field;
-      const syntax::Attribute* clone = find_attr(field.attrs, "clone");
-      if (clone != nullptr && renamed_on_source_side(field.ty, params)) {
-        refused.combine(CompileError(clone->pound.span, std::string(kCloneOfMayBorrowMessage)));
+      if (const syntax::Attribute* clone = find_attr(field.attrs, "clone")) {
+        if (renamed_on_source_side(field.ty, params)) {
+          refused.combine(CompileError(clone->pound.span, std::string(kCloneOfMayBorrowMessage)));
+        }
+        continue;
+      }
+      ReferenceToItem reference(item_name, params);
+      reference.visit_type(field.ty);
+      if (reference.found != nullptr) {
+        refused.combine(CompileError(reference.found->span, std::string(kReferenceToItemMessage)));
       }
     }
   }

@@ -521,7 +521,8 @@ fn make_ident(text: &str, span: Span) -> Option<Ident> {
         }
         return Some(Ident::new_raw(name, span));
     }
-    if !is_identifier(text) {
+    // `$crate` comes from macro_rules! paths and goes back as it came.
+    if !is_identifier(text) && text != "$crate" {
         return None;
     }
     Some(Ident::new(text, span))

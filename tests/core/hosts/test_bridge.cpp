@@ -58,6 +58,7 @@ TokenStream sample_stream() {
   s.push_literal("1.5e3f32");
   s.push_literal("b'\\x7f'");
   s.push_ident("\xC3\xA9t\xC3\xA9");  // été
+  s.push_ident("$crate");            // from a macro_rules! path
   s.close_group(body);
   s.push_punct(':', Spacing::Joint);
   s.push_punct(':');
@@ -145,6 +146,7 @@ TEST(Bridge, DecodeRefusesBrokenBuffers) {
   edit("surrogate", ident, [](Bytes& b) { b[kText] = 0xED, b[kText + 1] = 0xA0, b[kText + 2] = 0x80; });
   edit("identifier with a space", ident, [](Bytes& b) { b[kText + 1] = ' '; });
   edit("identifier starting with a digit", ident, [](Bytes& b) { b[kText] = '1'; });
+  edit("`$` before a name but crate", ident, [](Bytes& b) { b[kText] = '$'; });
   edit("empty identifier", ident, [](Bytes& b) {
     b.resize(kText);
     put_u32_at(b, kSize, 0);

@@ -68,6 +68,26 @@ whole_item! {
     struct InItem<'a> { s: &'a str }
 }
 
+/// `$crate` in a path: macro_rules! hands it over as a name of its own.
+pub struct Named<'a>(pub &'a str);
+
+impl<'ml, 'a> MintLend<'ml, Named<'a>> for Named<'ml> {
+    fn mint_lend(this: &'ml Named<'a>) -> Self {
+        Named(this.0)
+    }
+}
+
+macro_rules! through_dollar_crate {
+    ($name:ident) => {
+        #[derive(MintLend)]
+        struct $name<'a> {
+            named: $crate::Named<'a>,
+            list: Option<&'a [$crate::Named<'static>]>,
+        }
+    };
+}
+through_dollar_crate!(ViaCrate);
+
 /// A field type at the derive's nesting limit: the implementation writes it
 /// one level deeper, inside the trait's arguments.
 #[derive(MintLend)]
@@ -133,6 +153,15 @@ fn invisible_groups_from_macro_fragments() {
     assert_eq!((lent.count, lent.fixed), (5, [1, 2, 3]));
     let item = InItem { s: "in" };
     assert!(std::ptr::eq(InItem::mint_lend(&item).s, item.s));
+}
+
+#[test]
+fn dollar_crate_paths() {
+    let list = [Named("static")];
+    let source = ViaCrate { named: Named("text"), list: Some(&list) };
+    let lent = ViaCrate::mint_lend(&source);
+    assert!(std::ptr::eq(lent.named.0, source.named.0));
+    assert!(std::ptr::eq(lent.list.unwrap(), source.list.unwrap()));
 }
 
 #[test]

@@ -15,15 +15,16 @@ using tokens::TokenStream;
 
 namespace {
 
-// The source item type, `Name<'ml_inner, A, B>` (`Name<'ml_inner,>` without
-// arguments, `Name<A, B>` without the lifetime): a node, as the rewriter of
-// the source side puts it in place of `Self`.
-syntax::Type source_item_type(const syntax::Ident& name, bool with_lifetime, const std::vector<syntax::Ident>& args) {
+// The item as a type, `Name<'l, A, B>` (`Name<'l,>` without arguments,
+// `Name<A, B>` without a lifetime): a node, as the rewriters put it in place
+// of `Self`.
+syntax::Type item_type(const syntax::Ident& name, const syntax::Lifetime* lifetime,
+                       const std::vector<syntax::Ident>& args) {
   syntax::AngleBracketedArgs generics;
   generics.lt = tokens::Token::punct('<');
   generics.gt = tokens::Token::punct('>');
-  if (with_lifetime) {
-    generics.args.items.push_back(syntax::GenericArgument{custom_lt("'ml_inner")});
+  if (lifetime != nullptr) {
+    generics.args.items.push_back(syntax::GenericArgument{*lifetime});
     generics.args.separators.push_back(tokens::Token::punct(','));
   }
   for (const syntax::Ident& arg : args) {
@@ -68,7 +69,9 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
 
   BorrowBounds borrow_bounds;
-  const syntax::Type source_self = source_item_type(inputs.input.ident, inputs.lifetime_count == 1, source_args);
+  const syntax::Lifetime source_lifetime = custom_lt("'ml_inner");
+  const syntax::Type source_self =
+      item_type(inputs.input.ident, inputs.lifetime_count == 1 ? &source_lifetime : nullptr, source_args);
   ParamMap params = inputs.param_map;
   params.set_source_self(&source_self);
   const TokenStream arms = variant_arms(inputs.view, params, borrow_bounds);
@@ -96,19 +99,23 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   for (const syntax::Ident& param : inputs.param_names) {
     const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
     if (fresh == nullptr) continue;
-    borrow_bounds.push_back(BorrowBound{kCompanionBound.expand({{"fresh", *fresh}, {"param", param}}), {}});
+    borrow_bounds.push_back(BorrowBound{kCompanionBound.expand({{"fresh", *fresh}, {"param", param}}), {}, {}});
     companions.push_back(*fresh);
   }
 
   // The item's own bounds, once for each side: the implementing type names
   // the item's lifetime `'ml`, the source type `'ml_inner` and the
   // companions. The implementing side of a parameter's bounds stays in the
-  // parameter list, with what holds for both sides.
+  // parameter list, with what holds for both sides. `Self` there is the
+  // item with its own parameters, and is renamed with them.
   const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
+  const syntax::Type own_self = item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
+  ReplaceSelf self_written_out(own_self);
   ReplaceLifetime implementing_side(custom_lt("'ml"), inputs.param_map);
   ReplaceLifetimeAndTy source_side(custom_lt("'ml_inner"), inputs.param_map);
   for (syntax::GenericParam& param : inputs.impl_params) {
     if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
+      self_written_out.fold_type_param(*type_param);
       make_higher_ranked(*type_param, inputs.param_map);
       // The bounds may still be the item's own list: folded in a list of
       // the parameter's own.
@@ -125,6 +132,17 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
     if (!named[k]) predicates.push_generated(kOutlives.expand({{"param", inputs.param_names[k]}}));
   }
+  // A source type that writes a companion behind a reference at `'ml`
+  // needs it to outlive `'ml`; it does wherever the source value lives that
+  // long, but the where clause must say so for the predicate to be
+  // well-formed.
+  for (const syntax::Ident& fresh : companions) {
+    bool at_borrow = false;
+    for (const BorrowBound& bound : borrow_bounds) {
+      for (const syntax::Ident& named_fresh : bound.companions_at_borrow) at_borrow = at_borrow || named_fresh == fresh;
+    }
+    if (at_borrow) predicates.push_generated(kOutlives.expand({{"param", fresh}}));
+  }
   for (const syntax::GenericParam& param : inputs.impl_params) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) predicates.note_declared(*type_param);
   }
@@ -134,12 +152,16 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
   for (const syntax::GenericParam& param : inputs.input.generics.params.items) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
-      predicates.push_restated(restate_param_bounds(*type_param, source_side, inputs.param_map));
+      syntax::TypeParam own = *type_param;
+      self_written_out.fold_type_param(own);
+      predicates.push_restated(restate_param_bounds(own, source_side, inputs.param_map));
     }
   }
   if (inputs.input.generics.where_clause) {
     for (const syntax::WherePredicate& predicate : inputs.input.generics.where_clause->predicates.items) {
-      restate_for_both_sides(predicate, implementing_side, source_side, inputs.param_map, predicates);
+      syntax::WherePredicate own = predicate;
+      self_written_out.fold_where_predicate(own);
+      restate_for_both_sides(own, implementing_side, source_side, inputs.param_map, predicates);
     }
   }
 

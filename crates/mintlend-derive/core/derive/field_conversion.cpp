@@ -15,11 +15,26 @@ using tokens::TokenStream;
 
 namespace {
 
-// `Name`, `Name<…>` or `Self`: the item's own type, whatever its arguments.
+// The item's own type, whatever its arguments: `Self`, `Name<…>`, or
+// `Name<…>` reached from this module or from this crate (`self::Name`,
+// `super::m::Name`, `crate::m::Name`, a macro's `$crate::m::Name`). The
+// derive cannot resolve modules, so a same-named type of another module
+// reached that way is taken for the item as well; a path that starts
+// anywhere else (`m::Name`, `::c::Name`, `<Q as Tr>::Name`) is another type.
 bool is_item_type_path(const syntax::TypePath& node, const syntax::Ident& item_name) {
-  if (node.qself || node.path.leading_colon || node.path.segments.items.size() != 1) return false;
-  const syntax::Ident& name = node.path.segments.items.front().ident;
-  return name == item_name || name == "Self";
+  if (node.qself || node.path.leading_colon) return false;
+  const auto& segments = node.path.segments.items;
+  if (segments.empty()) return false;
+  const syntax::Ident& name = segments.back().ident;
+  if (segments.size() == 1) return name == item_name || name == "Self";
+  if (name != item_name) return false;
+  const syntax::Ident& root = segments.front().ident;
+  if (!(root == "self" || root == "super" || root == "crate" || root == "$crate")) return false;
+  // Modules take no arguments.
+  for (std::size_t k = 0; k + 1 < segments.size(); ++k) {
+    if (segments[k].has_arguments()) return false;
+  }
+  return true;
 }
 
 class MentionsItemType : public syntax::Visit {
@@ -71,24 +86,81 @@ std::vector<const syntax::Type*> part_types(const syntax::Type& ty) {
   return parts;
 }
 
+// A trait object that writes no lifetime bound (`dyn Fn(u8)`, also in
+// parentheses or a macro's invisible group: `(dyn Fn(u8) + Send)`): behind
+// a reference, its lifetime is the reference's.
+bool is_object_with_elided_lifetime(const syntax::Type& ty) {
+  const syntax::Type* inner = &ty;
+  for (;;) {
+    if (const auto* paren = inner->node.get_if<syntax::TypeParen>()) {
+      inner = &*paren->elem;
+    } else if (const auto* group = inner->node.get_if<syntax::TypeGroup>()) {
+      inner = &*group->elem;
+    } else {
+      break;
+    }
+  }
+  const auto* object = inner->node.get_if<syntax::TypeTraitObject>();
+  if (object == nullptr) return false;
+  for (const syntax::TypeParamBound& bound : object->bounds.items) {
+    if (bound.node.holds<syntax::Lifetime>()) return false;
+  }
+  return true;
+}
+
+// The companions that the source side writes for the may-borrow
+// parameters a type names, where the source rewriter renames them (`T`,
+// `T::Assoc`, the value path `T::LEN`), each once.
+class CompanionsNamed : public syntax::Visit {
+ public:
+  CompanionsNamed(const ParamMap& params, tokens::List<syntax::Ident>& named) : params_(params), named_(named) {}
+
+  void visit_type_path(const syntax::TypePath& node) override {
+    if (!node.qself) note(node.path);
+    Visit::visit_type_path(node);
+  }
+  void visit_expr_path(const syntax::ExprPath& node) override {
+    if (!node.qself && node.path.segments.items.size() > 1) note(node.path);
+    Visit::visit_expr_path(node);
+  }
+
+ private:
+  void note(const syntax::Path& path) {
+    const ParamMapEntry* entry = leading_param(path, params_);
+    if (entry == nullptr || !entry->fresh) return;
+    for (const syntax::Ident& other : named_) {
+      if (other == *entry->fresh) return;
+    }
+    named_.push_back(*entry->fresh);
+  }
+
+  const ParamMap& params_;
+  tokens::List<syntax::Ident>& named_;
+};
+
 // The source type as the conversion names it. The source value's type has
 // the item's lifetime as `'ml_inner` everywhere, but a reference converts
 // only to a reference to the same type, and `&'ml [&'ml str]` is not
 // `&'ml_inner [&'ml_inner str]`. So a shared reference whose referent names
-// the item's lifetime (or is a trait object, whose elided lifetime is the
+// the item's lifetime (or is a trait object whose elided lifetime is the
 // reference's) is written at `'ml` as a whole: the borrowed field coerces
 // to that wherever the referent is covariant in the lifetime, which is the
 // only case in which the conversion can exist at all.
+// Such a reference is well-formed only if its referent outlives `'ml`, so
+// the companions written there must: each is noted in `at_borrow`, once.
 class SourceArgument : public ReplaceLifetimeAndTy {
  public:
-  explicit SourceArgument(const ParamMap& params) : ReplaceLifetimeAndTy(custom_lt("'ml_inner"), params) {}
+  SourceArgument(const ParamMap& params, tokens::List<syntax::Ident>& at_borrow)
+      : ReplaceLifetimeAndTy(custom_lt("'ml_inner"), params), at_borrow_(at_borrow) {}
 
   void fold_type_reference(syntax::TypeReference& node) override {
     if (node.mut_kw || !node.lifetime || !params_.is_item_lifetime(node.lifetime->name.text) ||
-        !(mentions_item_lifetime(*node.elem, params_) || node.elem->node.holds<syntax::TypeTraitObject>())) {
+        !(mentions_item_lifetime(*node.elem, params_) || is_object_with_elided_lifetime(*node.elem))) {
       ReplaceLifetimeAndTy::fold_type_reference(node);
       return;
     }
+    CompanionsNamed named(params_, at_borrow_);
+    named.visit_type(*node.elem);
     ReplaceLifetimeAndTy at_target(custom_lt("'ml"), params_);
     at_target.fold_type_reference(node);
   }
@@ -96,18 +168,22 @@ class SourceArgument : public ReplaceLifetimeAndTy {
   // `Self` in a field is the implementing type; the source value holds the
   // source item type there.
   void fold_type_path(syntax::TypePath& node) override {
-    const syntax::Ident* name = node.qself ? nullptr : node.path.as_bare_ident();
-    if (name != nullptr && *name == "Self" && params_.source_self() != nullptr) {
+    if (is_self_type(node) && params_.source_self() != nullptr) {
       // The field-by-field implementation makes it as `Name<…>`: a path.
       node = params_.source_self()->node.as_Path;
       return;
     }
     ReplaceLifetimeAndTy::fold_type_path(node);
   }
+
+ private:
+  tokens::List<syntax::Ident>& at_borrow_;
 };
 
-syntax::Type source_argument(const syntax::Type& ty, const ParamMap& params) {
-  SourceArgument rewriter(params);
+// The source type of `ty`; the companions that must outlive `'ml` for it
+// to be well-formed are added to `at_borrow`.
+syntax::Type source_argument(const syntax::Type& ty, const ParamMap& params, tokens::List<syntax::Ident>& at_borrow) {
+  SourceArgument rewriter(params, at_borrow);
   syntax::Type copy = ty;
   rewriter.fold_type(copy);
   return copy;
@@ -155,10 +231,12 @@ class NamedParams : public syntax::Visit {
   std::vector<std::string>& named_;
 };
 
-void push_predicate(const WrittenType& target, const WrittenType& argument, const ParamMap& params,
+void push_predicate(const WrittenType& target, const WrittenType& argument,
+                    const tokens::List<syntax::Ident>& companions_at_borrow, const ParamMap& params,
                     BorrowBounds& borrow_bounds) {
   static const quote::Template kPredicate("#target: mintlend::MintLend<'ml, #argument>");
-  BorrowBound bound{kPredicate.expand({{"target", target.tokens}, {"argument", argument.tokens}}), {}};
+  BorrowBound bound{kPredicate.expand({{"target", target.tokens}, {"argument", argument.tokens}}), {},
+                    companions_at_borrow};
   NamedParams named(params, bound.named_params);
   named.visit_type(target.node);
   named.visit_type(argument.node);
@@ -179,10 +257,11 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
     const auto [saw_type_param, saw_borrow] = check_type_for_parameters(ty, params);
     if (!saw_type_param) return;
     const WrittenType target(replace_lifetime(ty, custom_lt("'ml"), params));
+    tokens::List<syntax::Ident> at_borrow;
     if (saw_borrow) {
-      push_predicate(target, WrittenType(source_argument(ty, params)), params, borrow_bounds);
+      push_predicate(target, WrittenType(source_argument(ty, params, at_borrow)), at_borrow, params, borrow_bounds);
     } else {
-      push_predicate(target, target, params, borrow_bounds);
+      push_predicate(target, target, at_borrow, params, borrow_bounds);
     }
     return;
   }
@@ -224,21 +303,23 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
       static const quote::Template kCloneBound("#source: Clone");
       const TokenStream source =
           syntax::to_tokens(replace_lifetime_and_type(field.ty, custom_lt("'ml_inner"), param_map));
-      borrow_bounds.push_back(BorrowBound{kCloneBound.expand({{"source", source}}), {}});
+      borrow_bounds.push_back(BorrowBound{kCloneBound.expand({{"source", source}}), {}, {}});
     }
     static const quote::Template kClone("#binding.clone()");
     return located_at_type(kClone.expand({{"binding", binding}}), field);
   }
 
   const WrittenType target(replace_lifetime(field.ty, custom_lt("'ml"), param_map));
-  const WrittenType source(source_argument(field.ty, param_map));
+  tokens::List<syntax::Ident> at_borrow;
+  const WrittenType source(source_argument(field.ty, param_map, at_borrow));
   const auto [saw_type_param, saw_borrow] = check_type_for_parameters(field.ty, param_map);
 
   if (saw_type_param) {
     if (mentions_item_type(field.ty, item_name)) {
       push_recursive_field_predicates(field.ty, item_name, param_map, borrow_bounds);
     } else {
-      push_predicate(target, saw_borrow ? source : target, param_map, borrow_bounds);
+      push_predicate(target, saw_borrow ? source : target, saw_borrow ? at_borrow : tokens::List<syntax::Ident>{},
+                     param_map, borrow_bounds);
     }
   }
   if (saw_type_param || saw_borrow) {

@@ -21,6 +21,10 @@ struct BorrowBound {
   // their own (`T` in `Vec<T>`, not in `T::Assoc`), each once: the
   // predicate implies that they outlive `'ml`. Empty for any other.
   std::vector<std::string> named_params;
+  // For a conversion predicate whose SOURCE writes a reference at `'ml`
+  // (`&'ml Option<&'ml TMLParamC>`), the companions it names there, each
+  // once: the predicate is well-formed only if they outlive `'ml`.
+  tokens::List<syntax::Ident> companions_at_borrow;
 };
 
 using BorrowBounds = std::vector<BorrowBound>;

@@ -58,13 +58,29 @@ Bounds kept_bounds(const Bounds& bounds, Keep keep) {
   return kept;
 }
 
-bool names_item_lifetime(const syntax::TypeParamBound& bound, const ParamMap& params) {
+bool is_trait_bound(const syntax::TypeParamBound& bound) { return bound.node.holds<syntax::TraitBound>(); }
+
+// What a trait bound asks of the two sides. Written once, for both: a bound
+// that names neither the item's lifetime nor a may-borrow parameter, and
+// one that names the lifetime only, quantified over it (its two instances
+// would differ in lifetimes alone, which rustc cannot choose between). Once
+// a side: a bound that names a may-borrow parameter, whose instances name
+// different types. Outlives bounds are never trait bounds.
+enum class TraitBoundSides : unsigned char { NotATrait, Shared, SharedHigherRanked, OneASide };
+
+TraitBoundSides trait_bound_sides(const syntax::TypeParamBound& bound, const ParamMap& params) {
+  if (!is_trait_bound(bound)) return TraitBoundSides::NotATrait;
   ItemNamesUsed used(params);
   used.visit_type_param_bound(bound);
-  return used.lifetime;
+  if (used.may_borrow) return TraitBoundSides::OneASide;
+  return used.lifetime ? TraitBoundSides::SharedHigherRanked : TraitBoundSides::Shared;
 }
 
-bool is_trait_bound(const syntax::TypeParamBound& bound) { return bound.node.holds<syntax::TraitBound>(); }
+// The bounds of a parameter that is not may-borrow which the parameter list
+// writes once, higher-ranked, for both sides.
+bool is_declared_higher_ranked(const syntax::TypeParamBound& bound, const ParamMap& params) {
+  return trait_bound_sides(bound, params) == TraitBoundSides::SharedHigherRanked;
+}
 
 // A bare type parameter of the item that is not may-borrow: the one kind of
 // bounded type on which the implementation may relax a bound.
@@ -161,7 +177,7 @@ std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypePar
   typed.colon = param.colon ? *param.colon : Token::punct(':');
   typed.bounds = kept_bounds(param.bounds, [&](const syntax::TypeParamBound& bound) {
     if (is_relaxed_bound(bound)) return false;
-    return !(higher_ranked && is_trait_bound(bound) && names_item_lifetime(bound, params));
+    return !(higher_ranked && is_declared_higher_ranked(bound, params));
   });
   if (typed.bounds.empty()) return std::nullopt;
   syntax::WherePredicate predicate{typed};
@@ -189,7 +205,7 @@ void make_higher_ranked(syntax::TypeParam& param, const ParamMap& params) {
   syntax::TypeParamBound* edited = nullptr;
   for (std::size_t k = 0; k < param.bounds.items.size(); ++k) {
     const syntax::TypeParamBound& bound = param.bounds.items[k];
-    if (!is_trait_bound(bound) || !names_item_lifetime(bound, params)) continue;
+    if (!is_declared_higher_ranked(bound, params)) continue;
     if (edited == nullptr) edited = param.bounds.items.edit();
     make_bound_higher_ranked(edited[k], params);
   }
@@ -197,41 +213,42 @@ void make_higher_ranked(syntax::TypeParam& param, const ParamMap& params) {
 
 void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLifetime& implementing_side,
                             ReplaceLifetimeAndTy& source_side, const ParamMap& params, WherePredicates& out) {
-  // A relaxed bound is written once, with the implementing side: rustc
-  // refuses a parameter relaxed twice.
+  // A bounded type that names a may-borrow parameter is another type on
+  // each side: everything is written once a side. Otherwise the bounds
+  // that hold for both sides are written once, quantified over the item's
+  // lifetime when the bounded type or one of them names it.
   const auto* typed = predicate.node.get_if<syntax::PredicateType>();
-  ItemNamesUsed used(params);
-  used.visit_where_predicate(predicate);
   bool bounded_names_lifetime = false;
-  bool traits_name_lifetime = false;
-  if (typed != nullptr && used.lifetime && !used.may_borrow) {
+  bool quantified = false;
+  if (typed != nullptr) {
     ItemNamesUsed in_bounded(params);
     in_bounded.visit_type(*typed->bounded_ty);
-    bounded_names_lifetime = in_bounded.lifetime;
-    for (const syntax::TypeParamBound& bound : typed->bounds.items) {
-      traits_name_lifetime = traits_name_lifetime || (is_trait_bound(bound) && names_item_lifetime(bound, params));
-    }
-  }
-  bool has_traits = false;
-  if (typed != nullptr) {
-    for (const syntax::TypeParamBound& bound : typed->bounds.items) {
-      if (is_trait_bound(bound)) {
-        has_traits = true;
-        break;
+    if (!in_bounded.may_borrow) {
+      bounded_names_lifetime = in_bounded.lifetime;
+      for (const syntax::TypeParamBound& bound : typed->bounds.items) {
+        const TraitBoundSides sides = trait_bound_sides(bound, params);
+        quantified = quantified || sides == TraitBoundSides::SharedHigherRanked ||
+                     (bounded_names_lifetime && sides == TraitBoundSides::Shared);
       }
     }
   }
-  if (!has_traits || !(bounded_names_lifetime || traits_name_lifetime)) {
-    // The two instances differ in outlives bounds at most.
+  if (!quantified) {
+    // The two instances differ in outlives bounds, or in the types they
+    // name, or not at all. A relaxed bound is written once, with the
+    // implementing side: rustc refuses a parameter relaxed twice.
     out.push_restated(restate_predicate(predicate, implementing_side, params, true));
     out.push_restated(restate_predicate(predicate, source_side, params, false));
     return;
   }
+  auto shared = [&](const syntax::TypeParamBound& bound) {
+    const TraitBoundSides sides = trait_bound_sides(bound, params);
+    return sides == TraitBoundSides::Shared || sides == TraitBoundSides::SharedHigherRanked;
+  };
 
-  // The trait bounds, once.
+  // The shared trait bounds, once.
   syntax::WherePredicate traits = predicate;
   auto& traits_typed = traits.node.as_Type;
-  traits_typed.bounds = kept_bounds(typed->bounds, [](const auto& bound) { return is_trait_bound(bound); });
+  traits_typed.bounds = kept_bounds(typed->bounds, shared);
   if (bounded_names_lifetime) {
     // The bounded type names the lifetime too: the whole predicate is
     // quantified, in its own binder if it has one.
@@ -241,19 +258,22 @@ void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLife
   } else {
     syntax::TypeParamBound* bounds = traits_typed.bounds.items.edit();
     for (std::size_t k = 0; k < traits_typed.bounds.items.size(); ++k) {
-      if (names_item_lifetime(bounds[k], params)) make_bound_higher_ranked(bounds[k], params);
+      if (trait_bound_sides(bounds[k], params) == TraitBoundSides::SharedHigherRanked) {
+        make_bound_higher_ranked(bounds[k], params);
+      }
     }
   }
   syntax::Fold as_built;
   out.push_restated(restate_predicate(traits, as_built, params, true));
 
-  // The outlives bounds, once a side.
-  syntax::WherePredicate outlives = predicate;
-  auto& outlives_typed = outlives.node.as_Type;
-  outlives_typed.bounds = kept_bounds(typed->bounds, [](const auto& bound) { return !is_trait_bound(bound); });
-  if (outlives_typed.bounds.empty()) return;
-  out.push_restated(restate_predicate(outlives, implementing_side, params, false));
-  out.push_restated(restate_predicate(outlives, source_side, params, false));
+  // The outlives bounds and the bounds that name a may-borrow parameter,
+  // once a side.
+  syntax::WherePredicate sided = predicate;
+  auto& sided_typed = sided.node.as_Type;
+  sided_typed.bounds = kept_bounds(typed->bounds, [&](const auto& bound) { return !shared(bound); });
+  if (sided_typed.bounds.empty()) return;
+  out.push_restated(restate_predicate(sided, implementing_side, params, false));
+  out.push_restated(restate_predicate(sided, source_side, params, false));
 }
 
 }  // namespace mintlend::derive

@@ -73,16 +73,19 @@ std::optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::Life
 // Two where clauses that differ only in lifetimes (`T: Tr<'ml>` and
 // `T: Tr<'ml_inner>`) make rustc give up with "multiple impls or where
 // clauses satisfying" whenever it must prove either. So a trait bound that
-// names the item's lifetime, on a parameter that is not may-borrow, is
-// written once for both sides, higher-ranked over a fresh lifetime
-// (`T: for<'ml_any> Tr<'ml_any>`); its outlives bounds keep one instance a
-// side. Rewrites the parameter-list entry in place.
+// names the item's lifetime and no may-borrow parameter, on a parameter
+// that is not may-borrow, is written once for both sides, higher-ranked
+// over a fresh lifetime (`T: for<'ml_any> Tr<'ml_any>`), as in a where
+// clause; its outlives bounds, and a bound that names a may-borrow
+// parameter, keep one instance a side. Rewrites the parameter-list entry
+// in place.
 void make_higher_ranked(syntax::TypeParam& param, const ParamMap& params);
 
-// Both sides' instances of a where-clause predicate, by the same rule: a
-// predicate that names the item's lifetime and no may-borrow parameter has
-// its trait bounds written once, higher-ranked (`&'a str: Copy` gives
-// `for<'ml_any> &'ml_any str: Copy`), and its outlives bounds once a side;
+// Both sides' instances of a where-clause predicate, by the same rule:
+// when the bounded type names no may-borrow parameter, and it or one of
+// its trait bounds names the item's lifetime, the trait bounds that name
+// no may-borrow parameter are written once, higher-ranked (`&'a str: Copy`
+// gives `for<'ml_any> &'ml_any str: Copy`), the other bounds once a side;
 // any other predicate is restated once a side.
 void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLifetime& implementing_side,
                             ReplaceLifetimeAndTy& source_side, const ParamMap& params, WherePredicates& out);

@@ -81,6 +81,19 @@ void ReplaceLifetimeAndTy::fold_expr_path(syntax::ExprPath& node) {
   Fold::fold_expr_path(node);
 }
 
+bool is_self_type(const syntax::TypePath& node) {
+  const syntax::Ident* name = node.qself ? nullptr : node.path.as_bare_ident();
+  return name != nullptr && *name == "Self";
+}
+
+void ReplaceSelf::fold_type_path(syntax::TypePath& node) {
+  if (is_self_type(node)) {
+    node = self_type_.node.as_Path;
+    return;
+  }
+  Fold::fold_type_path(node);
+}
+
 Type replace_lifetime_and_type(const Type& ty, Lifetime lifetime, const ParamMap& params) {
   ReplaceLifetimeAndTy rewriter(lifetime, params);
   Type copy = ty;

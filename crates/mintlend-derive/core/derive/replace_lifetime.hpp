@@ -64,6 +64,23 @@ class ReplaceLifetimeAndTy : public ReplaceLifetime {
 // may-borrow parameter written as its companion from `params`.
 syntax::Type replace_lifetime_and_type(const syntax::Type& ty, syntax::Lifetime lifetime, const ParamMap& params);
 
+// Writes `Self` as `self_type`, the item with its own parameters
+// (`Name<'a, T>`): in the item's own bounds `Self` is the item, which the
+// implementation names at two lifetimes and with two sets of parameters.
+// `self_type` must be a path type and outlive the rewriter.
+class ReplaceSelf : public syntax::Fold {
+ public:
+  explicit ReplaceSelf(const syntax::Type& self_type) : self_type_(self_type) {}
+
+  void fold_type_path(syntax::TypePath& node) override;
+
+ private:
+  const syntax::Type& self_type_;
+};
+
+// Whether the type written as `node` is `Self` itself (not `Self::X`).
+bool is_self_type(const syntax::TypePath& node);
+
 // The item's type parameter that `path` starts with (`T`, `T::Assoc`), if
 // any: `T<u8>`, `::T` and `m::T` are not the parameter.
 const ParamMapEntry* leading_param(const syntax::Path& path, const ParamMap& params);

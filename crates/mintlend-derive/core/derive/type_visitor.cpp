@@ -19,8 +19,7 @@ void TypeVisitor::visit_type_path(const syntax::TypePath& node) {
     if (entry->fresh) saw_borrow_ = true;
   }
   // `Self` is the item with all of its parameters.
-  const syntax::Ident* name = node.qself ? nullptr : node.path.as_bare_ident();
-  if (name != nullptr && *name == "Self") {
+  if (is_self_type(node)) {
     if (!params_.empty()) saw_type_param_ = true;
     if (params_.item_lifetime()) saw_borrow_ = true;
     for (const ParamMapEntry& entry : params_) saw_borrow_ = saw_borrow_ || entry.fresh.has_value();

@@ -93,8 +93,10 @@ bool is_ascii_ident_continue(std::uint8_t c) { return is_ascii_ident_start(c) ||
 
 // The shape of an identifier, as far as it can be told without Unicode
 // tables: ASCII characters must be identifier characters, anything beyond
-// ASCII is left to the host, which checks again.
+// ASCII is left to the host, which checks again. `$crate` is the one name
+// that is not an identifier's shape: macro_rules! hands it over in a path.
 bool is_plausible_ident(std::string_view text) {
+  if (text == "$crate") return true;
   if (text.size() > 2 && text.substr(0, 2) == "r#") text.remove_prefix(2);
   if (text.empty()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {

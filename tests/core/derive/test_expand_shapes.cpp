@@ -1,0 +1,204 @@
+// Whole expansions of well-formed items whose implementation once did not
+// compile: the item reached through a path, trait objects in parentheses,
+// bounds that name both the lifetime and a may-borrow parameter, `Self` in
+// the item's bounds, companions behind references at `'ml`, and binder
+// lifetimes spelled like the derive's own.
+#include <gtest/gtest.h>
+
+#include "derive/entry.hpp"
+#include "test_expand_support.hpp"
+
+namespace mintlend::testing {
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  const char* item;
+  const char* expected;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class ExpandShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ExpandShapes, GivesTheImplementationTokenForToken) {
+  const ShapeCase& c = GetParam();
+  TokenStream out = derive::ml_derive(lex(c.item));
+  EXPECT_TRUE(same_tokens(out, c.expected)) << c.item;
+}
+
+std::string case_name(const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; }
+
+// The item reached from its own module or from the crate's root is the
+// item: its conversion is the implementation being written, so no
+// predicate names it. A path that starts anywhere else is another type.
+INSTANTIATE_TEST_SUITE_P(
+    ItemThroughAPath, ExpandShapes,
+    ::testing::Values(
+        ShapeCase{"FromTheCrateRoot", "enum List<'a, T> { Nil, Cons(&'a T, Option<Box<crate::m::List<'a, T>>>) }",
+                  "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, List<'ml_inner, T>> for List<'ml, T> "
+                  "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+                  "{ fn mint_lend(this: &'ml List<'ml_inner, T>) -> Self { match *this { "
+                  "List::Nil => { List::Nil } "
+                  "List::Cons(ref __binding_0, ref __binding_1,) => { List::Cons("
+                  "<&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
+                  "<Option<Box<crate::m::List<'ml, T>>> as mintlend::MintLend<'ml, "
+                  "Option<Box<crate::m::List<'ml_inner, T>>>>>::mint_lend(__binding_1),) } } } }"},
+        ShapeCase{"FromItsOwnModule", "struct Tree<#[mintlend(may_borrow)] V> { value: V, kids: Vec<self::Tree<V>> }",
+                  "impl<'ml, 'ml_inner, V, VMLParamC> mintlend::MintLend<'ml, Tree<VMLParamC>> for Tree<V> "
+                  "where V: mintlend::MintLend<'ml, VMLParamC>, VMLParamC: mintlend::MintLend<'ml_inner, V>, "
+                  "{ fn mint_lend(this: &'ml Tree<VMLParamC>) -> Self { match *this { "
+                  "Tree { value: ref __binding_0, kids: ref __binding_1, } => { Tree { "
+                  "value: <V as mintlend::MintLend<'ml, VMLParamC>>::mint_lend(__binding_0), "
+                  "kids: <Vec<self::Tree<V>> as mintlend::MintLend<'ml, Vec<self::Tree<VMLParamC>>>>::mint_lend("
+                  "__binding_1), } } } } }"},
+        // `super::` counts as the item; a module's name, a leading `::` or a
+        // projection starts another type, whose conversion is required.
+        ShapeCase{"SameNameElsewhere",
+                  "struct Tree<'a, V> { up: Option<Box<super::Tree<'a, V>>>, first: inner::Tree<'a, V>, "
+                  "abs: ::c::Tree<V>, q: <V as Tr>::Tree }",
+                  "impl<'ml, 'ml_inner, V> mintlend::MintLend<'ml, Tree<'ml_inner, V>> for Tree<'ml, V> "
+                  "where inner::Tree<'ml, V>: mintlend::MintLend<'ml, inner::Tree<'ml_inner, V>>, "
+                  "::c::Tree<V>: mintlend::MintLend<'ml, ::c::Tree<V>>, "
+                  "<V as Tr>::Tree: mintlend::MintLend<'ml, <V as Tr>::Tree>, "
+                  "{ fn mint_lend(this: &'ml Tree<'ml_inner, V>) -> Self { match *this { "
+                  "Tree { up: ref __binding_0, first: ref __binding_1, abs: ref __binding_2, q: ref __binding_3, } "
+                  "=> { Tree { "
+                  "up: <Option<Box<super::Tree<'ml, V>>> as mintlend::MintLend<'ml, "
+                  "Option<Box<super::Tree<'ml_inner, V>>>>>::mint_lend(__binding_0), "
+                  "first: <inner::Tree<'ml, V> as mintlend::MintLend<'ml, inner::Tree<'ml_inner, V>>>::mint_lend("
+                  "__binding_1), "
+                  "abs: <::c::Tree<V> as mintlend::MintLend<'ml, ::c::Tree<V>>>::mint_lend(__binding_2), "
+                  "q: <<V as Tr>::Tree as mintlend::MintLend<'ml, <V as Tr>::Tree>>::mint_lend(__binding_3), "
+                  "} } } } }"}),
+    case_name);
+
+// A trait object that writes no lifetime bound has the reference's, in
+// parentheses too: the source is named at `'ml` as a whole. A written bound
+// other than the item's lifetime is the same type on both sides.
+INSTANTIATE_TEST_SUITE_P(
+    TraitObjects, ExpandShapes,
+    ::testing::Values(ShapeCase{
+        "ParenthesizedWithElidedBound",
+        "struct F<'a> { f: &'a (dyn Fn(u8) -> u8 + Send), e: &'a (dyn Error + 'static), n: Option<&'a (dyn Tr + 'a)> }",
+        "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, F<'ml_inner,>> for F<'ml,> where "
+        "{ fn mint_lend(this: &'ml F<'ml_inner,>) -> Self { match *this { "
+        "F { f: ref __binding_0, e: ref __binding_1, n: ref __binding_2, } => { F { "
+        "f: <&'ml (dyn Fn(u8) -> u8 + Send) as mintlend::MintLend<'ml, &'ml (dyn Fn(u8) -> u8 + Send)>>::mint_lend("
+        "__binding_0), "
+        "e: <&'ml (dyn Error + 'static) as mintlend::MintLend<'ml, &'ml_inner (dyn Error + 'static)>>::mint_lend("
+        "__binding_1), "
+        "n: <Option<&'ml (dyn Tr + 'ml)> as mintlend::MintLend<'ml, Option<&'ml (dyn Tr + 'ml)>>>::mint_lend("
+        "__binding_2), } } } } }"}),
+    case_name);
+
+// In one where predicate, the bounds that name the lifetime and no
+// may-borrow parameter are written once, higher-ranked, with the bounds
+// that name neither; a bound that names a may-borrow parameter, and an
+// outlives bound, once a side.
+INSTANTIATE_TEST_SUITE_P(
+    LifetimeAndMayBorrowInBounds, ExpandShapes,
+    ::testing::Values(ShapeCase{
+        "WhereClause",
+        "#[mintlend(may_borrow(T))] struct Mixed<'a, T, U> where U: Tr<'a> + Tr2<T> + Clone, &'a U: Tr2<T>, "
+        "U: Tr3<'a, T> + 'a, { t: T, u: &'a U }",
+        "impl<'ml, 'ml_inner, T, U, TMLParamC> mintlend::MintLend<'ml, Mixed<'ml_inner, TMLParamC, U>> "
+        "for Mixed<'ml, T, U> where T: mintlend::MintLend<'ml, TMLParamC>, "
+        "&'ml U: mintlend::MintLend<'ml, &'ml_inner U>, TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+        "U: for<'ml_any> Tr<'ml_any> + Clone, U: Tr2<T>, U: Tr2<TMLParamC>, "
+        "&'ml U: Tr2<T>, &'ml_inner U: Tr2<TMLParamC>, "
+        "U: Tr3<'ml, T> + 'ml, U: Tr3<'ml_inner, TMLParamC> + 'ml_inner, "
+        "{ fn mint_lend(this: &'ml Mixed<'ml_inner, TMLParamC, U>) -> Self { match *this { "
+        "Mixed { t: ref __binding_0, u: ref __binding_1, } => { Mixed { "
+        "t: <T as mintlend::MintLend<'ml, TMLParamC>>::mint_lend(__binding_0), "
+        "u: <&'ml U as mintlend::MintLend<'ml, &'ml_inner U>>::mint_lend(__binding_1), } } } } }"}),
+    case_name);
+
+// The same rule for the bounds written on a parameter: the shared ones stay
+// in the parameter list, the others are restated for the source side.
+INSTANTIATE_TEST_SUITE_P(
+    LifetimeAndMayBorrowInParameterBounds, ExpandShapes,
+    ::testing::Values(ShapeCase{
+        "AgreesWithTheWhereClause",
+        "#[mintlend(may_borrow(U))] struct Declared<'a, T: Tr3<'a, U> + Tr<'a> + Tr2<U> + 'a, U, V> "
+        "where V: Tr3<'a, U> { t: &'a T, u: U, v: &'a V }",
+        "impl<'ml, 'ml_inner, T: Tr3<'ml, U> + for<'ml_any> Tr<'ml_any> + Tr2<U> + 'ml, U, V, UMLParamC> "
+        "mintlend::MintLend<'ml, Declared<'ml_inner, T, UMLParamC, V>> for Declared<'ml, T, U, V> "
+        "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, U: mintlend::MintLend<'ml, UMLParamC>, "
+        "&'ml V: mintlend::MintLend<'ml, &'ml_inner V>, UMLParamC: mintlend::MintLend<'ml_inner, U>, "
+        "T: Tr3<'ml_inner, UMLParamC> + Tr2<UMLParamC> + 'ml_inner, V: Tr3<'ml, U>, V: Tr3<'ml_inner, UMLParamC>, "
+        "{ fn mint_lend(this: &'ml Declared<'ml_inner, T, UMLParamC, V>) -> Self { match *this { "
+        "Declared { t: ref __binding_0, u: ref __binding_1, v: ref __binding_2, } => { Declared { "
+        "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
+        "u: <U as mintlend::MintLend<'ml, UMLParamC>>::mint_lend(__binding_1), "
+        "v: <&'ml V as mintlend::MintLend<'ml, &'ml_inner V>>::mint_lend(__binding_2), } } } } }"}),
+    case_name);
+
+// `Self` in the item's bounds is the item with its own parameters, renamed
+// with them on each side, and quantified when it names the lifetime.
+INSTANTIATE_TEST_SUITE_P(
+    SelfInTheItemsBounds, ExpandShapes,
+    ::testing::Values(
+        ShapeCase{"NamingTheLifetime", "struct S<'a, T> where Self: Tr<'a> + Debug { a: &'a T }",
+                  "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
+                  "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+                  "for<'ml_any> S<'ml_any, T>: Tr<'ml_any> + Debug, "
+                  "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+                  "S { a: ref __binding_0, } => { S { "
+                  "a: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), } } } } }"},
+        ShapeCase{"WithMayBorrowParameters",
+                  "struct G<#[mintlend(may_borrow)] T: Tr<Assoc = Self>> where <Self as Tr2>::X: Clone { t: T }",
+                  // The item type's `>` is written alone, whatever follows it.
+                  "impl<'ml, 'ml_inner, T: Tr<Assoc = G<T> >, TMLParamC> mintlend::MintLend<'ml, G<TMLParamC>> "
+                  "for G<T> where T: mintlend::MintLend<'ml, TMLParamC>, TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                  "TMLParamC: Tr<Assoc = G<TMLParamC> >, <G<T> as Tr2>::X: Clone, <G<TMLParamC> as Tr2>::X: Clone, "
+                  "{ fn mint_lend(this: &'ml G<TMLParamC>) -> Self { match *this { "
+                  "G { t: ref __binding_0, } => { G { "
+                  "t: <T as mintlend::MintLend<'ml, TMLParamC>>::mint_lend(__binding_0), } } } } }"}),
+    case_name);
+
+// A source written at `'ml` behind a reference needs the companions it
+// names to outlive `'ml`: `UMLParamC: 'ml`, once however many fields ask.
+// A companion behind a reference at `'ml_inner` needs nothing more.
+INSTANTIATE_TEST_SUITE_P(
+    CompanionsBehindReferences, ExpandShapes,
+    ::testing::Values(ShapeCase{
+        "OutliveTheBorrow",
+        "struct M<'k, #[mintlend(may_borrow)] U: 'k, #[mintlend(may_borrow)] W> "
+        "{ r: &'k Option<&'k U>, s: &'k [&'k U], w: &'k W }",
+        "impl<'ml, 'ml_inner, U: 'ml, W, UMLParamC, WMLParamC> mintlend::MintLend<'ml, M<'ml_inner, UMLParamC, "
+        "WMLParamC>> for M<'ml, U, W> "
+        "where &'ml Option<&'ml U>: mintlend::MintLend<'ml, &'ml Option<&'ml UMLParamC>>, "
+        "&'ml [&'ml U]: mintlend::MintLend<'ml, &'ml [&'ml UMLParamC]>, "
+        "&'ml W: mintlend::MintLend<'ml, &'ml_inner WMLParamC>, "
+        "UMLParamC: mintlend::MintLend<'ml_inner, U>, WMLParamC: mintlend::MintLend<'ml_inner, W>, "
+        "UMLParamC: 'ml, UMLParamC: 'ml_inner, "
+        "{ fn mint_lend(this: &'ml M<'ml_inner, UMLParamC, WMLParamC>) -> Self { match *this { "
+        "M { r: ref __binding_0, s: ref __binding_1, w: ref __binding_2, } => { M { "
+        "r: <&'ml Option<&'ml U> as mintlend::MintLend<'ml, &'ml Option<&'ml UMLParamC>>>::mint_lend(__binding_0), "
+        "s: <&'ml [&'ml U] as mintlend::MintLend<'ml, &'ml [&'ml UMLParamC]>>::mint_lend(__binding_1), "
+        "w: <&'ml W as mintlend::MintLend<'ml, &'ml_inner WMLParamC>>::mint_lend(__binding_2), } } } } }"}),
+    case_name);
+
+// macro_rules! hands `$crate` over as one name: a path from it is the item too.
+TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
+  TokenStream input = lex("struct C<'a, T> { t: &'a T, next: Option<Box<DOLLAR_CRATE::C<'a, T>>> }");
+  input.tokens.edit()[find_token(input, "DOLLAR_CRATE")].text = "$crate";
+  TokenStream out = derive::ml_derive(input);
+  TokenStream expected = lex(
+      "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, C<'ml_inner, T>> for C<'ml, T> "
+      "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+      "{ fn mint_lend(this: &'ml C<'ml_inner, T>) -> Self { match *this { "
+      "C { t: ref __binding_0, next: ref __binding_1, } => { C { "
+      "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
+      "next: <Option<Box<DOLLAR_CRATE::C<'ml, T>>> as mintlend::MintLend<'ml, "
+      "Option<Box<DOLLAR_CRATE::C<'ml_inner, T>>>>>::mint_lend(__binding_1), } } } } }");
+  tokens::Token* edited = expected.tokens.edit();
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    if (edited[k].is_ident("DOLLAR_CRATE")) edited[k].text = "$crate";
+  }
+  EXPECT_TRUE(same_tokens(out, expected));
+}
+
+}  // namespace
+}  // namespace mintlend::testing

@@ -83,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ReferenceToTheNamedItemInAnOption",
                     "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, parent: Option<&'a Node<'a, T>> }",
                     {{&kReference, "&", 0}}},
+        RefusedCase{"ReferenceToTheItemThroughItsModule",
+                    "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, up: Option<&'a self::Node<'a, T>>, "
+                    "root: &'a crate::m::Node<'a, T> }",
+                    {{&kReference, "&", 0}, {&kReference, "&", 1}}},
         RefusedCase{"ReferenceToASliceOfSelf", "struct S<'a, #[mintlend(may_borrow)] T> { v: T, all: &'a [Self] }",
                     {{&kReference, "&", 0}}},
         RefusedCase{"ReferenceAndClone",
@@ -92,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         // arguments, an item without may-borrow parameter, a box.
         RefusedCase{"ReferenceToTheItemAtOtherArguments",
                     "struct S<'a, #[mintlend(may_borrow)] T> { v: T, other: &'a S<'a, u8> }", {}},
+        // A path from a module's name is another type: its predicate is
+        // written, and it mints where the parameter is its companion.
+        RefusedCase{"ReferenceToASameNamedTypeElsewhere",
+                    "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, other: &'a tree::Node<'a, T> }", {}},
         RefusedCase{"ReferenceToSelfWithoutMayBorrow", "struct S<'a, T> { v: T, up: Option<&'a Self> }", {}},
         RefusedCase{"BoxOfSelf", "struct S<#[mintlend(may_borrow)] T> { v: T, next: Option<Box<Self>> }", {}},
         RefusedCase{"ReferenceToTheParameter", "struct S<'a, #[mintlend(may_borrow)] T> { v: &'a T }", {}},

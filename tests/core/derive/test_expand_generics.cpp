@@ -150,14 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
         // repeated in the where clause.
         // A trait bound that names the item's lifetime holds for both sides
         // as one higher-ranked bound: two instances that differ only in
-        // lifetimes are ambiguous to rustc. Outlives bounds keep one a side;
-        // a trailing `+` stays.
+        // lifetimes are ambiguous to rustc. In a predicate with a binder of
+        // its own the binder quantifies (a bound may not have a second one).
+        // Outlives bounds keep one a side; a trailing `+` stays.
         GenericsCase{"BoundsNamingTheLifetimeHigherRanked",
                      "struct R<'a, T: Source<'a> + 'a> where &'a str: Copy, for<'b> &'b T: Tr<'a>, T: Clone + ?Sized + "
                      "{ b: &'a str, s: T }",
                      "impl<'ml, 'ml_inner, T: for<'ml_any> Source<'ml_any> + 'ml> mintlend::MintLend<'ml, R<'ml_inner, T>> "
                      "for R<'ml, T> where T: mintlend::MintLend<'ml, T>, T: 'ml_inner, for<'ml_any> &'ml_any str: Copy, "
-                     "for<'b> &'b T: for<'ml_any> Tr<'ml_any>, T: Clone + ?Sized +, T: Clone +, "
+                     "for<'b, 'ml_any> &'b T: Tr<'ml_any>, T: Clone + ?Sized +, T: Clone +, "
                      "{ fn mint_lend(this: &'ml R<'ml_inner, T>) -> Self { match *this { "
                      "R { b: ref __binding_0, s: ref __binding_1, } => { R { b: <&'ml str as mintlend::MintLend<'ml, "
                      "&'ml_inner str>>::mint_lend(__binding_0), s: <T as mintlend::MintLend<'ml, T>>::mint_lend(__binding_1), "

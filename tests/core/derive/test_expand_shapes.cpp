@@ -180,6 +180,55 @@ INSTANTIATE_TEST_SUITE_P(
         "w: <&'ml W as mintlend::MintLend<'ml, &'ml_inner WMLParamC>>::mint_lend(__binding_2), } } } } }"}),
     case_name);
 
+// A lifetime that the item writes under one of the derive's own names (a
+// binder, a use, a label, a macro's tokens) makes the derive take the next
+// free name for its own; the item's own lifetime parameter is renamed
+// anyway and takes no name away.
+INSTANTIATE_TEST_SUITE_P(
+    OwnLifetimeNamesInUse, ExpandShapes,
+    ::testing::Values(
+        ShapeCase{"BorrowLifetime",
+                  "struct B<'a, F> where for<'ml> F: Fn(&'ml str) { g: &'a for<'ml> fn(&'ml u8) -> &'ml u8, f: &'a F }",
+                  "impl<'ml2, 'ml_inner, F> mintlend::MintLend<'ml2, B<'ml_inner, F>> for B<'ml2, F> "
+                  "where &'ml2 F: mintlend::MintLend<'ml2, &'ml_inner F>, for<'ml> F: Fn(&'ml str), "
+                  "{ fn mint_lend(this: &'ml2 B<'ml_inner, F>) -> Self { match *this { "
+                  "B { g: ref __binding_0, f: ref __binding_1, } => { B { "
+                  "g: <&'ml2 for<'ml> fn(&'ml u8) -> &'ml u8 as mintlend::MintLend<'ml2, "
+                  "&'ml_inner for<'ml> fn(&'ml u8) -> &'ml u8>>::mint_lend(__binding_0), "
+                  "f: <&'ml2 F as mintlend::MintLend<'ml2, &'ml_inner F>>::mint_lend(__binding_1), } } } } }"},
+        ShapeCase{"SourceAndHigherRankedLifetimes",
+                  "struct C<'a, T> where for<'ml_inner> T: Tr<'ml_inner>, T: Tr2<'a>, "
+                  "[u8; { 'ml_any: loop { break 'ml_any 1 } }]: Sized, { t: &'a T, m: m!('ml_any2) }",
+                  "impl<'ml, 'ml_inner2, T> mintlend::MintLend<'ml, C<'ml_inner2, T>> for C<'ml, T> "
+                  "where &'ml T: mintlend::MintLend<'ml, &'ml_inner2 T>, for<'ml_inner> T: Tr<'ml_inner>, "
+                  "T: for<'ml_any3> Tr2<'ml_any3>, [u8; { 'ml_any: loop { break 'ml_any 1 } }]: Sized, "
+                  "{ fn mint_lend(this: &'ml C<'ml_inner2, T>) -> Self { match *this { "
+                  "C { t: ref __binding_0, m: ref __binding_1, } => { C { "
+                  "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner2 T>>::mint_lend(__binding_0), "
+                  "m: *__binding_1, } } } } }"},
+        // The predicate's own binder quantifies over the lifetime: a bound
+        // may not have a binder beside it.
+        ShapeCase{"InThePredicatesBinder",
+                  "struct Q<'a, G> where for<'ml_any> &'ml_any G: Tr<'a> + Clone, for<'b> G: Tr2<'b, 'a> "
+                  "{ s: &'a str, g: G }",
+                  "impl<'ml, 'ml_inner, G> mintlend::MintLend<'ml, Q<'ml_inner, G>> for Q<'ml, G> "
+                  "where G: mintlend::MintLend<'ml, G>, for<'ml_any, 'ml_any2> &'ml_any G: Tr<'ml_any2> + Clone, "
+                  "for<'b, 'ml_any2> G: Tr2<'b, 'ml_any2>, "
+                  "{ fn mint_lend(this: &'ml Q<'ml_inner, G>) -> Self { match *this { "
+                  "Q { s: ref __binding_0, g: ref __binding_1, } => { Q { "
+                  "s: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), "
+                  "g: <G as mintlend::MintLend<'ml, G>>::mint_lend(__binding_1), } } } } }"},
+        ShapeCase{"CopyOrClone", "struct P<F> where for<'ml> F: Fn(&'ml u8) { f: F }",
+                  "impl<'ml2, F> mintlend::MintLend<'ml2, P<F>> for P<F> "
+                  "where F: Copy + 'static, P<F>: Copy, for<'ml> F: Fn(&'ml u8) "
+                  "{ fn mint_lend(this: &'ml2 Self) -> Self { *this } }"},
+        ShapeCase{"ItemLifetimeSpelledLikeTheBorrow", "struct S<'ml> { s: &'ml str }",
+                  "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, S<'ml_inner,>> for S<'ml,> where "
+                  "{ fn mint_lend(this: &'ml S<'ml_inner,>) -> Self { match *this { "
+                  "S { s: ref __binding_0, } => { S { "
+                  "s: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), } } } } }"}),
+    case_name);
+
 // macro_rules! hands `$crate` over as one name: a path from it is the item too.
 TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
   TokenStream input = lex("struct C<'a, T> { t: &'a T, next: Option<Box<DOLLAR_CRATE::C<'a, T>>> }");

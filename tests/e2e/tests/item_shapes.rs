@@ -292,3 +292,82 @@ fn may_borrow_parameters_behind_references_that_name_the_lifetime() {
     assert!(std::ptr::eq(lent.r, source.r));
     assert!(std::ptr::eq(lent.u, source.u));
 }
+
+fn same(x: &u8) -> &u8 {
+    x
+}
+
+pub trait Picks<'a> {}
+
+impl<'a, G: Fn(&u8) -> &u8> Picks<'a> for G {}
+
+// Binder lifetimes spelled like the implementation's own: the
+// implementation takes other names.
+#[derive(MintLend)]
+struct Binders<'a, F, G>
+where
+    for<'ml> F: Fn(&'ml str) -> usize,
+    for<'ml_inner> G: Fn(&'ml_inner u8) -> &'ml_inner u8,
+    for<'ml_any> &'ml_any G: Copy,
+    G: Picks<'a>,
+{
+    g: &'a for<'ml> fn(&'ml u8) -> &'ml u8,
+    f: &'a F,
+    h: &'a G,
+}
+
+#[derive(MintLend, Clone, Copy)]
+struct CopiedBinders<F>
+where
+    for<'ml> F: Fn(&'ml u8) -> &'ml u8,
+{
+    f: F,
+}
+
+#[test]
+fn binder_lifetimes_spelled_like_the_derives_own() {
+    let pick: for<'b> fn(&'b u8) -> &'b u8 = same;
+    let count = |s: &str| s.len();
+    let source = Binders { g: &pick, f: &count, h: &same };
+    let lent: Binders<'_, _, _> = mint(&source);
+    assert!(std::ptr::eq(lent.g, source.g));
+    assert_eq!(address(lent.f), address(source.f));
+    assert_eq!((lent.f)("four"), 4);
+    assert_eq!(*(lent.h)(&7), 7);
+
+    let source = CopiedBinders { f: same };
+    let lent: CopiedBinders<_> = mint(&source);
+    assert_eq!(*(lent.f)(&9), 9);
+}
+
+impl<'a, 'x, G> Tr<'a> for &'x Wrapped<G> {}
+
+pub struct Wrapped<G>(pub G);
+
+impl<'ml, G: Copy + 'ml> MintLend<'ml, Wrapped<G>> for Wrapped<G> {
+    fn mint_lend(this: &'ml Wrapped<G>) -> Self {
+        Wrapped(this.0)
+    }
+}
+
+// A predicate with a binder of its own whose bound names the lifetime: the
+// predicate's binder quantifies over it too (a bound may not have a second
+// binder), whatever the binder's names.
+#[derive(MintLend)]
+struct Quantified<'a, G>
+where
+    for<'b> &'b Wrapped<G>: Tr<'a>,
+    for<'ml_any> &'ml_any Wrapped<G>: Tr<'a>,
+{
+    text: &'a str,
+    g: Wrapped<G>,
+}
+
+#[test]
+fn binder_of_the_predicate_quantifies_its_bounds() {
+    let source = Quantified { text: "q", g: Wrapped(3u8) };
+    let lent: Quantified<'_, u8> = mint(&source);
+    assert!(std::ptr::eq(lent.text, source.text));
+    assert_eq!(lent.g.0, 3);
+    assert_eq!((&lent.g).text(), "tr");
+}

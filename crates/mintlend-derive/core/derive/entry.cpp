@@ -54,6 +54,20 @@ tokens::TokenStream unwrap_lifetime_fragments(const tokens::TokenStream& input) 
   return out;
 }
 
+// The names of the lifetimes the item writes that start like the
+// derive's own (`'ml…`), raw ones without their `r#`: binders, uses,
+// labels and macro tokens alike. Most items have none.
+tokens::List<tokens::Text> lifetimes_like_own(const tokens::TokenStream& input) {
+  tokens::List<tokens::Text> names;
+  for (std::size_t i = 0; i + 1 < input.size(); ++i) {
+    if (!input[i].is_punct('\'') || !input[i].is_joint() || !input[i + 1].is_ident()) continue;
+    std::string_view name = input[i + 1].text;
+    if (name.starts_with("r#")) name.remove_prefix(2);
+    if (name.starts_with("ml")) names.push_back(tokens::Text::unowned(name));
+  }
+  return names;
+}
+
 }  // namespace
 
 tokens::TokenStream ml_derive(const tokens::TokenStream& input) {
@@ -64,7 +78,7 @@ tokens::TokenStream ml_derive(const tokens::TokenStream& input) {
     return CompileError(error.start(), error.end(), error.message()).to_compile_error();
   }
   test_hooks::checkpoint();
-  tokens::TokenStream output = ml_derive_impl(item);
+  tokens::TokenStream output = ml_derive_impl(item, lifetimes_like_own(input));
   test_hooks::checkpoint();
   return output;
 }

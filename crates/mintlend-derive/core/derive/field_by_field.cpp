@@ -51,13 +51,13 @@ const syntax::LifetimeParam* lifetime_param_of(const syntax::Generics& generics)
 }  // namespace
 
 TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
+  const OwnLifetimes& own = inputs.param_map.own_lifetimes();
   TokenStream outer;
   TokenStream inner;
   if (inputs.lifetime_count == 1) {
-    static const quote::Template kOuter("'ml,");
-    static const quote::Template kInner("'ml_inner,");
-    outer = kOuter.expand({});
-    inner = kInner.expand({});
+    static const quote::Template kWithComma("#lifetime,");
+    outer = kWithComma.expand({{"lifetime", own.borrow}});
+    inner = kWithComma.expand({{"lifetime", own.source}});
   }
   std::vector<syntax::Ident> source_args = inputs.arg_names;
   for (const syntax::Ident& param : inputs.param_names) {
@@ -69,9 +69,8 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
 
   BorrowBounds borrow_bounds;
-  const syntax::Lifetime source_lifetime = custom_lt("'ml_inner");
   const syntax::Type source_self =
-      item_type(inputs.input.ident, inputs.lifetime_count == 1 ? &source_lifetime : nullptr, source_args);
+      item_type(inputs.input.ident, inputs.lifetime_count == 1 ? &own.source : nullptr, source_args);
   ParamMap params = inputs.param_map;
   params.set_source_self(&source_self);
   const TokenStream arms = variant_arms(inputs.view, params, borrow_bounds);
@@ -94,12 +93,13 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // Each may-borrow parameter: its companion stands in the source type's
   // arguments, is declared after the item's parameters, and must convert
   // into the parameter it stands for.
-  static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<'ml_inner, #param>");
+  static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<#ml_inner, #param>");
   std::vector<syntax::Ident> companions;
   for (const syntax::Ident& param : inputs.param_names) {
     const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
     if (fresh == nullptr) continue;
-    borrow_bounds.push_back(BorrowBound{kCompanionBound.expand({{"fresh", *fresh}, {"param", param}}), {}, {}});
+    borrow_bounds.push_back(BorrowBound{
+        kCompanionBound.expand({{"fresh", *fresh}, {"ml_inner", own.source}, {"param", param}}), {}, {}});
     companions.push_back(*fresh);
   }
 
@@ -109,10 +109,11 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // parameter list, with what holds for both sides. `Self` there is the
   // item with its own parameters, and is renamed with them.
   const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
-  const syntax::Type own_self = item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
+  const syntax::Type own_self =
+      item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
   ReplaceSelf self_written_out(own_self);
-  ReplaceLifetime implementing_side(custom_lt("'ml"), inputs.param_map);
-  ReplaceLifetimeAndTy source_side(custom_lt("'ml_inner"), inputs.param_map);
+  ReplaceLifetime implementing_side(own.borrow, inputs.param_map);
+  ReplaceLifetimeAndTy source_side(own.source, inputs.param_map);
   for (syntax::GenericParam& param : inputs.impl_params) {
     if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
       self_written_out.fold_type_param(*type_param);
@@ -128,9 +129,11 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
 
   WherePredicates predicates;
   for (BorrowBound& bound : borrow_bounds) predicates.push_generated(std::move(bound.predicate));
-  static const quote::Template kOutlives("#param: 'ml");
+  static const quote::Template kOutlives("#param: #ml");
   for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
-    if (!named[k]) predicates.push_generated(kOutlives.expand({{"param", inputs.param_names[k]}}));
+    if (!named[k]) {
+      predicates.push_generated(kOutlives.expand({{"param", inputs.param_names[k]}, {"ml", own.borrow}}));
+    }
   }
   // A source type that writes a companion behind a reference at `'ml`
   // needs it to outlive `'ml`; it does wherever the source value lives that
@@ -139,9 +142,11 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   for (const syntax::Ident& fresh : companions) {
     bool at_borrow = false;
     for (const BorrowBound& bound : borrow_bounds) {
-      for (const syntax::Ident& named_fresh : bound.companions_at_borrow) at_borrow = at_borrow || named_fresh == fresh;
+      for (const syntax::Ident& named_fresh : bound.companions_at_borrow) {
+        at_borrow = at_borrow || named_fresh == fresh;
+      }
     }
-    if (at_borrow) predicates.push_generated(kOutlives.expand({{"param", fresh}}));
+    if (at_borrow) predicates.push_generated(kOutlives.expand({{"param", fresh}, {"ml", own.borrow}}));
   }
   for (const syntax::GenericParam& param : inputs.impl_params) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) predicates.note_declared(*type_param);
@@ -152,16 +157,16 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
   for (const syntax::GenericParam& param : inputs.input.generics.params.items) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
-      syntax::TypeParam own = *type_param;
-      self_written_out.fold_type_param(own);
-      predicates.push_restated(restate_param_bounds(own, source_side, inputs.param_map));
+      syntax::TypeParam self_out = *type_param;
+      self_written_out.fold_type_param(self_out);
+      predicates.push_restated(restate_param_bounds(self_out, source_side, inputs.param_map));
     }
   }
   if (inputs.input.generics.where_clause) {
     for (const syntax::WherePredicate& predicate : inputs.input.generics.where_clause->predicates.items) {
-      syntax::WherePredicate own = predicate;
-      self_written_out.fold_where_predicate(own);
-      restate_for_both_sides(own, implementing_side, source_side, inputs.param_map, predicates);
+      syntax::WherePredicate self_out = predicate;
+      self_written_out.fold_where_predicate(self_out);
+      restate_for_both_sides(self_out, implementing_side, source_side, inputs.param_map, predicates);
     }
   }
 
@@ -172,13 +177,15 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     param_list.push(quote::ident_token(fresh));
   }
   static const quote::Template kImpl(
-      "impl<'ml, 'ml_inner, #params> mintlend::MintLend<'ml, #name<#inner #source_args>> for #name<#outer #args>"
-      "where #predicates {"
-      "  fn mint_lend(this: &'ml #name<#inner #source_args>) -> Self {"
+      "impl<#ml, #ml_inner, #params> mintlend::MintLend<#ml, #name<#inner #source_args>>"
+      "for #name<#outer #args> where #predicates {"
+      "  fn mint_lend(this: &#ml #name<#inner #source_args>) -> Self {"
       "    match *this { #arms }"
       "  }"
       "}");
-  return kImpl.expand({{"params", param_list},
+  return kImpl.expand({{"ml", own.borrow},
+                       {"ml_inner", own.source},
+                       {"params", param_list},
                        {"name", inputs.input.ident},
                        {"inner", inner},
                        {"source_args", ident_list(source_args)},

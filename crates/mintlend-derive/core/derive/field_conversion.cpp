@@ -113,7 +113,8 @@ bool is_object_with_elided_lifetime(const syntax::Type& ty) {
 // `T::Assoc`, the value path `T::LEN`), each once.
 class CompanionsNamed : public syntax::Visit {
  public:
-  CompanionsNamed(const ParamMap& params, tokens::List<syntax::Ident>& named) : params_(params), named_(named) {}
+  CompanionsNamed(const ParamMap& params, tokens::List<syntax::Ident>& named)
+      : params_(params), named_(named) {}
 
   void visit_type_path(const syntax::TypePath& node) override {
     if (!node.qself) note(node.path);
@@ -151,7 +152,7 @@ class CompanionsNamed : public syntax::Visit {
 class SourceArgument : public ReplaceLifetimeAndTy {
  public:
   SourceArgument(const ParamMap& params, tokens::List<syntax::Ident>& at_borrow)
-      : ReplaceLifetimeAndTy(custom_lt("'ml_inner"), params), at_borrow_(at_borrow) {}
+      : ReplaceLifetimeAndTy(params.own_lifetimes().source, params), at_borrow_(at_borrow) {}
 
   void fold_type_reference(syntax::TypeReference& node) override {
     if (node.mut_kw || !node.lifetime || !params_.is_item_lifetime(node.lifetime->name.text) ||
@@ -161,7 +162,7 @@ class SourceArgument : public ReplaceLifetimeAndTy {
     }
     CompanionsNamed named(params_, at_borrow_);
     named.visit_type(*node.elem);
-    ReplaceLifetimeAndTy at_target(custom_lt("'ml"), params_);
+    ReplaceLifetimeAndTy at_target(params_.own_lifetimes().borrow, params_);
     at_target.fold_type_reference(node);
   }
 
@@ -182,7 +183,8 @@ class SourceArgument : public ReplaceLifetimeAndTy {
 
 // The source type of `ty`; the companions that must outlive `'ml` for it
 // to be well-formed are added to `at_borrow`.
-syntax::Type source_argument(const syntax::Type& ty, const ParamMap& params, tokens::List<syntax::Ident>& at_borrow) {
+syntax::Type source_argument(const syntax::Type& ty, const ParamMap& params,
+                             tokens::List<syntax::Ident>& at_borrow) {
   SourceArgument rewriter(params, at_borrow);
   syntax::Type copy = ty;
   rewriter.fold_type(copy);
@@ -234,9 +236,12 @@ class NamedParams : public syntax::Visit {
 void push_predicate(const WrittenType& target, const WrittenType& argument,
                     const tokens::List<syntax::Ident>& companions_at_borrow, const ParamMap& params,
                     BorrowBounds& borrow_bounds) {
-  static const quote::Template kPredicate("#target: mintlend::MintLend<'ml, #argument>");
-  BorrowBound bound{kPredicate.expand({{"target", target.tokens}, {"argument", argument.tokens}}), {},
-                    companions_at_borrow};
+  static const quote::Template kPredicate("#target: mintlend::MintLend<#ml, #argument>");
+  BorrowBound bound{
+      kPredicate.expand(
+          {{"target", target.tokens}, {"ml", params.own_lifetimes().borrow}, {"argument", argument.tokens}}),
+      {},
+      companions_at_borrow};
   NamedParams named(params, bound.named_params);
   named.visit_type(target.node);
   named.visit_type(argument.node);
@@ -256,10 +261,11 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
   if (!mentions_item_type(ty, item_name) || parts.empty()) {
     const auto [saw_type_param, saw_borrow] = check_type_for_parameters(ty, params);
     if (!saw_type_param) return;
-    const WrittenType target(replace_lifetime(ty, custom_lt("'ml"), params));
+    const WrittenType target(replace_lifetime(ty, params.own_lifetimes().borrow, params));
     tokens::List<syntax::Ident> at_borrow;
     if (saw_borrow) {
-      push_predicate(target, WrittenType(source_argument(ty, params, at_borrow)), at_borrow, params, borrow_bounds);
+      push_predicate(target, WrittenType(source_argument(ty, params, at_borrow)), at_borrow, params,
+                     borrow_bounds);
     } else {
       push_predicate(target, target, at_borrow, params, borrow_bounds);
     }
@@ -302,14 +308,14 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
     if (check_type_for_parameters(field.ty, param_map).first) {
       static const quote::Template kCloneBound("#source: Clone");
       const TokenStream source =
-          syntax::to_tokens(replace_lifetime_and_type(field.ty, custom_lt("'ml_inner"), param_map));
+          syntax::to_tokens(replace_lifetime_and_type(field.ty, param_map.own_lifetimes().source, param_map));
       borrow_bounds.push_back(BorrowBound{kCloneBound.expand({{"source", source}}), {}, {}});
     }
     static const quote::Template kClone("#binding.clone()");
     return located_at_type(kClone.expand({{"binding", binding}}), field);
   }
 
-  const WrittenType target(replace_lifetime(field.ty, custom_lt("'ml"), param_map));
+  const WrittenType target(replace_lifetime(field.ty, param_map.own_lifetimes().borrow, param_map));
   tokens::List<syntax::Ident> at_borrow;
   const WrittenType source(source_argument(field.ty, param_map, at_borrow));
   const auto [saw_type_param, saw_borrow] = check_type_for_parameters(field.ty, param_map);
@@ -318,14 +324,18 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
     if (mentions_item_type(field.ty, item_name)) {
       push_recursive_field_predicates(field.ty, item_name, param_map, borrow_bounds);
     } else {
-      push_predicate(target, saw_borrow ? source : target, saw_borrow ? at_borrow : tokens::List<syntax::Ident>{},
-                     param_map, borrow_bounds);
+      push_predicate(target, saw_borrow ? source : target,
+                     saw_borrow ? at_borrow : tokens::List<syntax::Ident>{}, param_map, borrow_bounds);
     }
   }
   if (saw_type_param || saw_borrow) {
-    static const quote::Template kConvert("<#target as mintlend::MintLend<'ml, #source>>::mint_lend(#binding)");
-    return located_at_type(
-        kConvert.expand({{"target", target.tokens}, {"source", source.tokens}, {"binding", binding}}), field);
+    static const quote::Template kConvert(
+        "<#target as mintlend::MintLend<#ml, #source>>::mint_lend(#binding)");
+    return located_at_type(kConvert.expand({{"target", target.tokens},
+                                            {"ml", param_map.own_lifetimes().borrow},
+                                            {"source", source.tokens},
+                                            {"binding", binding}}),
+                           field);
   }
   static const quote::Template kCopy("*#binding");
   return located_at_type(kCopy.expand({{"binding", binding}}), field);

@@ -139,10 +139,11 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input,
   static const quote::Template kCloneBody("this.clone()");
   static const quote::Template kCopyBody("*this");
   static const quote::Template kImpl(
-      "impl<'ml, #params> mintlend::MintLend<'ml, #name<#args>> for #name<#args> where #bounds {"
-      "  fn mint_lend(this: &'ml Self) -> Self { #body }"
+      "impl<#ml, #params> mintlend::MintLend<#ml, #name<#args>> for #name<#args> where #bounds {"
+      "  fn mint_lend(this: &#ml Self) -> Self { #body }"
       "}");
-  return kImpl.expand({{"params", impl_param_list(impl_params)},
+  return kImpl.expand({{"ml", param_map.own_lifetimes().borrow},
+                       {"params", impl_param_list(impl_params)},
                        {"name", input.ident},
                        {"args", args},
                        {"bounds", predicates.print_separated()},
@@ -167,9 +168,32 @@ std::string unused_name(std::string_view name, std::vector<std::string>& taken) 
   return candidate;
 }
 
+// The implementation's own lifetimes, each the first of `'ml`, `'ml2`, …
+// (`'ml_inner`, `'ml_inner2`, …) that the item does not write. The item's
+// own lifetime parameter is renamed wherever it stands, so its name is
+// free.
+OwnLifetimes own_lifetimes(const tokens::List<tokens::Text>& lifetimes_in_item, const ParamMap& params) {
+  const std::optional<std::string>& item_lifetime = params.item_lifetime();
+  std::string_view item_name = item_lifetime ? std::string_view(*item_lifetime) : std::string_view();
+  if (item_name.starts_with("r#")) item_name.remove_prefix(2);
+  std::vector<std::string> taken;
+  for (const tokens::Text& name : lifetimes_in_item) {
+    if (!item_lifetime || name != item_name) taken.emplace_back(name);
+  }
+  auto free = [&](std::string_view name) {
+    return OwnLifetimes::at_call_site(tokens::Text::copy(unused_name(name, taken)));
+  };
+  OwnLifetimes own;
+  own.borrow = free("ml");
+  own.source = free("ml_inner");
+  own.any = free("ml_any");
+  return own;
+}
+
 }  // namespace
 
-TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
+TokenStream ml_derive_impl(const syntax::DeriveInput& input,
+                           const tokens::List<tokens::Text>& lifetimes_in_item) {
   // The impl parameter list: type and const parameters in declaration
   // order, without their defaults; the item type's arguments follow the
   // same order.
@@ -214,6 +238,7 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input) {
       }
     }
   }
+  if (!lifetimes_in_item.empty()) param_map.set_own_lifetimes(own_lifetimes(lifetimes_in_item, param_map));
   std::vector<std::string> taken;  // the item's own parameter names, then the companions
   for (const syntax::GenericParam& param : impl_params) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) taken.emplace_back(type_param->ident.text);

@@ -16,7 +16,10 @@ inline constexpr std::string_view kMayBorrowListMessage =
 inline constexpr std::string_view kMultipleLifetimesMessage =
     "derive(MintLend) cannot have multiple lifetime parameters";
 
-tokens::TokenStream ml_derive_impl(const syntax::DeriveInput& input);
+// `lifetimes_in_item`: the names, without apostrophe, of lifetimes the
+// item writes that the implementation's own lifetimes must not take.
+tokens::TokenStream ml_derive_impl(const syntax::DeriveInput& input,
+                                   const tokens::List<tokens::Text>& lifetimes_in_item);
 
 // One entry of an impl parameter list as the implementation declares it:
 // its outer attributes but this derive's own, then for a type parameter its

@@ -29,9 +29,6 @@ namespace {
 
 using Bounds = syntax::Punctuated<syntax::TypeParamBound>;
 
-// The fresh lifetime that a higher-ranked bound quantifies over.
-constexpr std::string_view kAnyLifetime = "'ml_any";
-
 // Token for token, spans and spacing aside.
 bool same_texts(const TokenStream& a, const TokenStream& b) {
   if (a.size() != b.size()) return false;
@@ -92,7 +89,7 @@ bool is_relaxable(const syntax::Type& ty, const ParamMap& params) {
 }
 
 // `for<…, 'ml_any>`: the fresh lifetime added to `binder`, made if absent.
-void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder) {
+void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder, const ParamMap& params) {
   if (!binder) {
     binder.emplace();
     binder->for_kw = Token::ident("for");
@@ -100,16 +97,16 @@ void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder) {
     binder->gt = Token::punct('>');
   }
   syntax::LifetimeParam any;
-  any.lifetime = custom_lt(kAnyLifetime);
+  any.lifetime = params.own_lifetimes().any;
   if (!binder->params.items.empty() && !binder->params.trailing()) binder->params.separators.push_back(Token::punct(','));
   binder->params.items.push_back(syntax::GenericParam{any});
 }
 
 // The trait bound, higher-ranked over the item's lifetime.
 void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& params) {
-  ReplaceLifetime to_any(custom_lt(kAnyLifetime), params);
+  ReplaceLifetime to_any(params.own_lifetimes().any, params);
   to_any.fold_type_param_bound(bound);
-  bind_any_lifetime(bound.node.as_Trait.lifetimes);  // callers pass trait bounds only
+  bind_any_lifetime(bound.node.as_Trait.lifetimes, params);  // callers pass trait bounds only
 }
 
 }  // namespace
@@ -249,12 +246,13 @@ void restate_for_both_sides(const syntax::WherePredicate& predicate, ReplaceLife
   syntax::WherePredicate traits = predicate;
   auto& traits_typed = traits.node.as_Type;
   traits_typed.bounds = kept_bounds(typed->bounds, shared);
-  if (bounded_names_lifetime) {
-    // The bounded type names the lifetime too: the whole predicate is
-    // quantified, in its own binder if it has one.
-    ReplaceLifetime to_any(custom_lt(kAnyLifetime), params);
+  if (bounded_names_lifetime || traits_typed.lifetimes) {
+    // The bounded type names the lifetime too, or the predicate has a
+    // binder of its own, beside which a bound may not have one: the whole
+    // predicate is quantified, in its own binder if it has one.
+    ReplaceLifetime to_any(params.own_lifetimes().any, params);
     to_any.fold_where_predicate(traits);
-    bind_any_lifetime(traits_typed.lifetimes);
+    bind_any_lifetime(traits_typed.lifetimes, params);
   } else {
     syntax::TypeParamBound* bounds = traits_typed.bounds.items.edit();
     for (std::size_t k = 0; k < traits_typed.bounds.items.size(); ++k) {

@@ -21,6 +21,22 @@ struct Type;
 
 namespace mintlend::derive {
 
+// The lifetimes the implementation declares for itself: the borrow
+// (`'ml`), the source's data (`'ml_inner`), and the one a higher-ranked
+// bound quantifies over (`'ml_any`). An item that already writes one of
+// these names (a binder `for<'ml>`) gets the next free one (`'ml2`), since
+// a binder that shadows the implementation's lifetime does not compile.
+struct OwnLifetimes {
+  syntax::Lifetime borrow = at_call_site("ml");
+  syntax::Lifetime source = at_call_site("ml_inner");
+  syntax::Lifetime any = at_call_site("ml_any");
+
+  static syntax::Lifetime at_call_site(tokens::Text name) {
+    return syntax::Lifetime{tokens::Token::punct('\'', tokens::Spacing::Joint),
+                            syntax::Ident{name, tokens::Span::call_site()}};
+  }
+};
+
 struct ParamMapEntry {
   syntax::Ident param;
   // The companion identifier that replaces `param` in the borrowed form;
@@ -65,6 +81,9 @@ class ParamMap {
   bool is_item_lifetime(std::string_view name) const { return item_lifetime_ && *item_lifetime_ == name; }
   const std::optional<std::string>& item_lifetime() const { return item_lifetime_; }
 
+  void set_own_lifetimes(const OwnLifetimes& own) { own_ = own; }
+  const OwnLifetimes& own_lifetimes() const { return own_; }
+
   // The source item type (`Name<'ml_inner, TMLParamC>`), which `Self` in a
   // field stands for on the source side; owned by the caller.
   void set_source_self(const syntax::Type* ty) { source_self_ = ty; }
@@ -79,6 +98,7 @@ class ParamMap {
  private:
   std::vector<ParamMapEntry> entries_;
   std::optional<std::string> item_lifetime_;
+  OwnLifetimes own_;
   const syntax::Type* source_self_ = nullptr;
 };
 

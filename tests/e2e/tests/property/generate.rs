@@ -242,7 +242,8 @@ impl Expect {
             Expect::RefusedClone => message.starts_with("#[mintlend(clone)] on a field that names a may_borrow parameter"),
             Expect::RefusedReference => message.starts_with("a reference to the item's own type cannot be lent"),
             Expect::NotCovariant => message == "lifetime may not live long enough",
-            Expect::NoConversion => code == "E0277" && message.contains("&'ml mut"),
+            // The derive's lifetime may be `'ml2` (the item writes `'ml`).
+            Expect::NoConversion => code == "E0277" && message.contains(" mut &") && message.contains("MintLend<"),
         }
     }
 }

@@ -9,6 +9,11 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
 
+# What --baseline compares with when given no revision: the last commit whose
+# core was built on the C++ standard library, before the work to halve a
+# user's cold build and the memory of a large derive.
+DEFAULT_BASELINE = "924354c4a65e0f6235ecf4a9c4d0f6a712c3c3fc"
+
 
 def run(cmd, cwd=None, env=None, check=True, stdin=None):
     """Runs a command with its output captured; on failure prints its tail and exits."""

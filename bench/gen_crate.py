@@ -224,3 +224,28 @@ def render(n, mode):
         out.append(text)
         out.append("\n")
     return "".join(out)
+
+
+LARGE_HEADER = """//! Generated for benchmarking #[derive(MintLend)] on one large item.
+#![allow(dead_code)]
+use std::borrow::Cow;
+{use_line}
+"""
+
+
+def large_enum(n, derive=True):
+    """One enum of `n` variants `V<i>(&'a T, Cow<'a, str>)`: a derive whose
+    output grows with the item, for the memory of one expansion."""
+    variants = "".join(f"    V{i}(&'a T, Cow<'a, str>),\n" for i in range(n))
+    return ("#[derive(MintLend)]\n" if derive else "") + f"pub enum Big<'a, T> {{\n{variants}}}\n"
+
+
+def wide_struct(n):
+    """One struct of `n` fields `f<i>: &'a str`."""
+    fields = "".join(f"    pub f{i}: &'a str,\n" for i in range(n))
+    return f"#[derive(MintLend)]\npub struct Wide<'a> {{\n{fields}}}\n"
+
+
+def large_crate(item, derive=True):
+    """The source of a crate holding `item` alone."""
+    return LARGE_HEADER.format(use_line="use mintlend::MintLend;" if derive else "") + item

@@ -408,7 +408,7 @@ fn job_count() -> usize {
 /// alone misjudges sources: the walkers of fold.cpp and visit.cpp expand
 /// children.hpp's tables into 6 MB per KB of their text, and the others
 /// range from 0.9 to 2.8 MB per KB.
-const MEASURED_COSTS: [(&str, u64, u64); 30] = [
+const MEASURED_COSTS: [(&str, u64, u64); 31] = [
     ("derive/compile_error.cpp", 3, 1643),
     ("derive/entry.cpp", 8, 2204),
     ("derive/field_by_field.cpp", 19, 7239),
@@ -416,6 +416,7 @@ const MEASURED_COSTS: [(&str, u64, u64); 30] = [
     ("derive/generator.cpp", 23, 8842),
     ("derive/helper_attrs.cpp", 9, 3895),
     ("derive/item_bounds.cpp", 13, 10802),
+    ("derive/refused_fields.cpp", 5, 2839),
     ("derive/replace_lifetime.cpp", 3, 3372),
     ("derive/type_visitor.cpp", 5, 3015),
     ("hosts/bridge.cpp", 20, 10758),

@@ -35,6 +35,8 @@ check "one item from a file" 0 "^impl < 'ml, > mintlend :: MintLend < 'ml, S < >
   "$expand" "$work/s.rs"
 check "one item from stdin" 0 "for S < >" sh -c "\"$expand\" < \"$work/s.rs\""
 check "spans" 0 "S@1:7 < *@site" "$expand" --spans "$work/s.rs"
+check "spans of a compile error: the leading :: mixed-site" 0 '^:@mixed~1:8 :@mixed~1:8 core@1:8 :@1:8 :@1:8 compile_error@1:8 !@1:8 \{@1:8 ' \
+  sh -c "echo \"struct S<'a, 'b>(&'a &'b u8);\" | \"$expand\" --spans"
 check "parse error is compile-error output" 0 'compile_error! \{ "expected' sh -c "echo 'fn f() {}' | \"$expand\""
 check "union aborts with 101" 101 "unexpected unsupported untagged union" "$expand" "$work/u.rs"
 check "lex error exits 2 with line:column" 2 "1:14: unterminated" "$expand" "$work/lex.rs"

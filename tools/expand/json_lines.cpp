@@ -134,7 +134,8 @@ class Scanner {
             if (low < 0xDC00 || low > 0xDFFF) return false;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
           }
-          tokens::append_utf8(decoded, static_cast<char32_t>(cp));
+          char bytes[4];
+          decoded.append(bytes, tokens::encode_utf8(static_cast<char32_t>(cp), bytes));
           break;
         }
         default: return false;

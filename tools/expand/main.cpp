@@ -44,6 +44,7 @@
 #include "syntax/visit.hpp"
 #include "tokens/arena.hpp"
 #include "tokens/edition.hpp"
+#include "tokens/error.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/print.hpp"
 
@@ -69,7 +70,8 @@ constexpr std::string_view kUsage =
     "  FILE      a file holding one struct, enum or union; stdin when absent or `-`\n"
     "  --spans   print every token with its span: @LINE:COLUMN for input tokens,\n"
     "            @site for the call site, @site~LINE:COLUMN for call-site hygiene\n"
-    "            located at an input token\n"
+    "            located at an input token, @mixed~LINE:COLUMN for mixed-site\n"
+    "            hygiene located there (@mixed at the call site)\n"
     "  --edition E\n"
     "            the edition of the source: 2015, 2018, 2021 (the default) or\n"
     "            2024. It decides how the text is lexed (`k#x` is three tokens\n"
@@ -122,12 +124,12 @@ std::optional<std::string> read_all(const std::string& path) {
   return std::move(text).str();
 }
 
-std::string printed(const tokens::TokenStream& stream, const std::vector<tokens::LineColumn>& spans, bool with_spans) {
+std::string printed(const tokens::TokenStream& stream, const tokens::List<tokens::LineColumn>& spans, bool with_spans) {
   return with_spans ? tokens::to_span_string(stream, spans) : tokens::to_display_string(stream);
 }
 
-std::string position(const std::vector<tokens::LineColumn>& spans, tokens::Span span) {
-  if (span.is_call_site() || span.input_index() >= spans.size()) return "?:?";
+std::string position(const tokens::List<tokens::LineColumn>& spans, tokens::Span span) {
+  if (!span.has_input_location() || span.input_index() >= spans.size()) return "?:?";
   return tokens::to_string(spans[span.input_index()]);
 }
 
@@ -153,6 +155,8 @@ int expand_one(const std::string& path, bool with_spans, tokens::Edition edition
     return kExitOk;
   } catch (const DeriveAbort& abort) {
     write_err(std::string(abort.what()) + "\n");
+  } catch (const tokens::Error& e) {
+    write_err(std::string("internal error: ") + e.what() + "\n");
   } catch (const std::exception& e) {
     write_err(std::string("internal error: ") + e.what() + "\n");
   } catch (...) {
@@ -176,8 +180,8 @@ std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_n
     return std::nullopt;
   }
   if (auto named = request.find("edition"); named != request.end()) {
-    std::optional<tokens::Edition> own =
-        named->is_string() ? tokens::edition_from_name(named->get_ref<const std::string&>()) : std::nullopt;
+    tokens::Optional<tokens::Edition> own =
+        named->is_string() ? tokens::edition_from_name(named->get_ref<const std::string&>()) : tokens::none;
     if (!own) {
       problem = "stdin line " + std::to_string(line_number) + ": \"edition\" is not 2015, 2018, 2021 or 2024";
       return std::nullopt;
@@ -199,6 +203,8 @@ std::optional<nlohmann::json> answer(const std::string& line, std::size_t line_n
     reply["ok"] = printed(ml_derive(source.tokens), source.spans, with_spans);
   } catch (const DeriveAbort& abort) {
     reply["panic"] = abort.what();
+  } catch (const tokens::Error& e) {
+    reply["internal_error"] = e.what();
   } catch (const std::exception& e) {
     reply["internal_error"] = e.what();
   } catch (...) {
@@ -278,7 +284,7 @@ class Answers {
 // it is escaped); false, with `out` as it was, when that text cannot be
 // written as the general serializer would (it is not UTF-8).
 bool answer_fast(const mintlend::expand::Request& request, bool with_spans, tokens::Edition edition,
-                 std::string& text, std::string& out) {
+                 tokens::String& text, std::string& out) {
   const std::size_t before = out.size();
   out += "{\"id\":";
   out += request.id_json;
@@ -303,6 +309,9 @@ bool answer_fast(const mintlend::expand::Request& request, bool with_spans, toke
     } catch (const DeriveAbort& abort) {
       key = "panic";
       text = abort.what();
+    } catch (const tokens::Error& e) {
+      key = "internal_error";
+      text = e.what();
     } catch (const std::exception& e) {
       key = "internal_error";
       text = e.what();
@@ -357,7 +366,7 @@ int expand_batch(bool with_spans, tokens::Edition edition) {
   Answers answers;
   mintlend::expand::RequestReader reader;
   mintlend::expand::Request request;
-  std::string text_buffer;  // Each answer's text before it is escaped, reused.
+  tokens::String text_buffer;  // Each answer's text before it is escaped, reused.
   std::size_t line_number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -368,7 +377,7 @@ int expand_batch(bool with_spans, tokens::Edition edition) {
     ++line_number;
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     if (reader.read(line, request)) {
-      std::optional<tokens::Edition> own = request.has_edition ? tokens::edition_from_name(request.edition) : edition;
+      tokens::Optional<tokens::Edition> own = request.has_edition ? tokens::edition_from_name(request.edition) : edition;
       if (own && answer_fast(request, with_spans, *own, text_buffer, answers.buffer())) {
         answers.line_done();
         continue;
@@ -450,6 +459,10 @@ int expand_all(const std::string& path, bool with_spans, tokens::Edition edition
         // whole was still expanded, so the exit status stays 0.
         write_out(std::string("// aborted: ") + abort.what() + "\n");
         write_err(std::string(input->ident.text) + ": derive aborted: " + abort.what() + "\n");
+      } catch (const tokens::Error& e) {
+        write_err(std::string(input->ident.text) + ": internal error: " + e.what() + "\n");
+        write_out(std::string("// internal error: ") + e.what() + "\n");
+        status = kExitAbort;
       } catch (const std::exception& e) {
         write_err(std::string(input->ident.text) + ": internal error: " + e.what() + "\n");
         write_out(std::string("// internal error: ") + e.what() + "\n");
@@ -459,6 +472,9 @@ int expand_all(const std::string& path, bool with_spans, tokens::Edition edition
   } catch (const syntax::ParseError& error) {
     write_err(source_name(path) + ":" + position(source.spans, error.start()) + ": " + error.message() + "\n");
     return kExitUsage;
+  } catch (const tokens::Error& e) {
+    write_err(std::string("internal error: ") + e.what() + "\n");
+    return kExitAbort;
   } catch (const std::exception& e) {
     write_err(std::string("internal error: ") + e.what() + "\n");
     return kExitAbort;
@@ -497,7 +513,7 @@ int main(int argc, char** argv) {
       } else {
         name = arg.substr(10);
       }
-      std::optional<tokens::Edition> chosen = tokens::edition_from_name(name);
+      tokens::Optional<tokens::Edition> chosen = tokens::edition_from_name(name);
       if (!chosen) return usage_error("unknown edition " + std::string(name) + " (2015, 2018, 2021 or 2024)");
       edition = *chosen;
     } else if (arg.size() > 1 && arg[0] == '-') {

@@ -39,7 +39,11 @@ mod ffi {
 const MAGIC: u32 = 0x314C_544D;
 const HEADER_SIZE: usize = 8;
 const RECORD_HEADER_SIZE: usize = 12;
+/// The top two bits of a span handle: call site located at an input span,
+/// mixed site located at one (the mixed site itself without an index).
 const LOCATED_BIT: u32 = 0x8000_0000;
+const MIXED_BIT: u32 = 0x4000_0000;
+const INDEX_MASK: u32 = 0x3FFF_FFFF;
 
 const KIND_IDENT: u8 = 0;
 const KIND_PUNCT: u8 = 1;
@@ -102,7 +106,7 @@ impl CoreOutput {
     fn run(input: &[u8], span_count: usize) -> CoreOutput {
         let span_count = u32::try_from(span_count)
             .ok()
-            .filter(|&n| n < LOCATED_BIT - 1)
+            .filter(|&n| n <= INDEX_MASK)
             .unwrap_or_else(|| internal_error("too many spans for the bridge"));
         let mut raw = ffi::Output { data: std::ptr::null(), len: 0, owner: std::ptr::null_mut() };
         // SAFETY: `input` is valid for its length for the whole call, and
@@ -329,9 +333,11 @@ struct Frame {
 struct SpanTable<'s> {
     spans: &'s [Span],
     call_site: Span,
-    /// Located spans made so far, by handle index; empty until the first
-    /// one is asked for.
+    /// Call-site spans located at an input span, made so far, by handle
+    /// index; empty until the first one is asked for.
     located: Vec<Option<Span>>,
+    /// The same for mixed-site spans.
+    mixed: Vec<Option<Span>>,
 }
 
 impl SpanTable<'_> {
@@ -342,21 +348,27 @@ impl SpanTable<'_> {
         if raw == 0 {
             return Some(self.call_site);
         }
-        let index = (raw & !LOCATED_BIT) as usize;
+        if raw == MIXED_BIT {
+            return Some(Span::mixed_site());
+        }
+        let index = (raw & INDEX_MASK) as usize;
         if index == 0 || index > self.spans.len() {
             return None;
         }
-        if raw & LOCATED_BIT == 0 {
-            return Some(self.spans[index - 1]);
+        let (made, site) = match raw & !INDEX_MASK {
+            0 => return Some(self.spans[index - 1]),
+            LOCATED_BIT => (&mut self.located, self.call_site),
+            MIXED_BIT => (&mut self.mixed, Span::mixed_site()),
+            _ => return None,
+        };
+        if made.is_empty() {
+            *made = vec![None; self.spans.len()];
         }
-        if self.located.is_empty() {
-            self.located = vec![None; self.spans.len()];
-        }
-        if let Some(span) = self.located[index - 1] {
+        if let Some(span) = made[index - 1] {
             return Some(span);
         }
-        let span = self.call_site.located_at(self.spans[index - 1]);
-        self.located[index - 1] = Some(span);
+        let span = site.located_at(self.spans[index - 1]);
+        made[index - 1] = Some(span);
         Some(span)
     }
 }
@@ -380,7 +392,7 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
         return Err("token count larger than the output buffer".to_owned());
     }
 
-    let mut table = SpanTable { spans, call_site: Span::call_site(), located: Vec::new() };
+    let mut table = SpanTable { spans, call_site: Span::call_site(), located: Vec::new(), mixed: Vec::new() };
     let mut pos = HEADER_SIZE;
     let mut trees: Vec<TokenTree> = Vec::with_capacity(count);
     let mut open: Vec<Frame> = Vec::new();
@@ -493,7 +505,7 @@ fn punct_error(text: &[u8]) -> String {
 
 #[cold]
 fn span_error(raw: u32) -> String {
-    if raw & !LOCATED_BIT == 0 {
+    if raw & INDEX_MASK == 0 || raw & !INDEX_MASK == LOCATED_BIT | MIXED_BIT {
         format!("invalid span handle {raw:#x}")
     } else {
         format!("span handle {raw:#x} outside the span table")

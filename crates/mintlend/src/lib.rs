@@ -7,7 +7,9 @@
 //! enum, and this crate implements the trait for the standard types a view
 //! is made of: references, `str` and slices, `Cow`, `Option`, tuples,
 //! arrays, ranges, the primitives, the owned containers and collections of
-//! `alloc` and the hashed collections of `std`.
+//! `alloc`, the hashed collections of `std`, paths and OS and C strings
+//! with their owners, the borrowing iterators of `str` and slices, and
+//! `io::Cursor`.
 //!
 //! # In thirty seconds
 //!
@@ -56,10 +58,11 @@
 //! | integers, floats, `bool`, `char`, `()`, `NonZero*`, `Duration`, `Ordering`, `Infallible`, raw pointers, `NonNull<T>`, `RangeFull` | itself | copies |
 //! | `PhantomData<T>`, `Wrapping<T>`, `Reverse<T>` | the same wrapper of `C` | whatever `T` from `C` does |
 //! | `&'ml T` | `&'a T`, `T`, `Box<T>`, `Rc<T>`, `Arc<T>`, `Cow<'a, T>` | borrows the referenced value |
-//! | `&'ml str` | `String` | borrows the text |
+//! | `&'ml str`, `&'ml CStr`, `&'ml Path`, `&'ml OsStr` | `String`, `CString`, `PathBuf`, `OsString` | borrows the contents |
 //! | `&'ml [T]` | `Vec<T>` | borrows the elements |
 //! | `Cow<'ml, B>` | `Cow<'a, B>`, `B` | borrows: always `Cow::Borrowed` |
 //! | `Cow<'ml, str>` / `Cow<'ml, [T]>` | `String` / `Vec<T>` | borrows: `Cow::Borrowed` |
+//! | `Cow<'ml, CStr>`, `Cow<'ml, Path>`, `Cow<'ml, OsStr>` | `CString`, `PathBuf`, `OsString` | borrows: `Cow::Borrowed` |
 //! | `Option<T>`, `Result<T, E>`, tuples up to 12, `[T; N]` | the same shape of `C` | element by element |
 //! | `Vec<T>`, `Box<T>`, `Box<[T]>` | `Vec<C>`, `Box<C>`, `Box<[C]>` | new container, element by element |
 //! | `VecDeque<T>`, `LinkedList<T>` | the same collection of `C` | new collection, element by element, in the same order |
@@ -69,9 +72,13 @@
 //! | `Range<T>`, `RangeFrom<T>`, `RangeTo<T>`, `RangeToInclusive<T>`, `Bound<T>` | the same of `C` | bound by bound |
 //! | `RangeInclusive<T>`, `T` an integer or `char` | itself | copies, exhausted or not |
 //! | `RangeInclusive<&'ml T>` | `RangeInclusive<&'a T>` | copies the references |
-//! | `String`, `Box<str>`, `Rc<T>`, `Arc<T>` | itself | clones (for `Rc`/`Arc`, shares the allocation) |
-//! | `String` | `&'a str`, `Cow<'a, str>` | copies the text into a new allocation |
-//! | `Box<str>` | `&'a str` | copies the text into a new allocation |
+//! | the iterators of `str`: `Chars<'ml>`, `CharIndices`, `Bytes`, `SplitAsciiWhitespace`, `EncodeUtf16`, `EscapeDebug`, `EscapeDefault`, `EscapeUnicode` | the same iterator at `'a` | a clone, yielding what the source would from where it stands |
+//! | the iterators of slices: `slice::Iter<'ml, T>`, `Windows`, `Chunks`, `ChunksExact`, `RChunks`, `RChunksExact`, `EscapeAscii`, and `Split`, `RSplit`, `SplitInclusive` (their predicate `Clone`) | the same iterator at `'a`, of the same `T` | a clone, yielding what the source would from where it stands |
+//! | `cell::Ref<'ml, T>` | `Ref<'a, T>` | another shared borrow of the same `RefCell` (`Ref::clone`) |
+//! | `io::Cursor<T>` | `io::Cursor<C>` | the inner value minted from the source's, the position kept |
+//! | `String`, `CString`, `PathBuf`, `OsString`, `Box<str>`, `Box<CStr>`, `Box<Path>`, `Box<OsStr>`, `Rc<T>`, `Arc<T>` | itself | clones (for `Rc`/`Arc`, shares the allocation) |
+//! | `String`, `CString`, `PathBuf`, `OsString` | `&'a` and `Cow<'a, _>` of `str`, `CStr`, `Path`, `OsStr` | copies the contents into a new allocation |
+//! | `Box<str>`, `Box<CStr>`, `Box<Path>`, `Box<OsStr>` | `&'a str`, `&'a CStr`, `&'a Path`, `&'a OsStr` | copies the contents into a new allocation |
 //! | `Vec<T>`, `Box<[T]>` | `&'a [C]` (and `Vec<T>` from `Cow<'a, [C]>`) | new container, element by element |
 //! | `Box<T>` | `&'a C` | new box of the value minted from `C` |
 //!
@@ -101,6 +108,54 @@
 //! a range of other borrowing keys, such as the argument of
 //! `BTreeMap::range`, use a pair of `Bound`s.
 //!
+//! The iterators are cloned, and covariance lets a clone of an iterator at
+//! `'a` stand at the shorter `'ml`; the source is not advanced. Their
+//! element type is the same on both sides, since they yield the source's
+//! own elements: `slice::Iter<'ml, T>` is minted from `slice::Iter<'a, T>`,
+//! not from an iterator of other elements. So a field of a derived type
+//! whose element type names the type's lifetime, such as
+//! `slice::Iter<'a, &'a str>`, does not mint (rustc reports "lifetime may
+//! not live long enough"); hold the slice (`&'a [&'a str]`),
+//! which is minted whole, and iterate it where the view is used. The same
+//! holds for `Ref<'a, T>`, `Rc<T>` and `Arc<T>`: `T` is the same on both
+//! sides.
+//!
+//! # What is left out, and why
+//!
+//! A view is made from a shared borrow of its source, by code that cannot
+//! fail. These types cannot be made that way, and have no implementation:
+//!
+//! - **`&'ml mut T`**: a shared borrow of a `&mut T` gives shared access
+//!   only, and a second `&mut` to the same value would alias the first.
+//!   Mint a `&'ml T` from the value instead.
+//! - **`Cell`, `RefCell`, `Mutex`, `RwLock`** and the other types of shared
+//!   mutation: a new cell holding a copy of the contents would be another
+//!   cell, so writes through the view would not reach the source (which is
+//!   what the cell is for); a cell is invariant in what it holds, so
+//!   `Cell<&'a str>` cannot stand at `'ml`; and reading a `RefCell`,
+//!   `Mutex` or `RwLock` takes a borrow or a lock that can fail or block. A
+//!   reference to a cell whose contents do not borrow (`&'a Cell<u32>`) is
+//!   minted as a reference and shares the cell.
+//! - **Guards of exclusive access** (`RefMut`, `MutexGuard`, the guards of
+//!   `RwLock`): each stands for one hold of a borrow or a lock, and another
+//!   can only be had from the cell or the lock itself, which can fail or
+//!   block. (`Ref`, a shared borrow, is the exception above: `Ref::clone`
+//!   cannot fail.)
+//! - **`Rc<T<'a>>`, `Arc<T<'a>>`**, shared pointers to a value that
+//!   borrows: minting shares the allocation, whose value keeps its type
+//!   `T<'a>`, and no bound can say that `T<'a>` is `T<'ml>` at a longer
+//!   lifetime; a new allocation of a minted `T<'ml>` would no longer be
+//!   shared with the source's other handles. Hold a `&'a T<'a>` in the view
+//!   instead: a reference is minted whole.
+//! - **The iterators of `str` and slices that are invariant in their
+//!   lifetime or not `Clone`**: the pattern iterators of `str` (`Split`,
+//!   `SplitN`, `Matches`, `MatchIndices` and their variants) and `Lines` and
+//!   `SplitWhitespace`, which are built on them, are invariant, since the
+//!   pattern's searcher is an associated type; the `Mut` iterators of
+//!   slices and their `SplitN` and `RSplitN` are not `Clone`. `ChunkBy`,
+//!   `Utf8Chunks` and `ArrayWindows` came after the crate's minimum Rust
+//!   (1.70).
+//!
 //! # What a may-borrow parameter can stand for
 //!
 //! For a may-borrow parameter `T`, the derived implementation mints the
@@ -123,10 +178,12 @@
 //! | `Cow<'ml, B>` | `Cow<'a, B>` |
 //! | `S<'ml>` (a type deriving `MintLend` with a lifetime) | `S<'a>` |
 //! | `&'ml str`, `Cow<'ml, str>` | `String` (the way back copies the text) |
-//! | `&'ml str` | `Box<str>` |
+//! | `&'ml CStr`, `Cow<'ml, CStr>` / `&'ml Path`, `Cow<'ml, Path>` / `&'ml OsStr`, `Cow<'ml, OsStr>` | `CString` / `PathBuf` / `OsString` (the way back copies the contents) |
+//! | `&'ml str`, `&'ml CStr`, `&'ml Path`, `&'ml OsStr` | `Box<str>`, `Box<CStr>`, `Box<Path>`, `Box<OsStr>` |
+//! | the iterators above at `'ml`, `Ref<'ml, X>` | the same at `'a` |
 //! | `&'ml [X]`, `Cow<'ml, [X]>` | `Vec<X>`, for `X` minted from itself |
 //! | `&'ml X` | `Box<X>`, for `X` minted from itself |
-//! | `Option<T>`, `Vec<T>`, tuples, arrays, `Bound`s and ranges of the above (a `RangeInclusive` only of integers, `char` or references) | the same shape of the `C`s |
+//! | `Option<T>`, `Vec<T>`, tuples, arrays, `io::Cursor`s, `Bound`s and ranges of the above (a `RangeInclusive` only of integers, `char` or references) | the same shape of the `C`s |
 //! | `VecDeque`, `LinkedList`, `BinaryHeap`, `BTreeSet`, `BTreeMap`, `HashSet`, `HashMap` of the above | the same collection of the `C`s (the way back needs `Ord` or `Hash + Eq` of the source's elements too) |
 //!
 //! When both sides carry a lifetime (`&'ml X` from `&'a X`), the way back
@@ -145,11 +202,14 @@
 //!
 //! # Features
 //!
-//! The crate is `no_std`. `alloc` adds the implementations for `String`,
-//! `Vec`, `Box`, `Cow`, `Rc`, `Arc` and the collections of `alloc`
-//! (`VecDeque`, `LinkedList`, `BinaryHeap`, `BTreeMap`, `BTreeSet`); `std`
-//! (on by default) adds `HashMap` and `HashSet` and turns on `alloc`;
-//! `derive` (on by default) re-exports `#[derive(MintLend)]`.
+//! The crate is `no_std`. Without features it has the implementations for
+//! the types of `core`, among them `&CStr`, `Ref` and the iterators.
+//! `alloc` adds those for `String`, `CString`, `Vec`, `Box`, `Cow`, `Rc`,
+//! `Arc` and the collections of `alloc` (`VecDeque`, `LinkedList`,
+//! `BinaryHeap`, `BTreeMap`, `BTreeSet`); `std` (on by default) adds
+//! `HashMap`, `HashSet`, `PathBuf` and `Path`, `OsString` and `OsStr`, and
+//! `io::Cursor`, and turns on `alloc`; `derive` (on by default) re-exports
+//! `#[derive(MintLend)]`.
 
 #![no_std]
 #![deny(missing_docs)]
@@ -162,7 +222,8 @@ extern crate std;
 #[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
 use alloc::sync::Arc;
 #[cfg(feature = "alloc")]
-use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, rc::Rc, string::String, vec::Vec};
+use alloc::{borrow::Cow, borrow::ToOwned, boxed::Box, rc::Rc, vec::Vec};
+use core::cell::Ref;
 use core::cmp::Reverse;
 use core::marker::PhantomData;
 use core::num::Wrapping;
@@ -633,15 +694,6 @@ impl<'ml, T: ?Sized> MintLend<'ml, T> for &'ml T {
     }
 }
 
-/// Borrows the string's contents.
-#[cfg(feature = "alloc")]
-impl<'ml> MintLend<'ml, String> for &'ml str {
-    #[inline]
-    fn mint_lend(this: &'ml String) -> Self {
-        this.as_str()
-    }
-}
-
 /// Borrows the vector's elements as a slice.
 #[cfg(feature = "alloc")]
 impl<'ml, T: 'ml> MintLend<'ml, Vec<T>> for &'ml [T] {
@@ -688,56 +740,6 @@ impl<'ml, 'a, B: ?Sized + ToOwned + 'ml> MintLend<'ml, Cow<'a, B>> for &'ml B {
     }
 }
 
-/// Clones the string: an owned `String` cannot borrow. Mint a `&'ml str`
-/// or a `Cow<'ml, str>` from it to borrow its contents instead.
-#[cfg(feature = "alloc")]
-impl<'ml> MintLend<'ml, String> for String {
-    #[inline]
-    fn mint_lend(this: &'ml String) -> Self {
-        this.clone()
-    }
-}
-
-/// Copies the text into a new string. This is the way back that a
-/// may-borrow parameter needs for `&'ml str` minted from `String`.
-#[cfg(feature = "alloc")]
-impl<'ml, 'a> MintLend<'ml, &'a str> for String {
-    #[inline]
-    fn mint_lend(this: &'ml &'a str) -> Self {
-        String::from(*this)
-    }
-}
-
-/// Copies the text into a new string, whether the cow borrows or owns it.
-/// This is the way back that a may-borrow parameter needs for
-/// `Cow<'ml, str>` minted from `String`.
-#[cfg(feature = "alloc")]
-impl<'ml, 'a> MintLend<'ml, Cow<'a, str>> for String {
-    #[inline]
-    fn mint_lend(this: &'ml Cow<'a, str>) -> Self {
-        String::from(&**this)
-    }
-}
-
-/// Clones the boxed string. Mint a `&'ml str` from it to borrow instead.
-#[cfg(feature = "alloc")]
-impl<'ml> MintLend<'ml, Box<str>> for Box<str> {
-    #[inline]
-    fn mint_lend(this: &'ml Box<str>) -> Self {
-        this.clone()
-    }
-}
-
-/// Copies the text into a new box; the way back for `&'ml str` minted from
-/// `Box<str>`.
-#[cfg(feature = "alloc")]
-impl<'ml, 'a> MintLend<'ml, &'a str> for Box<str> {
-    #[inline]
-    fn mint_lend(this: &'ml &'a str) -> Self {
-        Box::from(*this)
-    }
-}
-
 /// Always borrows: the result is `Cow::Borrowed`, pointing at the source's
 /// contents whether the source is borrowed or owned. Nothing is cloned.
 #[cfg(feature = "alloc")]
@@ -754,15 +756,6 @@ impl<'ml, B: ?Sized + ToOwned + 'ml> MintLend<'ml, B> for Cow<'ml, B> {
     #[inline]
     fn mint_lend(this: &'ml B) -> Self {
         Cow::Borrowed(this)
-    }
-}
-
-/// Borrows the string's contents: `Cow::Borrowed`.
-#[cfg(feature = "alloc")]
-impl<'ml> MintLend<'ml, String> for Cow<'ml, str> {
-    #[inline]
-    fn mint_lend(this: &'ml String) -> Self {
-        Cow::Borrowed(this.as_str())
     }
 }
 
@@ -865,6 +858,16 @@ impl<'ml, T: ?Sized + 'ml> MintLend<'ml, Arc<T>> for Arc<T> {
     }
 }
 
+/// Another shared borrow of the same `RefCell`, at the shorter lifetime
+/// `'ml` (`Ref::clone`, which cannot fail while the source holds one). The
+/// cell stays borrowed until both are dropped.
+impl<'ml, 'a: 'ml, T: ?Sized + 'ml> MintLend<'ml, Ref<'a, T>> for Ref<'ml, T> {
+    #[inline]
+    fn mint_lend(this: &'ml Ref<'a, T>) -> Self {
+        Ref::clone(this)
+    }
+}
+
 /// `None` for `None`; otherwise `Some` of the value minted from the
 /// source's value, which borrows what that conversion borrows.
 impl<'ml, C, T: MintLend<'ml, C>> MintLend<'ml, Option<C>> for Option<T> {
@@ -953,4 +956,9 @@ tuple_impls! {
 
 #[cfg(feature = "alloc")]
 mod collections;
+#[cfg(feature = "std")]
+mod cursor;
+mod iterators;
+#[cfg(feature = "alloc")]
+mod owned;
 mod ranges;

@@ -49,6 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> "
                      "where T: Copy + 'static, S<T>: Copy, T: ?Sized + Default, for<'b> &'b T: Into<u8> "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        // A trailing `+` makes no other bound, in a declaration or a where
+        // entry, against a generated predicate too: each bound is written
+        // once, as it is first written.
+        GenericsCase{"TrailingPlusIsTheSameBound",
+                     "struct S<U: Default +, V: Default> where U: Default, V: Default +, U: Clone +, U: Clone, "
+                     "V: Clone, V: Clone +, U: Copy + 'static + { a: PhantomData<(U, V)> }",
+                     "impl<'ml, U: Default +, V: Default> mintlend::MintLend<'ml, S<U, V>> for S<U, V> "
+                     "where U: Copy + 'static, V: Copy + 'static, S<U, V>: Copy, U: Clone +, V: Clone "
+                     "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         GenericsCase{"WhereClauseWithoutParameters", "struct S where u8: Copy, { a: u8 }",
                      "impl<'ml,> mintlend::MintLend<'ml, S<>> for S<> where u8: Copy "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
@@ -99,6 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "{ fn mint_lend(this: &'ml B<TMLParamC, N>) -> Self { match *this { "
                      "B { v: ref __binding_0, } => { B { v: <[T; N] as mintlend::MintLend<'ml, "
                      "[TMLParamC; N]>>::mint_lend(__binding_0), } } } } }"},
+        // The source side's instance of a declaration and of a where entry,
+        // one with a trailing `+`: the same bound, written once; likewise
+        // lifetime predicates.
+        GenericsCase{"TrailingPlusIsTheSameBoundOnTheSourceSide",
+                     "#[mintlend(may_borrow(U))] struct S<U: Clone +> where U: Clone, 'static: 'static +, "
+                     "'static: 'static { u: U }",
+                     "impl<'ml, 'ml_inner, U: Clone, UMLParamC> mintlend::MintLend<'ml, S<UMLParamC>> for S<U> "
+                     "where U: mintlend::MintLend<'ml, UMLParamC>, UMLParamC: mintlend::MintLend<'ml_inner, U>, "
+                     "UMLParamC: Clone +, 'static: 'static +, "
+                     "{ fn mint_lend(this: &'ml S<UMLParamC>) -> Self { match *this { "
+                     "S { u: ref __binding_0, } => { S { u: <U as mintlend::MintLend<'ml, "
+                     "UMLParamC>>::mint_lend(__binding_0), } } } } }"},
         GenericsCase{"WhereClauseMentionsTheLifetime", "struct W<'a, T> where T: Display + 'a { r: &'a T }",
                      "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, W<'ml_inner, T>> for W<'ml, T> "
                      "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, T: Display + 'ml, T: Display + 'ml_inner, "

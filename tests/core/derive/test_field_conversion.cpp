@@ -17,7 +17,7 @@ derive::ParamMap t_and_u() {
   derive::ParamMap map;
   map.set_item_lifetime("a");
   map.insert({syntax::Ident{"T", Span::input(900)}, syntax::Ident{"TMLParamC", Span::input(900)}});
-  map.insert({syntax::Ident{"U", Span::input(901)}, std::nullopt});
+  map.insert({syntax::Ident{"U", Span::input(901)}, tokens::none});
   return map;
 }
 
@@ -137,7 +137,8 @@ TEST_P(NamedParams, OfTheFieldsPredicate) {
   const NamedCase& c = GetParam();
   const derive::BorrowBounds bounds = convert_only_field(c.field).bounds;
   ASSERT_EQ(bounds.size(), 1u) << c.field;
-  EXPECT_EQ(bounds[0].named_params, c.named) << c.field;
+  const std::vector<std::string> named(bounds[0].named_params.begin(), bounds[0].named_params.end());
+  EXPECT_EQ(named, c.named) << c.field;
 }
 
 INSTANTIATE_TEST_SUITE_P(FieldConversion, NamedParams,

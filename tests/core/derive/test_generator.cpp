@@ -11,12 +11,14 @@ namespace {
 const std::string kMayBorrowMessage(derive::kMayBorrowListMessage);
 const std::string kLifetimesMessage(derive::kMultipleLifetimesMessage);
 
-// The one compile error `::core::compile_error! { "message" }` with its spans.
+// The one compile error `::core::compile_error! { "message" }` with its spans:
+// every token at `at`, the leading `::` with mixed-site hygiene.
 ::testing::AssertionResult is_single_error(const TokenStream& out, const std::string& message, Span at) {
   TokenStream expected = lex("::core::compile_error! { \"\" }");
   if (out.size() != expected.size()) return ::testing::AssertionFailure() << "not one error: " << shape(out);
   for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i].span != at) return ::testing::AssertionFailure() << "span of token " << i;
+    if (out[i].span != (i < 2 ? Span::mixed_site_located_at(at) : at))
+      return ::testing::AssertionFailure() << "span of token " << i;
     if (i != 8 && (out[i].text != expected[i].text || out[i].kind != expected[i].kind))
       return ::testing::AssertionFailure() << "token " << i << ": " << shape(out);
   }

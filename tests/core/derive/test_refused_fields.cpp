@@ -41,14 +41,16 @@ TEST_P(RefusedFields, OneErrorPerFieldAtTheField) {
     return;
   }
   // Nine tokens per `::core::compile_error! { "message" }`, all at the
-  // error's span.
+  // error's span, the leading `::` with mixed-site hygiene.
   ASSERT_EQ(out.size(), 9 * c.refusals.size()) << shape(out);
   for (std::size_t k = 0; k < c.refusals.size(); ++k) {
     const Refusal& refusal = c.refusals[k];
     const Span at = input[find_token(input, refusal.at_text, refusal.occurrence)].span;
     const TokenStream one = slice(out, 9 * k, 9 * k + 9);
     EXPECT_TRUE(same_tokens(one, "::core::compile_error! { " + derive::string_literal(*refusal.message) + " }")) << k;
-    for (const Token& t : one.tokens) EXPECT_EQ(t.span, at) << k << " " << t.text;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+      EXPECT_EQ(one[i].span, i < 2 ? Span::mixed_site_located_at(at) : at) << k << " " << i;
+    }
   }
 }
 

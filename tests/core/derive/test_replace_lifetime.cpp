@@ -122,7 +122,7 @@ constexpr Span kTSpan = Span::input(900);
 ParamMap t_and_u() {
   ParamMap map = lifetime_a();
   map.insert({syntax::Ident{"T", Span::input(800)}, syntax::Ident{"TMLParamC", kTSpan}});
-  map.insert({syntax::Ident{"U", Span::input(801)}, std::nullopt});
+  map.insert({syntax::Ident{"U", Span::input(801)}, tokens::none});
   return map;
 }
 
@@ -191,7 +191,7 @@ TEST(ReplaceLifetimeAndType, EveryCompanionCarriesTheParametersSpan) {
 // Without companions the rewrite is exactly replace_lifetime, spans included.
 TEST(ReplaceLifetimeAndType, WithoutCompanionsEqualsReplaceLifetime) {
   ParamMap no_companions = lifetime_a();
-  no_companions.insert({syntax::Ident{"T", Span::input(800)}, std::nullopt});
+  no_companions.insert({syntax::Ident{"T", Span::input(800)}, tokens::none});
   for (const char* text : {"&'a T", "Vec<T>", "<T as Tr<'b>>::X", "for<'b> fn(&'b T)", "[T; { let x: &'a T = y; 1 }]"}) {
     syntax::Type ty = type_of(text);
     TokenStream expected = syntax::to_tokens(replace_lifetime(ty, custom_lt("'ml_inner"), lifetime_a()));

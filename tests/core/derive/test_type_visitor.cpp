@@ -28,7 +28,7 @@ ParamMap t_may_borrow_u_plain() {
   ParamMap map;
   map.set_item_lifetime("a");
   map.insert({syntax::Ident{"T", Span::input(800)}, syntax::Ident{"TMLParamC", Span::input(800)}});
-  map.insert({syntax::Ident{"U", Span::input(801)}, std::nullopt});
+  map.insert({syntax::Ident{"U", Span::input(801)}, tokens::none});
   return map;
 }
 
@@ -38,7 +38,7 @@ TEST_P(TypeVisitorTable, Flags) {
   const Detection& d = GetParam();
   const ParamMap params = t_may_borrow_u_plain();
   syntax::Type ty = type_of(d.input);
-  EXPECT_EQ(check_type_for_parameters(ty, params), std::make_pair(d.saw_type_param, d.saw_borrow));
+  EXPECT_EQ(check_type_for_parameters(ty, params), (derive::ParameterUse{d.saw_type_param, d.saw_borrow}));
   EXPECT_EQ(syntax::to_tokens(ty), testing::lex_tokens(d.input)) << "input changed";
   EXPECT_EQ(params.size(), 2u);
 }
@@ -77,11 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TypeVisitor, WithoutParametersOnlyTheItemsLifetimeSetsAFlag) {
   ParamMap lifetime_only;
   lifetime_only.set_item_lifetime("a");
-  EXPECT_EQ(check_type_for_parameters(type_of("&'a T"), lifetime_only), std::make_pair(false, true));
-  EXPECT_EQ(check_type_for_parameters(type_of("&'b T"), lifetime_only), std::make_pair(false, false));
-  EXPECT_EQ(check_type_for_parameters(type_of("&'a T"), ParamMap{}), std::make_pair(false, false));
-  EXPECT_EQ(check_type_for_parameters(type_of("Vec<T>"), ParamMap{}), std::make_pair(false, false));
-  EXPECT_EQ(check_type_for_parameters(type_of("Box<Self>"), lifetime_only), std::make_pair(false, true));
+  EXPECT_EQ(check_type_for_parameters(type_of("&'a T"), lifetime_only), (derive::ParameterUse{false, true}));
+  EXPECT_EQ(check_type_for_parameters(type_of("&'b T"), lifetime_only), (derive::ParameterUse{false, false}));
+  EXPECT_EQ(check_type_for_parameters(type_of("&'a T"), ParamMap{}), (derive::ParameterUse{false, false}));
+  EXPECT_EQ(check_type_for_parameters(type_of("Vec<T>"), ParamMap{}), (derive::ParameterUse{false, false}));
+  EXPECT_EQ(check_type_for_parameters(type_of("Box<Self>"), lifetime_only), (derive::ParameterUse{false, true}));
 }
 
 // The walk goes to the end: a later parameter is still seen after both

@@ -60,8 +60,8 @@ TokenStream sample_stream() {
   s.push_ident("\xC3\xA9t\xC3\xA9");  // été
   s.push_ident("$crate");            // from a macro_rules! path
   s.close_group(body);
-  s.push_punct(':', Spacing::Joint);
-  s.push_punct(':');
+  s.push_punct(':', Spacing::Joint, Span::mixed_site_located_at(Span::input(8)));
+  s.push_punct(':', Spacing::Alone, Span::mixed_site());
   return s;
 }
 
@@ -141,6 +141,10 @@ TEST(Bridge, DecodeRefusesBrokenBuffers) {
   edit("located span past the table", ident,
        [](Bytes& b) { put_u32_at(b, kSpan, Span::call_site_located_at(Span::input(7)).raw()); });
   edit("located bit alone", ident, [](Bytes& b) { put_u32_at(b, kSpan, 0x80000000u); });
+  edit("mixed span past the table", ident,
+       [](Bytes& b) { put_u32_at(b, kSpan, Span::mixed_site_located_at(Span::input(1)).raw()); });
+  edit("both hygiene bits", ident, [](Bytes& b) { put_u32_at(b, kSpan, 0xC0000001u); });
+  edit("both hygiene bits alone", ident, [](Bytes& b) { put_u32_at(b, kSpan, 0xC0000000u); });
   edit("invalid UTF-8", ident, [](Bytes& b) { b[kText] = 0xC3; });
   edit("overlong UTF-8", ident, [](Bytes& b) { b[kText] = 0xC1, b[kText + 1] = 0x81; });
   edit("surrogate", ident, [](Bytes& b) { b[kText] = 0xED, b[kText + 1] = 0xA0, b[kText + 2] = 0x80; });
@@ -210,7 +214,7 @@ TEST(Bridge, EverySingleByteCorruptionIsHandled) {
       b[at] ^= flip;
       try {
         TokenStream s = decode_tokens(b, kSampleSpans);
-        EXPECT_EQ(encode_tokens(s), b) << "byte " << at;
+        EXPECT_EQ(Bytes(encode_tokens(s)), b) << "byte " << at;
       } catch (const BridgeError&) {
       }
     }
@@ -221,8 +225,32 @@ TEST(Bridge, SpanTableSizeBoundsHandles) {
   Bytes b = one_token(Token::ident("x", Span::call_site_located_at(Span::input(3))));
   EXPECT_THROW(decode_tokens(b, 3), BridgeError);
   EXPECT_EQ(decode_tokens(b, 4)[0].span, Span::call_site_located_at(Span::input(3)));
-  // The call site needs no table at all.
+  // The call site and the mixed site need no table at all.
   EXPECT_NO_THROW(decode_tokens(one_token(Token::ident("x")), 0));
+  EXPECT_EQ(decode_tokens(one_token(Token::ident("x", Span::mixed_site())), 0)[0].span, Span::mixed_site());
+  // A table whose input handles would read as another hygiene is refused.
+  Bytes input = one_token(Token::ident("x", Span::input(0)));
+  EXPECT_NO_THROW(decode_tokens(input, Span::kMaxInputs));
+  EXPECT_THROW(decode_tokens(input, Span::kMaxInputs + 1), BridgeError);
+}
+
+// Hygiene and location combine as rustc's located_at does: located at the
+// call site is the site itself, and a located span relocated keeps only
+// its location.
+TEST(Bridge, SpanHandlesCombine) {
+  const Span at = Span::input(4);
+  EXPECT_EQ(Span::mixed_site_located_at(Span::call_site()), Span::mixed_site());
+  EXPECT_EQ(Span::call_site_located_at(Span::mixed_site()), Span::call_site());
+  EXPECT_EQ(Span::mixed_site_located_at(Span::call_site_located_at(at)), Span::mixed_site_located_at(at));
+  EXPECT_EQ(Span::call_site_located_at(Span::mixed_site_located_at(at)), Span::call_site_located_at(at));
+  const Span mixed = Span::mixed_site_located_at(at);
+  EXPECT_TRUE(mixed.is_mixed_site());
+  EXPECT_FALSE(mixed.is_input() || mixed.is_located() || mixed.is_call_site());
+  EXPECT_EQ(mixed.input_index(), 4u);
+  EXPECT_TRUE(Span::mixed_site().is_mixed_site());
+  EXPECT_FALSE(Span::mixed_site().has_input_location());
+  EXPECT_FALSE(Span::call_site_located_at(at).is_mixed_site());
+  EXPECT_TRUE(Span::input(Span::kMaxInputs - 1).is_input());
 }
 
 // Stub entries standing in for the derive.
@@ -251,7 +279,7 @@ TEST(Bridge, RunDeriveStatuses) {
 
   Outcome ok = run_derive(input, kSampleSpans, &echo);
   EXPECT_EQ(ok.status, Status::Ok);
-  EXPECT_EQ(ok.bytes, input);
+  EXPECT_EQ(Bytes(ok.bytes), input);
 
   Outcome abort = run_derive(input, kSampleSpans, &aborts);
   EXPECT_EQ(abort.status, Status::Abort);
@@ -313,7 +341,7 @@ TEST(Bridge, Utf8Validation) {
                                          {"\xC3", false},
                                          {"\x80", false},
                                          {"\xFF", false}}) {
-    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size());
+    mintlend::hosts::ByteView bytes(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size());
     EXPECT_EQ(mintlend::hosts::is_valid_utf8(bytes), c.valid) << c.text;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "text_output.hpp"
 #include "syntax/cursor.hpp"
 #include "test_reliability_support.hpp"
 #include "tokens/arena.hpp"
@@ -124,7 +125,7 @@ LexedSource lex_or_fail(const std::string& source) {
 }
 
 // Checks one host's output against the case's expectation.
-void check_output(const Case& c, const std::optional<TokenStream>& out, const std::vector<LineColumn>& spans,
+void check_output(const Case& c, const std::optional<TokenStream>& out, const tokens::List<LineColumn>& spans,
                   const char* host) {
   SCOPED_TRACE(std::string(c.name) + " via " + host);
   if (!out) {
@@ -162,13 +163,13 @@ TEST(ReliabilityDepth, DeepNestingThroughTheTextHost) {
     // in this arena too, so that its output outlives the thread.
     tokens::ArenaScope arena;
     std::optional<TokenStream> out;
-    std::vector<LineColumn> spans;
+    tokens::List<LineColumn> spans;
     std::size_t used = 0;
     try {
       used = run_on_small_stack(kStackBytes, [&] {
         tokens::UseArena use(arena.arena());
         LexedSource lexed = lex_or_fail(source);
-        spans = std::move(lexed.spans);
+        spans = lexed.spans;
         out = derive_directly(lexed.tokens);
       });
     } catch (const std::exception& e) {

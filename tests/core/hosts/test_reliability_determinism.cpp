@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "text_output.hpp"
 #include "test_reliability_support.hpp"
 #include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"

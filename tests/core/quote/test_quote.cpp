@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Quote, HolesTakeTheirTokensWithTheirSpans) {
   Template t("impl<#params> X for #name { fn f() { #body } }");
-  EXPECT_EQ(t.holes(), (std::vector<std::string>{"params", "name", "body"}));
+  std::vector<std::string> holes(t.holes().begin(), t.holes().end());
+  EXPECT_EQ(holes, (std::vector<std::string>{"params", "name", "body"}));
 
   syntax::Ident name{"Pair", Span::input(4)};
   TokenStream params;
@@ -134,11 +135,11 @@ TEST(Quote, ExpandIntoAppendsAfterWhatTheStreamHolds) {
 }
 
 TEST(Quote, MisuseIsAProgrammingError) {
-  EXPECT_THROW(Template("( ]"), std::logic_error);
-  EXPECT_THROW(Template("{"), std::logic_error);
-  EXPECT_THROW(Template("}"), std::logic_error);
-  EXPECT_THROW(Template("# x"), std::logic_error);
-  EXPECT_THROW(Template("\"str\""), std::logic_error);
+  EXPECT_THROW(Template("( ]"), tokens::InternalError);
+  EXPECT_THROW(Template("{"), tokens::InternalError);
+  EXPECT_THROW(Template("}"), tokens::InternalError);
+  EXPECT_THROW(Template("# x"), tokens::InternalError);
+  EXPECT_THROW(Template("\"str\""), tokens::InternalError);
   // An expansion keeps its holes and open groups on the stack: the
   // template's limits are checked when it is made, the limits themselves allowed.
   auto holes = [](std::size_t n) {
@@ -148,12 +149,12 @@ TEST(Quote, MisuseIsAProgrammingError) {
   };
   auto nested = [](std::size_t n) { return std::string(n, '(') + std::string(n, ')'); };
   EXPECT_EQ(Template(holes(Template::kMaxHoles)).holes().size(), Template::kMaxHoles);
-  EXPECT_THROW(Template(holes(Template::kMaxHoles + 1)), std::logic_error);
+  EXPECT_THROW(Template(holes(Template::kMaxHoles + 1)), tokens::InternalError);
   EXPECT_EQ(Template(nested(Template::kMaxDepth)).expand({}).size(), Template::kMaxDepth);
-  EXPECT_THROW(Template(nested(Template::kMaxDepth + 1)), std::logic_error);
+  EXPECT_THROW(Template(nested(Template::kMaxDepth + 1)), tokens::InternalError);
   Template t("#a #b");
-  EXPECT_THROW(t.expand({{"a", TokenStream{}}}), std::logic_error);
-  EXPECT_THROW(t.expand({{"a", TokenStream{}}, {"b", TokenStream{}}, {"c", TokenStream{}}}), std::logic_error);
+  EXPECT_THROW(t.expand({{"a", TokenStream{}}}), tokens::InternalError);
+  EXPECT_THROW(t.expand({{"a", TokenStream{}}, {"b", TokenStream{}}, {"c", TokenStream{}}}), tokens::InternalError);
 }
 
 TEST(Quote, HelpersWriteCallSiteTokens) {
@@ -163,7 +164,7 @@ TEST(Quote, HelpersWriteCallSiteTokens) {
   push_op(out, "=>");
   EXPECT_EQ(shape(out), ":~ : '~ ml =~ >");
 
-  std::vector<TokenStream> items(3);
+  tokens::Vector<TokenStream> items(3, TokenStream{});
   items[0].push_ident("a");
   items[1].push_ident("b");
   items[2].push_ident("c");

@@ -16,7 +16,7 @@ using tokens::Edition;
 
 // The modes in the order of a case's readings; nullopt is "no edition".
 constexpr std::array<MaybeEdition, 5> kModes = {Edition::Rust2015, Edition::Rust2018, Edition::Rust2021,
-                                                Edition::Rust2024, std::nullopt};
+                                                Edition::Rust2024, tokens::none};
 
 std::string mode_name(MaybeEdition edition) {
   if (!edition) return "no edition";

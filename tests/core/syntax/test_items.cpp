@@ -238,6 +238,66 @@ TEST(Items, MalformedItemsAreRefused) {
   }
 }
 
+// Every bound list (trait objects with and without `dyn`, `impl`, generic
+// parameters, where predicates, associated type bounds, supertraits,
+// associated types, trait aliases, lifetime bounds) refuses a doubled `+`
+// as rustc does, at the second `+`; a trailing `+` ends the list.
+TEST(BoundLists, ADoubledPlusIsRefusedAtTheSecond) {
+  for (const char* text : {
+           "type A = Box<dyn Send + Sync + + 'a>;",
+           "type A = Box<dyn Send + Sync + +>;",
+           "type A<'a> = &'a (dyn Send + + Sync);",
+           "type A = Box<dyn (Send) + + Sync>;",
+           "fn f() -> impl 'a + '_ + + {}",
+           "fn f(x: impl Send + + Sync) {}",
+           "type A = Box<Send + + Sync>;",
+           "type A = Box<for<'a> Fn(&'a u8) + + Send>;",
+           "struct S<T: Send + + Sync>(T);",
+           "struct S<T>(T) where T: Send + + Sync;",
+           "struct S<T>(T) where T: Send + +;",
+           "fn f<T>() where for<'a> &'a T: Send + + Sync {}",
+           "struct S<T: Iterator<Item: Send + + Sync>>(T);",
+           "struct S<'a, 'b: 'a + + 'a>(&'a &'b u8);",
+           "struct S<'a, 'b>(&'a &'b u8) where 'b: 'a + + 'a;",
+           "trait T: Send + + Sync {}",
+           "trait T { type X: Send + + Sync; }",
+           "trait A = Send + + Sync;",
+       }) {
+    SCOPED_TRACE(text);
+    std::string_view source(text);
+    std::string second_plus = "1:" + std::to_string(source.find("+ +") + 2);
+    auto [message, at] = syntax_tests::parse_error_of(text, [](const TokenStream& ts) { return parse_file(ts); });
+    EXPECT_EQ(message, "expected bound, found `+`");
+    EXPECT_EQ(at, second_plus);
+  }
+}
+
+TEST(BoundLists, ATrailingPlusEndsTheList) {
+  for (const char* text : {
+           "type A = Box<dyn Send + Sync +>;",
+           "type A<'a> = &'a (dyn Send +);",
+           "fn f() -> impl 'a + '_ + {}",
+           "fn f() -> impl Send + {}",
+           "type A = Box<Send + Sync +>;",
+           "struct S<T: Send +>(T);",
+           "struct S<T>(T) where T: Send +;",
+           "struct S<T: Iterator<Item: Send +>>(T);",
+           "struct S<'a, 'b: 'a +>(&'a &'b u8);",
+           "struct S<'a, 'b>(&'a &'b u8) where 'b: 'a +;",
+           "trait T: Send + {}",
+           "trait T { type X: Send +; }",
+           "trait A = Send + Sync +;",
+       }) {
+    SCOPED_TRACE(text);
+    TokenStream input = lex_ok(text);
+    try {
+      EXPECT_EQ(to_tokens(parse_file(input)), input);
+    } catch (const ParseError& e) {
+      ADD_FAILURE() << "parse error: " << e.message();
+    }
+  }
+}
+
 TEST(Items, DeeplyNestedModulesAreAnErrorNotACrash) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "mod m {";

@@ -125,7 +125,7 @@ FileResult run_file(const FileJob& job) {
   FileResult result;
   std::string text = read_file(job.path);
   result.bytes = text.size();
-  std::optional<tokens::Edition> edition = tokens::edition_from_name(job.edition);
+  tokens::Optional<tokens::Edition> edition = tokens::edition_from_name(job.edition);
   if (!edition) {
     result.detail = "unknown edition `" + job.edition + "` in Cargo.toml";
     return result;

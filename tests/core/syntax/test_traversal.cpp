@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text_output.hpp"
 #include "syntax/fold.hpp"
 #include "syntax/test_traversal_support.hpp"
 #include "syntax/visit.hpp"

@@ -382,7 +382,7 @@ TEST(List, ReserveAppendAndCompare) {
   EXPECT_EQ(list.back(), 7);
   EXPECT_EQ(list.front(), 0);
 
-  EXPECT_EQ(list_of({1, 2}), (List<int>{1, 2}));
+  EXPECT_EQ(list_of({1, 2}), list_of({1, 2}));
   EXPECT_FALSE(list_of({1, 2}) == list_of({1, 3}));
   EXPECT_FALSE(list_of({1, 2}) == list_of({1}));
   EXPECT_EQ(List<int>{}, List<int>{});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text_output.hpp"
 #include "tokens/lexer.hpp"
 #include "tokens/print.hpp"
 
@@ -100,11 +101,14 @@ TEST(DisplayString, BuiltStreams) {
 }
 
 TEST(SpanString, Forms) {
-  std::vector<LineColumn> spans = {{1, 0}, {2, 5}, {3, 7}};
+  tokens::List<LineColumn> spans;
+  for (LineColumn at : {LineColumn{1, 0}, LineColumn{2, 5}, LineColumn{3, 7}}) spans.push_back(at);
   TokenStream s;
   s.push_ident("a", Span::input(0));
   s.push_ident("b", Span::call_site());
   s.push_ident("c", Span::call_site_located_at(Span::input(1)));
+  s.push_ident("m", Span::mixed_site_located_at(Span::input(2)));
+  s.push_ident("n", Span::mixed_site());
   std::size_t paren = s.open_group(Delimiter::Parenthesis, Span::input(2));
   s.push_punct('\'', Spacing::Joint, Span::input(1));
   s.push_ident("x", Span::input(1));
@@ -117,7 +121,7 @@ TEST(SpanString, Forms) {
   std::size_t brace = s.open_group(Delimiter::Brace);
   s.close_group(brace);
   s.push_ident("z", Span::input(9));
-  EXPECT_EQ(to_span_string(s, spans), "a@1:0 b@site c@site~2:5 (@3:7 '@2:5 x@2:5 1@site ) {@site } z@?9");
+  EXPECT_EQ(to_span_string(s, spans), "a@1:0 b@site c@site~2:5 m@mixed~3:7 n@mixed (@3:7 '@2:5 x@2:5 1@site ) {@site } z@?9");
 }
 
 }  // namespace

@@ -349,18 +349,23 @@ impl Compiled {
     }
 }
 
-/// Compiles `source` (a library crate) against the runtime with rustc and
-/// JSON diagnostics, its output under `tmp`. Only metadata is emitted: the
-/// derive runs and the generated code is type-checked, nothing is
-/// code-generated.
+/// Compiles `source` (a library crate of the 2021 edition) against the
+/// runtime with rustc and JSON diagnostics, its output under `tmp`. Only
+/// metadata is emitted: the derive runs and the generated code is
+/// type-checked, nothing is code-generated.
 pub fn compile_fixture(tmp: &Path, source: &Path) -> Compiled {
+    compile_fixture_in_edition(tmp, source, "2021")
+}
+
+/// `compile_fixture` for a crate of `edition` (`"2015"`, `"2018"`, …).
+pub fn compile_fixture_in_edition(tmp: &Path, source: &Path, edition: &str) -> Compiled {
     let runtime = runtime(tmp);
     let stem = source.file_stem().and_then(|s| s.to_str()).unwrap_or("fixture").replace('-', "_");
     let out_dir = tmp.join("fixture-out");
     std::fs::create_dir_all(&out_dir).expect("create the fixture output directory");
     let rustc = std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
     let output = Command::new(rustc)
-        .args(["--edition", "2021", "--crate-type", "lib", "--error-format=json", "--emit=metadata"])
+        .args(["--edition", edition, "--crate-type", "lib", "--error-format=json", "--emit=metadata"])
         .arg("--crate-name")
         .arg(format!("fixture_{stem}"))
         .arg("--out-dir")
@@ -385,11 +390,16 @@ pub fn compile_fixture(tmp: &Path, source: &Path) -> Compiled {
 /// Compiles `text` as a fixture named `name`, written under `tmp`: for
 /// tables of small cases that would be near-copies as files.
 pub fn compile_source(tmp: &Path, name: &str, text: &str) -> Compiled {
+    compile_source_in_edition(tmp, name, text, "2021")
+}
+
+/// `compile_source` for a crate of `edition`.
+pub fn compile_source_in_edition(tmp: &Path, name: &str, text: &str, edition: &str) -> Compiled {
     let dir = tmp.join("fixture-sources");
     std::fs::create_dir_all(&dir).expect("create the fixture source directory");
     let path = dir.join(format!("{name}.rs"));
     std::fs::write(&path, text).expect("write a fixture source");
-    compile_fixture(tmp, &path)
+    compile_fixture_in_edition(tmp, &path, edition)
 }
 
 /// The directory of the fixture files.

@@ -3,7 +3,7 @@
 //! as rustc's JSON diagnostics report it. The fixtures double as the
 //! record of what a user sees; each says in a comment where rustc points.
 
-use mintlend_e2e::{compile_fixture, compile_source, fixtures_dir, Compiled};
+use mintlend_e2e::{compile_fixture, compile_source, compile_source_in_edition, fixtures_dir, Compiled};
 use std::path::Path;
 
 const MAY_BORROW_MESSAGE: &str =
@@ -19,6 +19,7 @@ const REFERENCE_TO_ITEM_MESSAGE: &str =
      minted only from a reference to the same type (a `Box` of it can be)";
 
 /// Where the one error of a fixture must be.
+#[derive(Clone, Copy)]
 enum Column {
     Exactly(usize),
     /// For errors whose column depends on where the parser's nesting limit
@@ -350,6 +351,46 @@ fn fields_that_do_not_coerce_to_the_shorter_borrow() {
             (case, compiled)
         })
         .collect();
+    check_all(cases);
+}
+
+/// The derive's own errors say the same thing at the same place whatever
+/// the crate's edition: in 2015, `::core` at a span of the user's crate
+/// would name a module of its root (E0433), so the derive's leading `::`
+/// resolves in the derive's edition. `extern crate` puts the runtime in
+/// scope for 2015 and does no harm in 2021.
+#[test]
+fn derive_errors_are_the_same_in_every_edition() {
+    let deep = format!("{}u8{}", "Option<".repeat(200), ">".repeat(200));
+    let sources = [
+        (
+            "two_lifetimes",
+            "extern crate mintlend;\nuse mintlend::MintLend;\n#[derive(MintLend)]\npub struct Two<'a, 'b> { pub a: &'a str, pub b: &'b str }\n".to_owned(),
+            "derive(MintLend) cannot have multiple lifetime parameters",
+            (4, Column::Exactly(15)),
+        ),
+        (
+            "may_borrow_malformed",
+            "extern crate mintlend;\nuse mintlend::MintLend;\n#[derive(MintLend)]\n#[mintlend(may_borrow(A B))]\npub struct Holder<A> { pub a: A }\n".to_owned(),
+            MAY_BORROW_MESSAGE,
+            (4, Column::Exactly(1)),
+        ),
+        // A parse error of the derive: nesting past its parser's limit.
+        (
+            "nesting_too_deep",
+            format!("extern crate mintlend;\nuse mintlend::MintLend;\n#[derive(MintLend)]\npub struct Deep {{ pub field: {deep} }}\n"),
+            "nesting too deep for derive(MintLend)",
+            (4, Column::Within(30, 1400)),
+        ),
+    ];
+    let mut cases = Vec::new();
+    for edition in ["2015", "2021"] {
+        for &(name, ref source, message, (line, column)) in &sources {
+            let compiled = compile_source_in_edition(tmp(), &format!("{name}_{edition}"), source, edition);
+            let case = Case { fixture: name, code: None, message, detail: "", line, column };
+            cases.push((case, compiled));
+        }
+    }
     check_all(cases);
 }
 

@@ -3,10 +3,14 @@
 //! parameter can stand for (the conversion both ways).
 
 use mintlend::MintLend;
-use std::borrow::Cow;
+use std::borrow::{Borrow, Cow};
+use std::cell::{Ref, RefCell};
 use std::cmp::{Ordering, Reverse};
+use std::ffi::{CStr, CString, OsStr, OsString};
+use std::fmt::Debug;
 use std::marker::PhantomData;
 use std::num::{NonZeroI64, NonZeroU8, Wrapping};
+use std::path::{Path, PathBuf};
 use std::rc::Rc;
 use std::sync::Arc;
 use std::time::Duration;
@@ -298,4 +302,177 @@ fn may_borrow_parameters_stand_for_both_way_pairs() {
     };
     let minted: Tagged<&str> = mint(&source);
     assert!(same(minted.value, text.as_str()));
+}
+
+/// What each owner `O` and the borrowed form `B` std pairs it with promise,
+/// alike for every pair: the borrowed forms (`&B`, `Cow<B>`) point into the
+/// owner, boxed or not, and the owners (`O`, `Box<B>`) are made anew from
+/// the owner and from both borrowed forms.
+fn pairs_like_string_and_str<O, B>(owned: O)
+where
+    B: ?Sized + ToOwned<Owned = O> + PartialEq + Debug + 'static,
+    O: Borrow<B> + Clone + PartialEq + Debug + 'static,
+    Box<B>: for<'x> From<&'x B> + Clone + Debug,
+    for<'ml> &'ml B: MintLend<'ml, O> + MintLend<'ml, Box<B>> + MintLend<'ml, Cow<'static, B>>,
+    for<'ml> Cow<'ml, B>: MintLend<'ml, O> + MintLend<'ml, Cow<'static, B>>,
+    for<'ml> O: MintLend<'ml, O> + MintLend<'ml, &'ml B> + MintLend<'ml, Cow<'ml, B>>,
+    for<'ml> Box<B>: MintLend<'ml, Box<B>> + MintLend<'ml, &'ml B>,
+{
+    let contents: &B = owned.borrow();
+    let lent: &B = mint(&owned);
+    assert!(same(lent, contents), "{owned:?}");
+    let cow: Cow<B> = mint(&owned);
+    assert!(
+        matches!(cow, Cow::Borrowed(b) if same(b, contents)),
+        "{owned:?}"
+    );
+    let boxed: Box<B> = Box::from(contents);
+    let lent: &B = mint(&boxed);
+    assert!(same(lent, &*boxed), "{owned:?}");
+    let owned_cow: Cow<'static, B> = Cow::Owned(owned.clone());
+    let lent: &B = mint(&owned_cow);
+    assert!(same(lent, &*owned_cow), "{owned:?}");
+    let cow: Cow<B> = mint(&owned_cow);
+    assert!(
+        matches!(cow, Cow::Borrowed(b) if same(b, &*owned_cow)),
+        "{owned:?}"
+    );
+
+    // The owners cannot borrow: each is a new allocation with the same
+    // contents.
+    let reference = contents;
+    let borrowed_cow = Cow::Borrowed(contents);
+    for copy in [
+        mint::<_, O>(&owned),
+        mint::<_, O>(&reference),
+        mint::<_, O>(&borrowed_cow),
+        mint::<_, O>(&owned_cow),
+    ] {
+        assert_eq!(copy, owned);
+        assert!(!same(copy.borrow(), contents), "{owned:?}");
+    }
+    for copy in [mint::<_, Box<B>>(&boxed), mint::<_, Box<B>>(&reference)] {
+        assert!(*copy == *contents, "{copy:?}");
+        assert!(
+            !same(&*copy, &*boxed) && !same(&*copy, contents),
+            "{copy:?}"
+        );
+    }
+}
+
+#[test]
+fn paths_os_and_c_strings_pair_like_string_and_str() {
+    pairs_like_string_and_str::<String, str>(String::from("text"));
+    pairs_like_string_and_str::<PathBuf, Path>(PathBuf::from("/srv/data/file.txt"));
+    pairs_like_string_and_str::<OsString, OsStr>(OsString::from("os text"));
+    pairs_like_string_and_str::<CString, CStr>(CString::new("c text").unwrap());
+}
+
+#[test]
+fn may_borrow_parameters_stand_for_paths_os_and_c_strings() {
+    let source = Wrap {
+        value: PathBuf::from("/etc/hosts"),
+    };
+    let minted: Wrap<&Path> = mint(&source);
+    assert!(same(minted.value, source.value.as_path()));
+    let minted: Wrap<Cow<Path>> = mint(&source);
+    assert!(matches!(minted.value, Cow::Borrowed(p) if same(p, source.value.as_path())));
+    let minted: Wrap<PathBuf> = mint(&source);
+    assert_eq!(minted, source);
+
+    let source = Wrap {
+        value: Box::<Path>::from(Path::new("boxed")),
+    };
+    let minted: Wrap<&Path> = mint(&source);
+    assert!(same(minted.value, &*source.value));
+
+    let source = Wrap {
+        value: OsString::from("os"),
+    };
+    let minted: Wrap<&OsStr> = mint(&source);
+    assert!(same(minted.value, source.value.as_os_str()));
+    let minted: Wrap<Cow<OsStr>> = mint(&source);
+    assert!(matches!(minted.value, Cow::Borrowed(o) if same(o, source.value.as_os_str())));
+
+    let source = Wrap {
+        value: CString::new("c").unwrap(),
+    };
+    let minted: Wrap<&CStr> = mint(&source);
+    assert!(same(minted.value, source.value.as_c_str()));
+    let minted: Wrap<Cow<CStr>> = mint(&source);
+    assert!(matches!(minted.value, Cow::Borrowed(c) if same(c, source.value.as_c_str())));
+
+    // With a lifetime parameter of the item, and both sides borrowing.
+    let path = PathBuf::from("/var/log");
+    let source = Tagged {
+        tag: "log",
+        value: path.clone(),
+    };
+    let minted: Tagged<&Path> = mint(&source);
+    assert!(same(minted.value, source.value.as_path()));
+    let source = Wrap {
+        value: path.as_path(),
+    };
+    let minted: Wrap<&Path> = mint(&source);
+    assert!(same(minted.value, path.as_path()));
+}
+
+/// Fields of the borrowed forms: each points into the source's value.
+#[derive(MintLend, Debug, PartialEq)]
+struct Invocation<'a> {
+    program: &'a Path,
+    directory: Cow<'a, Path>,
+    argument: Cow<'a, OsStr>,
+    variable: Option<&'a OsStr>,
+    name: &'a CStr,
+    symbol: Cow<'a, CStr>,
+}
+
+#[test]
+fn derived_fields_of_paths_os_and_c_strings_lend() {
+    let program = PathBuf::from("/usr/bin/env");
+    let variable = OsString::from("PATH");
+    let name = CString::new("main").unwrap();
+    let source = Invocation {
+        program: &program,
+        directory: Cow::Owned(PathBuf::from("/tmp")),
+        argument: Cow::Owned(OsString::from("--verbose")),
+        variable: Some(&variable),
+        name: &name,
+        symbol: Cow::Owned(CString::new("_start").unwrap()),
+    };
+    let lent: Invocation = mint(&source);
+    assert_eq!(lent, source);
+    assert!(same(lent.program, program.as_path()));
+    assert!(matches!(lent.directory, Cow::Borrowed(d) if same(d, &*source.directory)));
+    assert!(matches!(lent.argument, Cow::Borrowed(a) if same(a, &*source.argument)));
+    assert!(same(lent.variable.unwrap(), variable.as_os_str()));
+    assert!(same(lent.name, name.as_c_str()));
+    assert!(matches!(lent.symbol, Cow::Borrowed(s) if same(s, &*source.symbol)));
+}
+
+/// A shared borrow of a `RefCell`, in a view.
+#[derive(MintLend)]
+struct Reading<'a> {
+    bytes: Ref<'a, [u8]>,
+}
+
+#[test]
+fn refs_borrow_the_cell_again() {
+    let cell = RefCell::new(vec![1u8, 2, 3]);
+    let source = Reading {
+        bytes: Ref::map(cell.borrow(), Vec::as_slice),
+    };
+    let lent: Reading = mint(&source);
+    assert!(same(&*lent.bytes, &*source.bytes));
+    drop(lent);
+    assert!(
+        cell.try_borrow_mut().is_err(),
+        "the source still holds the cell"
+    );
+    drop(source);
+    assert!(
+        cell.try_borrow_mut().is_ok(),
+        "the minted borrow was released"
+    );
 }

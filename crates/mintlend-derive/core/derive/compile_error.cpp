@@ -1,14 +1,13 @@
 #include "derive/compile_error.hpp"
 
-#include <cstdio>
 
 namespace mintlend::derive {
 
 using tokens::Delimiter;
 using tokens::Spacing;
 
-std::string string_literal(std::string_view text) {
-  std::string out;
+tokens::String string_literal(tokens::StringView text) {
+  tokens::String out;
   out.reserve(text.size() + 2);
   out += '"';
   for (char c : text) {
@@ -22,9 +21,11 @@ std::string string_literal(std::string_view text) {
       case '\0': out += "\\0"; break;
       default:
         if (byte < 0x20 || byte == 0x7f) {
-          char escape[12];
-          std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(byte));
-          out += escape;
+          static constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u{";
+          if (byte >= 0x10) out += kHex[byte >> 4];
+          out += kHex[byte & 0xF];
+          out += '}';
         } else {
           out += c;  // UTF-8 continuation bytes pass through unchanged
         }
@@ -37,8 +38,13 @@ std::string string_literal(std::string_view text) {
 TokenStream CompileError::to_compile_error() const {
   TokenStream out;
   for (const ErrorMessage& message : messages_) {
-    out.push_punct(':', Spacing::Joint, message.start);
-    out.push_punct(':', Spacing::Alone, message.start);
+    // The leading `::` decides how `::core` resolves. At an input span it
+    // takes the user's edition, and 2015 looks `core` up in the crate
+    // root; mixed-site hygiene resolves it in the derive's own edition,
+    // among the extern crates, and the message stays where it was.
+    const Span root = Span::mixed_site_located_at(message.start);
+    out.push_punct(':', Spacing::Joint, root);
+    out.push_punct(':', Spacing::Alone, root);
     out.push_ident("core", message.start);
     out.push_punct(':', Spacing::Joint, message.start);
     out.push_punct(':', Spacing::Alone, message.start);

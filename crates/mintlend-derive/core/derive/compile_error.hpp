@@ -1,14 +1,13 @@
 // Errors in the user's item become `::core::compile_error! { "message" }`
 // invocations, which the compiler reports at the spans they carry: the path
 // and `!` at the message's start span, the brace group and its string
-// literal at its end span.
+// literal at its end span. The leading `::` is located at the start span
+// too, with mixed-site hygiene, so that `::core` names the extern crate in
+// a crate of any edition.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
+#include "tokens/string.hpp"
 #include "tokens/token.hpp"
 
 namespace mintlend::derive {
@@ -16,8 +15,9 @@ namespace mintlend::derive {
 using tokens::Span;
 using tokens::TokenStream;
 
+// The text is in the current arena, as the tokens it becomes.
 struct ErrorMessage {
-  std::string text;
+  tokens::Text text;
   Span start;
   Span end;
 };
@@ -26,26 +26,26 @@ class CompileError {
  public:
   CompileError() = default;
   // One message with start and end at `span`.
-  CompileError(Span span, std::string text) { messages_.push_back(ErrorMessage{std::move(text), span, span}); }
-  CompileError(Span start, Span end, std::string text) {
-    messages_.push_back(ErrorMessage{std::move(text), start, end});
+  CompileError(Span span, tokens::StringView text) : CompileError(span, span, text) {}
+  CompileError(Span start, Span end, tokens::StringView text) {
+    messages_.push_back(ErrorMessage{tokens::Text::copy(text), start, end});
   }
 
   // Appends the other error's messages after this one's.
   void combine(const CompileError& other) {
-    messages_.insert(messages_.end(), other.messages_.begin(), other.messages_.end());
+    messages_.append(other.messages_);
   }
 
-  const std::vector<ErrorMessage>& messages() const { return messages_; }
+  const tokens::List<ErrorMessage>& messages() const { return messages_; }
 
   // Eight token trees per message, the messages in order.
   TokenStream to_compile_error() const;
 
  private:
-  std::vector<ErrorMessage> messages_;
+  tokens::List<ErrorMessage> messages_;
 };
 
 // The text as a Rust string literal (`"..."`) whose value is the text.
-std::string string_literal(std::string_view text);
+tokens::String string_literal(tokens::StringView text);
 
 }  // namespace mintlend::derive

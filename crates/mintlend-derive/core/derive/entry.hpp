@@ -1,9 +1,8 @@
 // The derive's entry: one input token stream in, one output stream out.
 #pragma once
 
-#include <stdexcept>
-#include <string>
 
+#include "tokens/error.hpp"
 #include "tokens/token.hpp"
 
 namespace mintlend::derive {
@@ -11,9 +10,9 @@ namespace mintlend::derive {
 // The one specified abort (a union): the host turns it into a panic with
 // this message. Any other exception that reaches a host is an internal
 // error of the derive.
-class DeriveAbort : public std::runtime_error {
+class DeriveAbort : public tokens::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using tokens::Error::Error;
 };
 
 // Parses the item and returns the implementation or compile-error tokens.

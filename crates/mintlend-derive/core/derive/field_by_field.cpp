@@ -19,7 +19,7 @@ namespace {
 // `Name<A, B>` without a lifetime): a node, as the rewriters put it in place
 // of `Self`.
 syntax::Type item_type(const syntax::Ident& name, const syntax::Lifetime* lifetime,
-                       const std::vector<syntax::Ident>& args) {
+                       const tokens::Vector<syntax::Ident>& args) {
   syntax::AngleBracketedArgs generics;
   generics.lt = tokens::Token::punct('<');
   generics.gt = tokens::Token::punct('>');
@@ -34,11 +34,11 @@ syntax::Type item_type(const syntax::Ident& name, const syntax::Lifetime* lifeti
     syntax::TypePath arg_path;
     arg_path.path.segments.items.push_back(syntax::PathSegment{arg, {}});
     syntax::Ptr<syntax::Type> arg_type(syntax::Type{arg_path});
-    generics.args.items.push_back(syntax::GenericArgument{std::move(arg_type)});
+    generics.args.items.push_back(syntax::GenericArgument{arg_type});
   }
   syntax::TypePath path;
   path.path.segments.items.push_back(syntax::PathSegment{name, syntax::Ptr<syntax::AngleBracketedArgs>(generics)});
-  return syntax::Type{std::move(path)};
+  return syntax::Type{path};
 }
 
 const syntax::LifetimeParam* lifetime_param_of(const syntax::Generics& generics) {
@@ -59,7 +59,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     outer = kWithComma.expand({{"lifetime", own.borrow}});
     inner = kWithComma.expand({{"lifetime", own.source}});
   }
-  std::vector<syntax::Ident> source_args = inputs.arg_names;
+  tokens::Vector<syntax::Ident> source_args = inputs.arg_names.copy();
   for (const syntax::Ident& param : inputs.param_names) {
     if (const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text)) {
       for (syntax::Ident& arg : source_args) {
@@ -78,9 +78,9 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
   // predicate that names the parameter implies it, any other parameter
   // gets the bound spelled out.
-  std::vector<bool> named(inputs.param_names.size(), false);
+  tokens::Vector<bool> named(inputs.param_names.size(), false);
   for (const BorrowBound& bound : borrow_bounds) {
-    for (const std::string& name : bound.named_params) {
+    for (tokens::Text name : bound.named_params) {
       for (std::size_t i = 0; i < inputs.param_names.size(); ++i) {
         if (inputs.param_names[i] == name) {
           named[i] = true;
@@ -94,7 +94,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // arguments, is declared after the item's parameters, and must convert
   // into the parameter it stands for.
   static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<#ml_inner, #param>");
-  std::vector<syntax::Ident> companions;
+  tokens::Vector<syntax::Ident> companions;
   for (const syntax::Ident& param : inputs.param_names) {
     const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
     if (fresh == nullptr) continue;
@@ -109,14 +109,21 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // parameter list, with what holds for both sides. `Self` there is the
   // item with its own parameters, and is renamed with them.
   const syntax::LifetimeParam* lifetime = lifetime_param_of(inputs.input.generics);
+  bool has_bounds = inputs.input.generics.where_clause.has_value();
+  for (const syntax::GenericParam& param : inputs.impl_params) {
+    const auto* type_param = param.node.get_if<syntax::TypeParam>();
+    has_bounds = has_bounds || (type_param != nullptr && !type_param->bounds.empty());
+  }
+  // Made only where there are bounds to write `Self` in.
   const syntax::Type own_self =
-      item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
+      has_bounds ? item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names)
+                 : syntax::Type{};
   ReplaceSelf self_written_out(own_self);
   ReplaceLifetime implementing_side(own.borrow, inputs.param_map);
   ReplaceLifetimeAndTy source_side(own.source, inputs.param_map);
   for (syntax::GenericParam& param : inputs.impl_params) {
     if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
-      self_written_out.fold_type_param(*type_param);
+      if (has_bounds) self_written_out.fold_type_param(*type_param);
       make_higher_ranked(*type_param, inputs.param_map);
       // The bounds may still be the item's own list: folded in a list of
       // the parameter's own.
@@ -128,7 +135,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   }
 
   WherePredicates predicates;
-  for (BorrowBound& bound : borrow_bounds) predicates.push_generated(std::move(bound.predicate));
+  for (BorrowBound& bound : borrow_bounds) predicates.push_generated(bound.predicate);
   static const quote::Template kOutlives("#param: #ml");
   for (std::size_t k = 0; k < inputs.param_names.size(); ++k) {
     if (!named[k]) {
@@ -158,7 +165,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   for (const syntax::GenericParam& param : inputs.input.generics.params.items) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
       syntax::TypeParam self_out = *type_param;
-      self_written_out.fold_type_param(self_out);
+      if (has_bounds) self_written_out.fold_type_param(self_out);
       predicates.push_restated(restate_param_bounds(self_out, source_side, inputs.param_map));
     }
   }

@@ -3,7 +3,6 @@
 // rebuilding every variant in a match on `*this`.
 #pragma once
 
-#include <vector>
 
 #include "derive/param_map.hpp"
 #include "structure/structure.hpp"
@@ -16,9 +15,9 @@ struct FieldByFieldInputs {
   const structure::VariantView& view;
   // Type and const parameters in declaration order, the type parameters
   // edited by param_map_entry; the companions are declared after them.
-  std::vector<syntax::GenericParam> impl_params;
-  std::vector<syntax::Ident> param_names;  // the type parameters
-  std::vector<syntax::Ident> arg_names;    // type and const parameters, in declaration order
+  tokens::Vector<syntax::GenericParam> impl_params;
+  tokens::Vector<syntax::Ident> param_names;  // the type parameters
+  tokens::Vector<syntax::Ident> arg_names;    // type and const parameters, in declaration order
   std::size_t lifetime_count = 0;          // 0 or 1
   const ParamMap& param_map;
 };

@@ -55,11 +55,10 @@ class MentionsItemType : public syntax::Visit {
   bool found_ = false;
 };
 
-
 // The types that a conversion of `ty` converts in turn, for the kinds of
 // type whose conversion is made of its parts'; empty for the others.
-std::vector<const syntax::Type*> part_types(const syntax::Type& ty) {
-  std::vector<const syntax::Type*> parts;
+tokens::Vector<const syntax::Type*> part_types(const syntax::Type& ty) {
+  tokens::Vector<const syntax::Type*> parts;
   if (const auto* path = ty.node.get_if<syntax::TypePath>()) {
     // A projection (`<Q as Tr>::X`) is a type of its own.
     if (path->qself) return parts;
@@ -197,7 +196,7 @@ struct WrittenType {
   syntax::Type node;
   TokenStream tokens;
 
-  explicit WrittenType(syntax::Type ty) : node(std::move(ty)), tokens(syntax::to_tokens(node)) {}
+  explicit WrittenType(syntax::Type ty) : node(ty), tokens(syntax::to_tokens(node)) {}
 };
 
 // The item's type parameters that a type names as types of their own. A
@@ -205,7 +204,7 @@ struct WrittenType {
 // `'ml` says nothing about `T`.
 class NamedParams : public syntax::Visit {
  public:
-  NamedParams(const ParamMap& params, std::vector<std::string>& named) : params_(params), named_(named) {}
+  NamedParams(const ParamMap& params, tokens::List<tokens::Text>& named) : params_(params), named_(named) {}
 
   void visit_type_path(const syntax::TypePath& node) override {
     if (node.qself) return;
@@ -214,7 +213,7 @@ class NamedParams : public syntax::Visit {
       const syntax::PathSegment& first = path.segments.items.front();
       if (params_.contains(first.ident.text)) {
         const bool bare = path.segments.items.size() == 1 && !first.has_arguments();
-        if (bare && !already_named(first.ident.text)) named_.emplace_back(first.ident.text);
+        if (bare && !already_named(first.ident.text)) named_.push_back(first.ident.text);
         return;
       }
     }
@@ -222,15 +221,15 @@ class NamedParams : public syntax::Visit {
   }
 
  private:
-  bool already_named(std::string_view name) const {
-    for (const std::string& other : named_) {
+  bool already_named(tokens::StringView name) const {
+    for (tokens::Text other : named_) {
       if (other == name) return true;
     }
     return false;
   }
 
   const ParamMap& params_;
-  std::vector<std::string>& named_;
+  tokens::List<tokens::Text>& named_;
 };
 
 void push_predicate(const WrittenType& target, const WrittenType& argument,
@@ -245,7 +244,7 @@ void push_predicate(const WrittenType& target, const WrittenType& argument,
   NamedParams named(params, bound.named_params);
   named.visit_type(target.node);
   named.visit_type(argument.node);
-  borrow_bounds.push_back(std::move(bound));
+  borrow_bounds.push_back(bound);
 }
 
 // The predicates a field of a type that holds the item's own type needs.
@@ -257,7 +256,7 @@ void push_predicate(const WrittenType& target, const WrittenType& argument,
 void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident& item_name, const ParamMap& params,
                                      BorrowBounds& borrow_bounds) {
   if (const auto* path = ty.node.get_if<syntax::TypePath>(); path && is_item_type_path(*path, item_name)) return;
-  const std::vector<const syntax::Type*> parts = part_types(ty);
+  const tokens::Vector<const syntax::Type*> parts = part_types(ty);
   if (!mentions_item_type(ty, item_name) || parts.empty()) {
     const auto [saw_type_param, saw_borrow] = check_type_for_parameters(ty, params);
     if (!saw_type_param) return;
@@ -305,7 +304,7 @@ TokenStream convert_field(const syntax::Field& field, std::size_t index, const s
 
   if (has_attr(field.attrs, "clone")) {
     // Without a bound, a parameter's field would clone the reference to it.
-    if (check_type_for_parameters(field.ty, param_map).first) {
+    if (check_type_for_parameters(field.ty, param_map).saw_type_param) {
       static const quote::Template kCloneBound("#source: Clone");
       const TokenStream source =
           syntax::to_tokens(replace_lifetime_and_type(field.ty, param_map.own_lifetimes().source, param_map));

@@ -4,8 +4,6 @@
 // conversions need appended to `borrow_bounds`.
 #pragma once
 
-#include <string>
-#include <vector>
 
 #include "derive/param_map.hpp"
 #include "structure/structure.hpp"
@@ -20,14 +18,14 @@ struct BorrowBound {
   // the item's type parameters that TARGET or SOURCE names as types of
   // their own (`T` in `Vec<T>`, not in `T::Assoc`), each once: the
   // predicate implies that they outlive `'ml`. Empty for any other.
-  std::vector<std::string> named_params;
+  tokens::List<tokens::Text> named_params;
   // For a conversion predicate whose SOURCE writes a reference at `'ml`
   // (`&'ml Option<&'ml TMLParamC>`), the companions it names there, each
   // once: the predicate is well-formed only if they outlive `'ml`.
   tokens::List<syntax::Ident> companions_at_borrow;
 };
 
-using BorrowBounds = std::vector<BorrowBound>;
+using BorrowBounds = tokens::Vector<BorrowBound>;
 
 // `PATTERN => { BODY }` for every variant, in order, nothing between arms.
 tokens::TokenStream variant_arms(const structure::VariantView& view, const ParamMap& param_map,

@@ -1,6 +1,5 @@
 #include "derive/generator.hpp"
 
-#include <string>
 
 #include "derive/compile_error.hpp"
 #include "derive/entry.hpp"
@@ -56,7 +55,7 @@ void print_impl_param(const syntax::GenericParam& param, TokenStream& out) {
   }
 }
 
-TokenStream impl_param_list(const std::vector<syntax::GenericParam>& params) {
+TokenStream impl_param_list(const tokens::Vector<syntax::GenericParam>& params) {
   TokenStream out;
   for (std::size_t k = 0; k < params.size(); ++k) {
     if (k > 0) out.push_punct(',');
@@ -65,7 +64,7 @@ TokenStream impl_param_list(const std::vector<syntax::GenericParam>& params) {
   return out;
 }
 
-TokenStream ident_list(const std::vector<syntax::Ident>& names) {
+TokenStream ident_list(const tokens::Vector<syntax::Ident>& names) {
   TokenStream out;
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (k > 0) out.push_punct(',');
@@ -104,9 +103,9 @@ structure::VariantView variant_view(const syntax::DeriveInput& input) {
 }
 
 TokenStream copy_or_clone_impl(const syntax::DeriveInput& input,
-                               const std::vector<syntax::GenericParam>& impl_params,
-                               const std::vector<syntax::Ident>& param_names,
-                               const std::vector<syntax::Ident>& arg_names, const ParamMap& param_map) {
+                               const tokens::Vector<syntax::GenericParam>& impl_params,
+                               const tokens::Vector<syntax::Ident>& param_names,
+                               const tokens::Vector<syntax::Ident>& arg_names, const ParamMap& param_map) {
   const bool clone = any_field_has_clone(input);
 
   static const quote::Template kBound("#name: #trait + 'static");
@@ -114,8 +113,8 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input,
   // a derived `Clone` may also ask it of projections (`T::Out: Clone`), so
   // the type itself is bounded too.
   static const quote::Template kSelfBound("#name<#args>: #trait");
-  const TokenStream trait_name =
-      TokenStream{{Token::ident(clone ? tokens::Text("Clone") : tokens::Text("Copy"))}};
+  TokenStream trait_name;
+  trait_name.push_ident(clone ? tokens::Text("Clone") : tokens::Text("Copy"));
   const TokenStream args = ident_list(arg_names);
   WherePredicates predicates;
   for (const syntax::Ident& name : param_names) {
@@ -153,19 +152,21 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input,
 // `name`, or when the item already declares it (a parameter of its own
 // named `TMLParamC`), the first of `name2`, `name3`, … that it does not:
 // declaring a name twice does not compile. Recorded as taken.
-std::string unused_name(std::string_view name, std::vector<std::string>& taken) {
-  std::string candidate(name);
-  auto is_taken = [&](const std::string& text) {
-    for (const std::string& other : taken) {
+tokens::Text unused_name(tokens::StringView name, tokens::Vector<tokens::Text>& taken) {
+  tokens::String candidate(name);
+  auto is_taken = [&](tokens::StringView text) {
+    for (tokens::Text other : taken) {
       if (other == text) return true;
     }
     return false;
   };
   for (int k = 2; is_taken(candidate); ++k) {
-    candidate = std::string(name) + std::to_string(k);
+    candidate = name;
+    candidate.append_decimal(static_cast<long long>(k));
   }
-  taken.push_back(candidate);
-  return candidate;
+  tokens::Text text = tokens::Text::copy(candidate);
+  taken.push_back(text);
+  return text;
 }
 
 // The implementation's own lifetimes, each the first of `'ml`, `'ml2`, …
@@ -173,16 +174,14 @@ std::string unused_name(std::string_view name, std::vector<std::string>& taken) 
 // own lifetime parameter is renamed wherever it stands, so its name is
 // free.
 OwnLifetimes own_lifetimes(const tokens::List<tokens::Text>& lifetimes_in_item, const ParamMap& params) {
-  const std::optional<std::string>& item_lifetime = params.item_lifetime();
-  std::string_view item_name = item_lifetime ? std::string_view(*item_lifetime) : std::string_view();
+  const tokens::Optional<tokens::Text>& item_lifetime = params.item_lifetime();
+  tokens::StringView item_name = item_lifetime ? item_lifetime->view() : tokens::StringView();
   if (item_name.starts_with("r#")) item_name.remove_prefix(2);
-  std::vector<std::string> taken;
-  for (const tokens::Text& name : lifetimes_in_item) {
-    if (!item_lifetime || name != item_name) taken.emplace_back(name);
+  tokens::Vector<tokens::Text> taken;
+  for (tokens::Text name : lifetimes_in_item) {
+    if (!item_lifetime || name != item_name) taken.push_back(name);
   }
-  auto free = [&](std::string_view name) {
-    return OwnLifetimes::at_call_site(tokens::Text::copy(unused_name(name, taken)));
-  };
+  auto free = [&](tokens::StringView name) { return OwnLifetimes::at_call_site(unused_name(name, taken)); };
   OwnLifetimes own;
   own.borrow = free("ml");
   own.source = free("ml_inner");
@@ -197,9 +196,9 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input,
   // The impl parameter list: type and const parameters in declaration
   // order, without their defaults; the item type's arguments follow the
   // same order.
-  std::vector<syntax::GenericParam> impl_params;
-  std::vector<syntax::Ident> param_names;
-  std::vector<syntax::Ident> arg_names;
+  tokens::Vector<syntax::GenericParam> impl_params;
+  tokens::Vector<syntax::Ident> param_names;
+  tokens::Vector<syntax::Ident> arg_names;
   std::size_t lifetime_count = 0;
   for (const syntax::GenericParam& param : input.generics.params.items) {
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
@@ -227,7 +226,7 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input,
 
   MayBorrowAttr may_borrow = get_may_borrow_attr(input.attrs);
   if (may_borrow.error) {
-    return CompileError(*may_borrow.error, std::string(kMayBorrowListMessage)).to_compile_error();
+    return CompileError(*may_borrow.error, kMayBorrowListMessage).to_compile_error();
   }
 
   ParamMap param_map;
@@ -239,15 +238,15 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input,
     }
   }
   if (!lifetimes_in_item.empty()) param_map.set_own_lifetimes(own_lifetimes(lifetimes_in_item, param_map));
-  std::vector<std::string> taken;  // the item's own parameter names, then the companions
+  tokens::Vector<tokens::Text> taken;  // the item's own parameter names, then the companions
   for (const syntax::GenericParam& param : impl_params) {
-    if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) taken.emplace_back(type_param->ident.text);
-    if (const auto* const_param = param.node.get_if<syntax::ConstParam>()) taken.emplace_back(const_param->ident.text);
+    if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) taken.push_back(type_param->ident.text);
+    if (const auto* const_param = param.node.get_if<syntax::ConstParam>()) taken.push_back(const_param->ident.text);
   }
   for (syntax::GenericParam& param : impl_params) {
     if (auto* type_param = param.node.get_if<syntax::TypeParam>()) {
       ParamMapEntry entry = param_map_entry(*type_param, may_borrow.set);
-      if (entry.fresh) entry.fresh->text = tokens::Text::copy(unused_name(entry.fresh->text, taken));
+      if (entry.fresh) entry.fresh->text = unused_name(entry.fresh->text, taken);
       param_map.insert(entry);
     }
   }
@@ -260,14 +259,16 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input,
 
   if (lifetime_count > 1) {
     Span at = input.generics.lt ? input.generics.lt->span : Span::call_site();
-    return CompileError(at, std::string(kMultipleLifetimesMessage)).to_compile_error();
+    return CompileError(at, kMultipleLifetimesMessage).to_compile_error();
   }
 
   const structure::VariantView view = variant_view(input);
   const CompileError refused = refused_fields(view, param_map);
   if (!refused.messages().empty()) return refused.to_compile_error();
-  return field_by_field_impl(FieldByFieldInputs{input, view, std::move(impl_params), std::move(param_names),
-                                                std::move(arg_names), lifetime_count, param_map});
+  return field_by_field_impl(FieldByFieldInputs{input, view, static_cast<tokens::Vector<syntax::GenericParam>&&>(impl_params),
+                                                static_cast<tokens::Vector<syntax::Ident>&&>(param_names),
+                                                static_cast<tokens::Vector<syntax::Ident>&&>(arg_names), lifetime_count,
+                                                param_map});
 }
 
 }  // namespace mintlend::derive

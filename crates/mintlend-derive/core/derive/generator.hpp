@@ -3,17 +3,15 @@
 // one of the two compile errors. Throws DeriveAbort for a union.
 #pragma once
 
-#include <string_view>
-#include <vector>
 
 #include "syntax/data.hpp"
 
 namespace mintlend::derive {
 
-inline constexpr std::string_view kMayBorrowListMessage =
+inline constexpr tokens::StringView kMayBorrowListMessage =
     "#[mintlend(may_borrow)] on the struct takes in a comma separated list of type parameters, like so: "
     "`#[mintlend(may_borrow(A, B, C, D)]`";
-inline constexpr std::string_view kMultipleLifetimesMessage =
+inline constexpr tokens::StringView kMultipleLifetimesMessage =
     "derive(MintLend) cannot have multiple lifetime parameters";
 
 // `lifetimes_in_item`: the names, without apostrophe, of lifetimes the
@@ -30,9 +28,9 @@ void print_impl_param(const syntax::ConstParam& param, tokens::TokenStream& out)
 void print_impl_param(const syntax::GenericParam& param, tokens::TokenStream& out);
 
 // The entries joined by `,`, no trailing comma.
-tokens::TokenStream impl_param_list(const std::vector<syntax::GenericParam>& params);
+tokens::TokenStream impl_param_list(const tokens::Vector<syntax::GenericParam>& params);
 
 // The identifiers joined by `,`, no trailing comma, each with its span.
-tokens::TokenStream ident_list(const std::vector<syntax::Ident>& names);
+tokens::TokenStream ident_list(const tokens::Vector<syntax::Ident>& names);
 
 }  // namespace mintlend::derive

@@ -18,7 +18,7 @@ bool is_plain_ident(const Token& token) {
 
 // `ident, ident,` with an optional trailing comma, or nothing. Returns
 // false for anything else.
-bool read_ident_list(const TokenStream& contents, std::vector<syntax::Ident>& names) {
+bool read_ident_list(const TokenStream& contents, tokens::Vector<syntax::Ident>& names) {
   std::size_t i = 0;
   while (i < contents.size()) {
     const Token& name = contents[i];
@@ -43,7 +43,7 @@ bool is_unqualified_sized(const syntax::TypeParamBound& bound) {
 
 }  // namespace
 
-const syntax::Attribute* find_attr(const tokens::List<syntax::Attribute>& attrs, std::string_view word) {
+const syntax::Attribute* find_attr(const tokens::List<syntax::Attribute>& attrs, tokens::StringView word) {
   for (const syntax::Attribute& attr : attrs) {
     if (attr.kind != syntax::AttrKind::List) continue;
     const TokenStream& contents = attr.tokens;
@@ -52,7 +52,7 @@ const syntax::Attribute* find_attr(const tokens::List<syntax::Attribute>& attrs,
   return nullptr;
 }
 
-bool has_attr(const tokens::List<syntax::Attribute>& attrs, std::string_view word) {
+bool has_attr(const tokens::List<syntax::Attribute>& attrs, tokens::StringView word) {
   return find_attr(attrs, word) != nullptr;
 }
 
@@ -67,7 +67,7 @@ MayBorrowAttr get_may_borrow_attr(const tokens::List<syntax::Attribute>& attrs) 
         contents.next_sibling(1) != contents.size()) {
       continue;
     }
-    std::vector<syntax::Ident> names;
+    tokens::Vector<syntax::Ident> names;
     if (!read_ident_list(contents.group_contents(1), names)) {
       result.error = attr.pound.span;
       return result;
@@ -80,12 +80,12 @@ MayBorrowAttr get_may_borrow_attr(const tokens::List<syntax::Attribute>& attrs) 
 syntax::Ident companion_ident(const syntax::Ident& param) {
   // Raw names keep `r#` in their text, so `r#T` gives `r#TMLParamC`: a
   // valid raw identifier, which the host emits as a raw one.
-  return syntax::Ident{tokens::Text::copy(std::string(param.text) + "MLParamC"), param.span};
+  return syntax::Ident{tokens::Text::copy(tokens::String(param.text) + "MLParamC"), param.span};
 }
 
 ParamMapEntry param_map_entry(syntax::TypeParam& param, const MayBorrowSet& set) {
   bool may_borrow = has_attr(param.attrs, "may_borrow") || set.contains(param.ident.text);
-  if (!may_borrow) return ParamMapEntry{param.ident, std::nullopt};
+  if (!may_borrow) return ParamMapEntry{param.ident, tokens::none};
 
   // The lists may be shared with the item's own parameter: `taken` only
   // shortens its copy, and the parameter gets new lists.

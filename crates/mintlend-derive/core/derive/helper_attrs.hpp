@@ -5,9 +5,6 @@
 // gives no meaning to is passed over silently.
 #pragma once
 
-#include <optional>
-#include <string_view>
-#include <vector>
 
 #include "derive/param_map.hpp"
 #include "syntax/generics.hpp"
@@ -21,31 +18,31 @@ class MayBorrowSet {
   void insert(const syntax::Ident& name) {
     if (!contains(name.text)) names_.push_back(name);
   }
-  bool contains(std::string_view name) const {
+  bool contains(tokens::StringView name) const {
     for (const syntax::Ident& existing : names_) {
       if (existing.text == name) return true;
     }
     return false;
   }
-  const std::vector<syntax::Ident>& names() const { return names_; }
+  const tokens::List<syntax::Ident>& names() const { return names_; }
   bool empty() const { return names_.empty(); }
 
  private:
-  std::vector<syntax::Ident> names_;
+  tokens::List<syntax::Ident> names_;
 };
 
 // Either the item-level may-borrow set or, for a malformed list, the span
 // of that attribute's `#`.
 struct MayBorrowAttr {
   MayBorrowSet set;
-  std::optional<tokens::Span> error;
+  tokens::Optional<tokens::Span> error;
 };
 
 // Whether an attribute in the list is `#[path(word)]` (any delimiter) with
 // exactly that one identifier inside.
-bool has_attr(const tokens::List<syntax::Attribute>& attrs, std::string_view word);
+bool has_attr(const tokens::List<syntax::Attribute>& attrs, tokens::StringView word);
 // The first such attribute, or null.
-const syntax::Attribute* find_attr(const tokens::List<syntax::Attribute>& attrs, std::string_view word);
+const syntax::Attribute* find_attr(const tokens::List<syntax::Attribute>& attrs, tokens::StringView word);
 
 // Reads the item's `may_borrow(...)` lists; stops at the first malformed one.
 MayBorrowAttr get_may_borrow_attr(const tokens::List<syntax::Attribute>& attrs);

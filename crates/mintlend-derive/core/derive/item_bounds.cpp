@@ -89,7 +89,7 @@ bool is_relaxable(const syntax::Type& ty, const ParamMap& params) {
 }
 
 // `for<…, 'ml_any>`: the fresh lifetime added to `binder`, made if absent.
-void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder, const ParamMap& params) {
+void bind_any_lifetime(tokens::Optional<syntax::BoundLifetimes>& binder, const ParamMap& params) {
   if (!binder) {
     binder.emplace();
     binder->for_kw = Token::ident("for");
@@ -102,6 +102,26 @@ void bind_any_lifetime(std::optional<syntax::BoundLifetimes>& binder, const Para
   binder->params.items.push_back(syntax::GenericParam{any});
 }
 
+// `P: Bounds` for a type parameter `P`.
+syntax::WherePredicate param_predicate(const syntax::TypeParam& param, const Bounds& bounds) {
+  syntax::PredicateType typed;
+  syntax::TypePath bounded;
+  bounded.path.segments.items.push_back(syntax::PathSegment{param.ident, {}});
+  typed.bounded_ty = syntax::Type{bounded};
+  typed.colon = param.colon ? *param.colon : Token::punct(':');
+  typed.bounds = bounds;
+  return syntax::WherePredicate{typed};
+}
+
+// The printed predicate as already_written compares it: without the
+// trailing `+` of its bounds, which is its last token.
+TokenStream comparison_key(const syntax::WherePredicate& predicate, TokenStream printed) {
+  const auto* typed = predicate.node.get_if<syntax::PredicateType>();
+  const bool trailing = typed != nullptr ? typed->bounds.trailing() : predicate.node.as_Lifetime.bounds.trailing();
+  if (trailing) printed.tokens.truncate(printed.size() - 1);
+  return printed;
+}
+
 // The trait bound, higher-ranked over the item's lifetime.
 void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& params) {
   ReplaceLifetime to_any(params.own_lifetimes().any, params);
@@ -111,32 +131,29 @@ void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& par
 
 }  // namespace
 
-void WherePredicates::push_generated(TokenStream predicate) { predicates_.push_back(std::move(predicate)); }
+void WherePredicates::push_generated(TokenStream predicate) {
+  written_.push_back(predicate);  // shares the tokens
+  predicates_.push_back(predicate);
+}
 
-void WherePredicates::push_restated(const std::optional<syntax::WherePredicate>& predicate) {
+void WherePredicates::push_restated(const tokens::Optional<syntax::WherePredicate>& predicate) {
   if (!predicate) return;
   TokenStream printed = syntax::to_tokens(*predicate);
-  if (!already_written(printed)) predicates_.push_back(std::move(printed));
+  TokenStream key = comparison_key(*predicate, printed);
+  if (already_written(key)) return;
+  written_.push_back(key);
+  predicates_.push_back(printed);
 }
 
 void WherePredicates::note_declared(const syntax::TypeParam& param) {
   if (param.bounds.empty()) return;
-  TokenStream printed;
-  printed.push(Token::ident(param.ident.text));
-  printed.push_punct(':');
-  for (std::size_t k = 0; k < param.bounds.items.size(); ++k) {
-    if (k > 0) printed.push_punct('+');
-    syntax::print(param.bounds.items[k], printed);
-  }
-  declared_.push_back(std::move(printed));
+  const syntax::WherePredicate declared = param_predicate(param, param.bounds);
+  written_.push_back(comparison_key(declared, syntax::to_tokens(declared)));
 }
 
-bool WherePredicates::already_written(const TokenStream& printed) const {
-  for (const TokenStream& written : predicates_) {
-    if (same_texts(written, printed)) return true;
-  }
-  for (const TokenStream& written : declared_) {
-    if (same_texts(written, printed)) return true;
+bool WherePredicates::already_written(const TokenStream& key) const {
+  for (const TokenStream& written : written_) {
+    if (same_texts(written, key)) return true;
   }
   return false;
 }
@@ -145,7 +162,7 @@ TokenStream WherePredicates::print_terminated() const { return quote::join(predi
 
 TokenStream WherePredicates::print_separated() const { return quote::join(predicates_, ','); }
 
-std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
+tokens::Optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
                                                         syntax::Fold& rewrite, const ParamMap& params,
                                                         bool keep_relaxed) {
   syntax::WherePredicate copy = predicate;
@@ -153,38 +170,33 @@ std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredi
     if (!keep_relaxed || !is_relaxable(*typed->bounded_ty, params)) {
       typed->bounds = kept_bounds(typed->bounds, [](const auto& bound) { return !is_relaxed_bound(bound); });
     }
-    if (typed->bounds.empty()) return std::nullopt;
+    if (typed->bounds.empty()) return tokens::none;
   } else {
     auto& lifetime = copy.node.as_Lifetime;
-    if (lifetime.bounds.empty()) return std::nullopt;
+    if (lifetime.bounds.empty()) return tokens::none;
   }
   rewrite.fold_where_predicate(copy);
   return copy;
 }
 
-std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
+tokens::Optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
                                                            const ParamMap& params) {
   // The bounds that make_higher_ranked wrote into the parameter list hold
   // for both sides already.
   const bool higher_ranked = params.fresh_for(param.ident.text) == nullptr;
-  syntax::PredicateType typed;
-  syntax::TypePath bounded;
-  bounded.path.segments.items.push_back(syntax::PathSegment{param.ident, {}});
-  typed.bounded_ty = syntax::Type{bounded};
-  typed.colon = param.colon ? *param.colon : Token::punct(':');
-  typed.bounds = kept_bounds(param.bounds, [&](const syntax::TypeParamBound& bound) {
+  Bounds bounds = kept_bounds(param.bounds, [&](const syntax::TypeParamBound& bound) {
     if (is_relaxed_bound(bound)) return false;
     return !(higher_ranked && is_declared_higher_ranked(bound, params));
   });
-  if (typed.bounds.empty()) return std::nullopt;
-  syntax::WherePredicate predicate{typed};
+  if (bounds.empty()) return tokens::none;
+  syntax::WherePredicate predicate = param_predicate(param, bounds);
   rewrite.fold_where_predicate(predicate);
   return predicate;
 }
 
-std::optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
+tokens::Optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
                                                               syntax::Fold& rewrite) {
-  if (param.bounds.empty()) return std::nullopt;
+  if (param.bounds.empty()) return tokens::none;
   syntax::PredicateLifetime lifetime;
   lifetime.lifetime = param.lifetime;
   lifetime.colon = param.colon ? *param.colon : Token::punct(':');

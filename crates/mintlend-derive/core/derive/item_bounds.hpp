@@ -5,8 +5,6 @@
 // instantiated for one side of the implementation, or for both at once.
 #pragma once
 
-#include <optional>
-#include <vector>
 
 #include "derive/replace_lifetime.hpp"
 #include "syntax/generics.hpp"
@@ -24,16 +22,17 @@ bool is_relaxed_bound(const syntax::TypeParamBound& bound);
 // The where clause of the implementation under construction, as tokens.
 // Generated predicates are always kept, duplicates included; a restated
 // bound that prints token for token like one already written (or like a
-// declaration in the parameter list) is left out.
+// declaration in the parameter list) is left out. A trailing `+` takes no
+// part in that comparison: rustc reads `U: Clone +` as `U: Clone`.
 class WherePredicates {
  public:
   // A predicate the derive writes itself.
   void push_generated(tokens::TokenStream predicate);
-  void push_restated(const std::optional<syntax::WherePredicate>& predicate);
+  void push_restated(const tokens::Optional<syntax::WherePredicate>& predicate);
   // `P: Bound` as the parameter list declares it, for the comparison only.
   void note_declared(const syntax::TypeParam& param);
 
-  const std::vector<tokens::TokenStream>& predicates() const { return predicates_; }
+  const tokens::Vector<tokens::TokenStream>& predicates() const { return predicates_; }
 
   // Every predicate followed by `,` (the field-by-field form).
   tokens::TokenStream print_terminated() const;
@@ -41,10 +40,11 @@ class WherePredicates {
   tokens::TokenStream print_separated() const;
 
  private:
-  bool already_written(const tokens::TokenStream& printed) const;
+  bool already_written(const tokens::TokenStream& key) const;
 
-  std::vector<tokens::TokenStream> predicates_;
-  std::vector<tokens::TokenStream> declared_;
+  tokens::Vector<tokens::TokenStream> predicates_;
+  // What the predicates and the declarations are compared by.
+  tokens::Vector<tokens::TokenStream> written_;
 };
 
 // One side's instance of a where-clause predicate (`rewrite` is that side's
@@ -53,7 +53,7 @@ class WherePredicates {
 // (`V: ?Sized` is valid where the implementation declares `V`, and needed
 // for an unsized `V`); they are removed everywhere else. Nothing when no
 // bound is left.
-std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
+tokens::Optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredicate& predicate,
                                                         syntax::Fold& rewrite, const ParamMap& params,
                                                         bool keep_relaxed);
 
@@ -62,12 +62,12 @@ std::optional<syntax::WherePredicate> restate_predicate(const syntax::WherePredi
 // relaxed bounds removed, and so are the bounds that `make_higher_ranked`
 // writes into the parameter list for both sides. Nothing when no bound is
 // left.
-std::optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
+tokens::Optional<syntax::WherePredicate> restate_param_bounds(const syntax::TypeParam& param, syntax::Fold& rewrite,
                                                            const ParamMap& params);
 
 // One side's instance of the bounds written on the item's lifetime
 // parameter (`'a: 'static` gives `'ml: 'static`); nothing without bounds.
-std::optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
+tokens::Optional<syntax::WherePredicate> restate_lifetime_bounds(const syntax::LifetimeParam& param,
                                                               syntax::Fold& rewrite);
 
 // Two where clauses that differ only in lifetimes (`T: Tr<'ml>` and

@@ -7,11 +7,6 @@
 // over it is deterministic.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include "syntax/common.hpp"
 
@@ -41,20 +36,20 @@ struct ParamMapEntry {
   syntax::Ident param;
   // The companion identifier that replaces `param` in the borrowed form;
   // empty for a parameter without `#[may_borrow]`.
-  std::optional<syntax::Ident> fresh;
+  tokens::Optional<syntax::Ident> fresh;
 };
 
 class ParamMap {
  public:
   ParamMap() = default;
-  explicit ParamMap(std::vector<ParamMapEntry> entries) : entries_(std::move(entries)) {}
+  explicit ParamMap(tokens::List<ParamMapEntry> entries) : entries_(entries) {}
 
   // Adds an entry; a later entry for the same name replaces the earlier one's
   // companion but keeps its position.
   void insert(ParamMapEntry entry) {
-    for (ParamMapEntry& existing : entries_) {
-      if (existing.param.text == entry.param.text) {
-        existing = entry;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].param.text == entry.param.text) {
+        entries_.edit()[i] = entry;
         return;
       }
     }
@@ -62,24 +57,24 @@ class ParamMap {
   }
 
   // The entry for the parameter spelled `name` (exact text, `r#` included).
-  const ParamMapEntry* find(std::string_view name) const {
+  const ParamMapEntry* find(tokens::StringView name) const {
     for (const ParamMapEntry& entry : entries_) {
       if (entry.param.text == name) return &entry;
     }
     return nullptr;
   }
-  bool contains(std::string_view name) const { return find(name) != nullptr; }
+  bool contains(tokens::StringView name) const { return find(name) != nullptr; }
 
   // The companion of `name` when it is a may-borrow parameter.
-  const syntax::Ident* fresh_for(std::string_view name) const {
+  const syntax::Ident* fresh_for(tokens::StringView name) const {
     const ParamMapEntry* entry = find(name);
     return entry != nullptr && entry->fresh ? &*entry->fresh : nullptr;
   }
 
   // The item's lifetime parameter, by name without the apostrophe.
-  void set_item_lifetime(std::string_view name) { item_lifetime_ = std::string(name); }
-  bool is_item_lifetime(std::string_view name) const { return item_lifetime_ && *item_lifetime_ == name; }
-  const std::optional<std::string>& item_lifetime() const { return item_lifetime_; }
+  void set_item_lifetime(tokens::Text name) { item_lifetime_ = name; }
+  bool is_item_lifetime(tokens::StringView name) const { return item_lifetime_ && *item_lifetime_ == name; }
+  const tokens::Optional<tokens::Text>& item_lifetime() const { return item_lifetime_; }
 
   void set_own_lifetimes(const OwnLifetimes& own) { own_ = own; }
   const OwnLifetimes& own_lifetimes() const { return own_; }
@@ -89,15 +84,16 @@ class ParamMap {
   void set_source_self(const syntax::Type* ty) { source_self_ = ty; }
   const syntax::Type* source_self() const { return source_self_; }
 
-  const std::vector<ParamMapEntry>& entries() const { return entries_; }
+  const tokens::List<ParamMapEntry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
 
  private:
-  std::vector<ParamMapEntry> entries_;
-  std::optional<std::string> item_lifetime_;
+  // In the current arena: maps are copied, and the names are the tree's.
+  tokens::List<ParamMapEntry> entries_;
+  tokens::Optional<tokens::Text> item_lifetime_;
   OwnLifetimes own_;
   const syntax::Type* source_self_ = nullptr;
 };

@@ -65,14 +65,14 @@ CompileError refused_fields(const structure::VariantView& view, const ParamMap& 
       const syntax::Field& field = *binding.field;
       if (const syntax::Attribute* clone = find_attr(field.attrs, "clone")) {
         if (renamed_on_source_side(field.ty, params)) {
-          refused.combine(CompileError(clone->pound.span, std::string(kCloneOfMayBorrowMessage)));
+          refused.combine(CompileError(clone->pound.span, kCloneOfMayBorrowMessage));
         }
         continue;
       }
       ReferenceToItem reference(item_name, params);
       reference.visit_type(field.ty);
       if (reference.found != nullptr) {
-        refused.combine(CompileError(reference.found->span, std::string(kReferenceToItemMessage)));
+        refused.combine(CompileError(reference.found->span, kReferenceToItemMessage));
       }
     }
   }

@@ -3,18 +3,16 @@
 // generated code, they fail there with messages that name only the derive.
 #pragma once
 
-#include <string_view>
-
 #include "derive/compile_error.hpp"
 #include "derive/param_map.hpp"
 #include "structure/structure.hpp"
 
 namespace mintlend::derive {
 
-inline constexpr std::string_view kCloneOfMayBorrowMessage =
+inline constexpr tokens::StringView kCloneOfMayBorrowMessage =
     "#[mintlend(clone)] on a field that names a may_borrow parameter (or `Self`): the clone would be of the "
     "source's type; remove the attribute to convert the field";
-inline constexpr std::string_view kReferenceToItemMessage =
+inline constexpr tokens::StringView kReferenceToItemMessage =
     "a reference to the item's own type cannot be lent in an item with a may_borrow parameter: a reference is "
     "minted only from a reference to the same type (a `Box` of it can be)";
 

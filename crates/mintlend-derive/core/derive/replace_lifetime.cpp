@@ -1,6 +1,5 @@
 #include "derive/replace_lifetime.hpp"
 
-#include <utility>
 
 namespace mintlend::derive {
 
@@ -10,7 +9,7 @@ using tokens::Span;
 using tokens::Spacing;
 using tokens::Token;
 
-Lifetime custom_lt(std::string_view text) {
+Lifetime custom_lt(tokens::StringView text) {
   // The two callers pass fixed texts; a missing apostrophe is tolerated
   // rather than read as part of the name.
   if (!text.empty() && text.front() == '\'') text.remove_prefix(1);

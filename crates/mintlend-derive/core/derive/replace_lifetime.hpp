@@ -7,7 +7,6 @@
 // return a fresh copy and leave their argument untouched.
 #pragma once
 
-#include <string_view>
 
 #include "derive/param_map.hpp"
 #include "syntax/fold.hpp"
@@ -16,7 +15,7 @@ namespace mintlend::derive {
 
 // A lifetime from its source text, apostrophe included ("'ml"). Both of
 // its tokens carry the call-site span.
-syntax::Lifetime custom_lt(std::string_view text);
+syntax::Lifetime custom_lt(tokens::StringView text);
 
 // Writes the item's lifetime parameter (named in `params`) as `replacement`
 // wherever it is used; an item without one keeps every lifetime.

@@ -34,7 +34,7 @@ void TypeVisitor::visit_type_macro(const syntax::TypeMacro& node) {
   for (std::size_t k = 0; k < tokens.size(); ++k) saw_borrow_ = saw_borrow_ || is_item_lifetime_at(tokens, k, params_);
 }
 
-std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const ParamMap& params) {
+ParameterUse check_type_for_parameters(const syntax::Type& ty, const ParamMap& params) {
   TypeVisitor visitor(params);
   visitor.visit_type(ty);
   return {visitor.saw_type_param(), visitor.saw_borrow()};
@@ -70,7 +70,7 @@ bool mentions_item_lifetime(const syntax::Type& ty, const ParamMap& params) {
   if (!params.item_lifetime()) return false;
   ParamMap lifetime_only;
   lifetime_only.set_item_lifetime(*params.item_lifetime());
-  return check_type_for_parameters(ty, lifetime_only).second;
+  return check_type_for_parameters(ty, lifetime_only).saw_borrow;
 }
 
 }  // namespace mintlend::derive

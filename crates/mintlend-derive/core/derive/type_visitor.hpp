@@ -3,8 +3,6 @@
 // parameter.
 #pragma once
 
-#include <utility>
-
 #include "derive/param_map.hpp"
 #include "syntax/visit.hpp"
 
@@ -33,9 +31,15 @@ class TypeVisitor : public syntax::Visit {
   bool saw_borrow_ = false;
 };
 
-// (saw_type_param, saw_borrow) for `ty`. The walk always goes through the
-// whole type.
-std::pair<bool, bool> check_type_for_parameters(const syntax::Type& ty, const ParamMap& params);
+struct ParameterUse {
+  bool saw_type_param = false;
+  bool saw_borrow = false;
+
+  friend bool operator==(const ParameterUse&, const ParameterUse&) = default;
+};
+
+// What `ty` uses. The walk always goes through the whole type.
+ParameterUse check_type_for_parameters(const syntax::Type& ty, const ParamMap& params);
 
 // What of the item's own names a type or a bound uses, as the rewriters
 // see them: the item's lifetime (labels aside, a type macro's tokens

@@ -1,13 +1,10 @@
 #include "hosts/bridge.hpp"
 
 #include <cstring>
-#include <limits>
-#include <string>
-#include <string_view>
-#include <utility>
 
 #include "derive/entry.hpp"
 #include "tokens/arena.hpp"
+#include "tokens/error.hpp"
 
 namespace mintlend::hosts {
 
@@ -21,7 +18,7 @@ using tokens::Token;
 using tokens::TokenKind;
 using tokens::TokenStream;
 
-constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
+constexpr tokens::StringView kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
 
 std::uint8_t kind_code(TokenKind kind) {
   switch (kind) {
@@ -43,15 +40,15 @@ std::uint8_t delimiter_code(Delimiter d) {
   throw BridgeError("group with unknown delimiter");
 }
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void put_u32(tokens::Vector<std::uint8_t>& out, std::uint32_t v) {
   std::uint8_t bytes[4];
   std::memcpy(bytes, &v, 4);
-  out.insert(out.end(), bytes, bytes + 4);
+  out.append(bytes, 4);
 }
 
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit Reader(ByteView bytes) : bytes_(bytes) {}
 
   std::size_t remaining() const { return bytes_.size() - pos_; }
 
@@ -73,9 +70,9 @@ class Reader {
     pos_ += 4;
     return v;
   }
-  std::span<const std::uint8_t> take(std::size_t n) {
+  ByteView take(std::size_t n) {
     need(n);
-    auto out = bytes_.subspan(pos_, n);
+    ByteView out = bytes_.subview(pos_, n);
     pos_ += n;
     return out;
   }
@@ -84,7 +81,7 @@ class Reader {
   void need(std::size_t n) const {
     if (remaining() < n) throw BridgeError("buffer ends inside a token record");
   }
-  std::span<const std::uint8_t> bytes_;
+  ByteView bytes_;
   std::size_t pos_ = 0;
 };
 
@@ -95,7 +92,7 @@ bool is_ascii_ident_continue(std::uint8_t c) { return is_ascii_ident_start(c) ||
 // tables: ASCII characters must be identifier characters, anything beyond
 // ASCII is left to the host, which checks again. `$crate` is the one name
 // that is not an identifier's shape: macro_rules! hands it over in a path.
-bool is_plausible_ident(std::string_view text) {
+bool is_plausible_ident(tokens::StringView text) {
   if (text == "$crate") return true;
   if (text.size() > 2 && text.substr(0, 2) == "r#") text.remove_prefix(2);
   if (text.empty()) return false;
@@ -108,17 +105,20 @@ bool is_plausible_ident(std::string_view text) {
 }
 
 void check_span(Span span, std::uint32_t span_count) {
-  if (span.is_call_site()) return;
+  if (span.is_call_site() || span == Span::mixed_site()) return;
+  if (!span.is_input() && !span.is_located() && !span.is_mixed_site()) {
+    throw BridgeError("span handle of unknown hygiene");
+  }
   if (span.input_index() >= span_count) throw BridgeError("span handle outside the span table");
 }
 
-Outcome failure(Status status, std::string_view prefix, std::string_view text) noexcept {
+Outcome failure(Status status, tokens::StringView prefix, tokens::StringView text) noexcept {
   Outcome outcome;
   outcome.status = status;
   try {
     outcome.bytes.reserve(prefix.size() + text.size());
-    outcome.bytes.insert(outcome.bytes.end(), prefix.begin(), prefix.end());
-    outcome.bytes.insert(outcome.bytes.end(), text.begin(), text.end());
+    outcome.bytes.append(reinterpret_cast<const std::uint8_t*>(prefix.data()), prefix.size());
+    outcome.bytes.append(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   } catch (...) {
     outcome.bytes.clear();  // out of memory: the status alone must do
   }
@@ -127,7 +127,7 @@ Outcome failure(Status status, std::string_view prefix, std::string_view text) n
 
 }  // namespace
 
-bool is_valid_utf8(std::span<const std::uint8_t> text) {
+bool is_valid_utf8(ByteView text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::uint8_t c = text[i];
@@ -159,15 +159,15 @@ bool is_valid_utf8(std::span<const std::uint8_t> text) {
   return true;
 }
 
-std::vector<std::uint8_t> encode_tokens(const TokenStream& stream) {
-  constexpr auto kMax = std::numeric_limits<std::uint32_t>::max();
+tokens::Vector<std::uint8_t> encode_tokens(const TokenStream& stream) {
+  constexpr std::uint32_t kMax = 0xFFFFFFFFu;
   if (stream.size() > kMax) throw BridgeError("too many tokens for the bridge");
-  std::vector<std::uint8_t> out;
+  tokens::Vector<std::uint8_t> out;
   out.reserve(kHeaderSize + stream.size() * (kRecordHeaderSize + 4));
   put_u32(out, kBridgeMagic);
   put_u32(out, static_cast<std::uint32_t>(stream.size()));
   // One past the last content token of every enclosing group.
-  std::vector<std::size_t> open_ends;
+  tokens::Vector<std::size_t> open_ends;
   for (std::size_t i = 0; i < stream.size(); ++i) {
     while (!open_ends.empty() && open_ends.back() == i) open_ends.pop_back();
     const Token& token = stream[i];
@@ -188,12 +188,14 @@ std::vector<std::uint8_t> encode_tokens(const TokenStream& stream) {
     out.push_back(0);
     put_u32(out, token.span.raw());
     put_u32(out, size);
-    if (!token.is_group()) out.insert(out.end(), token.text.begin(), token.text.end());
+    if (!token.is_group()) out.append(reinterpret_cast<const std::uint8_t*>(token.text.data()), token.text.size());
   }
   return out;
 }
 
-TokenStream decode_tokens(std::span<const std::uint8_t> bytes, std::uint32_t span_count) {
+TokenStream decode_tokens(ByteView bytes, std::uint32_t span_count) {
+  // A larger table would have input handles that read as other hygienes.
+  if (span_count > Span::kMaxInputs) throw BridgeError("span table too large for the bridge's handles");
   Reader reader(bytes);
   if (reader.remaining() < kHeaderSize) throw BridgeError("buffer shorter than its header");
   if (reader.u32() != kBridgeMagic) throw BridgeError("buffer does not start with the bridge's magic number");
@@ -209,7 +211,7 @@ TokenStream decode_tokens(std::span<const std::uint8_t> bytes, std::uint32_t spa
   std::size_t text_room = reader.remaining() - std::size_t{count} * kRecordHeaderSize;
   char* texts = text_room == 0 ? nullptr : static_cast<char*>(tokens::current_arena().allocate(text_room, 1));
   std::size_t texts_used = 0;
-  std::vector<std::size_t> open_ends;
+  tokens::Vector<std::size_t> open_ends;
   for (std::size_t i = 0; i < count; ++i) {
     while (!open_ends.empty() && open_ends.back() == i) open_ends.pop_back();
     Token token;
@@ -238,7 +240,7 @@ TokenStream decode_tokens(std::span<const std::uint8_t> bytes, std::uint32_t spa
       if (size > limit - i - 1) throw BridgeError("group reaches past its enclosing group");
       token.group_size = size;
       open_ends.push_back(i + 1 + size);
-      stream.tokens.push_back(std::move(token));
+      stream.tokens.push_back(token);
       continue;
     }
     if (token.is_punct()) {
@@ -247,12 +249,12 @@ TokenStream decode_tokens(std::span<const std::uint8_t> bytes, std::uint32_t spa
     } else if (detail != 0) {
       throw BridgeError("unexpected detail byte on an identifier or literal");
     }
-    auto text = reader.take(size);
+    ByteView text = reader.take(size);
     if (!is_valid_utf8(text)) throw BridgeError("token text is not valid UTF-8");
-    std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
+    tokens::StringView chars(reinterpret_cast<const char*>(text.data()), text.size());
     if (size <= text_room - texts_used) {
       if (size != 0) std::memcpy(texts + texts_used, chars.data(), size);
-      token.text = Text::unowned(std::string_view(texts + texts_used, size));
+      token.text = Text::unowned(tokens::StringView(texts + texts_used, size));
       texts_used += size;
     } else {
       // Too little is left for the records still to come: the buffer is
@@ -261,11 +263,11 @@ TokenStream decode_tokens(std::span<const std::uint8_t> bytes, std::uint32_t spa
     }
     switch (token.kind) {
       case TokenKind::Ident:
-        if (!is_plausible_ident(token.text)) throw BridgeError("malformed identifier `" + std::string(token.text) + "`");
+        if (!is_plausible_ident(token.text)) throw BridgeError("malformed identifier `" + token.text + "`");
         break;
       case TokenKind::Punct:
-        if (token.text.size() != 1 || kPunctChars.find(token.text[0]) == std::string_view::npos) {
-          throw BridgeError("malformed punctuation `" + std::string(token.text) + "`");
+        if (token.text.size() != 1 || kPunctChars.find(token.text[0]) == tokens::StringView::npos) {
+          throw BridgeError("malformed punctuation `" + token.text + "`");
         }
         break;
       case TokenKind::Literal:
@@ -273,13 +275,13 @@ TokenStream decode_tokens(std::span<const std::uint8_t> bytes, std::uint32_t spa
         break;
       case TokenKind::Group: break;
     }
-    stream.tokens.push_back(std::move(token));
+    stream.tokens.push_back(token);
   }
   if (reader.remaining() != 0) throw BridgeError("bytes left after the last token");
   return stream;
 }
 
-Outcome run_derive(std::span<const std::uint8_t> input, std::uint32_t span_count, DeriveEntry entry) noexcept {
+Outcome run_derive(ByteView input, std::uint32_t span_count, DeriveEntry entry) noexcept {
   try {
     TokenStream in = decode_tokens(input, span_count);
     TokenStream out = entry(in);
@@ -288,7 +290,11 @@ Outcome run_derive(std::span<const std::uint8_t> input, std::uint32_t span_count
     return failure(Status::Abort, {}, abort.what());
   } catch (const BridgeError& error) {
     return failure(Status::InternalError, "bridge: ", error.what());
+  } catch (const tokens::Error& error) {
+    return failure(Status::InternalError, {}, error.what());
   } catch (const std::exception& error) {
+    // std::bad_alloc, or anything else of the C++ runtime's (std::exception
+    // is complete in <new>, as bad_alloc's base).
     return failure(Status::InternalError, {}, error.what());
   } catch (...) {
     return failure(Status::InternalError, {}, "unknown exception");

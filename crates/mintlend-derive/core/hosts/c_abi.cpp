@@ -1,17 +1,10 @@
 #include "hosts/c_abi.h"
 
-#include <utility>
-#include <vector>
+#include <cstdlib>
 
 #include "derive/entry.hpp"
 #include "hosts/bridge.hpp"
 #include "tokens/arena.hpp"
-
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-}  // namespace
 
 extern "C" int32_t mintlend_derive(const uint8_t* input, size_t input_len, uint32_t span_count,
                                    mintlend_output* out) noexcept {
@@ -27,23 +20,19 @@ extern "C" int32_t mintlend_derive(const uint8_t* input, size_t input_len, uint3
     mintlend::tokens::ArenaScope scope;
     outcome = mintlend::hosts::run_derive({input, input_len}, span_count, &mintlend::derive::ml_derive);
   }
-  try {
-    // The buffer's owner goes to the caller, who hands it back to
-    // mintlend_output_free; plain new and delete keep <memory> out of the
-    // build.
-    Bytes* owned = new Bytes(std::move(outcome.bytes));  // NOLINT(cppcoreguidelines-owning-memory)
-    out->data = owned->data();
-    out->len = owned->size();
-    out->owner = owned;
-  } catch (...) {
-    // Out of memory: the status goes back without its buffer.
-  }
+  // The buffer (from malloc) goes to the caller, who hands it back to
+  // mintlend_output_free.
+  std::size_t len = outcome.bytes.size();
+  std::uint8_t* owned = outcome.bytes.release();
+  out->data = owned;
+  out->len = owned != nullptr ? len : 0;
+  out->owner = owned;
   return static_cast<int32_t>(outcome.status);
 }
 
 extern "C" void mintlend_output_free(mintlend_output* out) noexcept {
   if (out == nullptr) return;
-  Bytes* owned = static_cast<Bytes*>(out->owner);
+  void* owned = out->owner;
   *out = mintlend_output{nullptr, 0, nullptr};
-  delete owned;  // NOLINT(cppcoreguidelines-owning-memory)
+  std::free(owned);  // NOLINT(cppcoreguidelines-no-malloc)
 }

@@ -1,9 +1,12 @@
 #include "quote/quote.hpp"
 
-#include <mutex>
-#include <stdexcept>
-
 #include "tokens/arena.hpp"
+
+#if defined(_MSC_VER) && !defined(__clang__)
+// The one intrinsic the lock needs, declared as <intrin.h> would.
+extern "C" char _InterlockedExchange8(char volatile* target, char value);
+#pragma intrinsic(_InterlockedExchange8)
+#endif
 
 namespace mintlend::quote {
 
@@ -40,32 +43,73 @@ Delimiter closing_delimiter(char c) {
 // A copy of a template's source that lives as long as the process: the
 // templates are function-local statics, and the texts of the tokens they
 // write must outlive every expansion. Templates may be made on several
-// threads at once.
-std::string_view immortal_copy(std::string_view source) {
-  static std::mutex lock;
-  static tokens::Arena* storage = new tokens::Arena();  // NOLINT(cppcoreguidelines-owning-memory): never freed
-  std::lock_guard<std::mutex> hold(lock);
+// threads at once; each is made once, so a lock that spins is enough.
+class SpinLock {
+ public:
+  class Hold {
+   public:
+    explicit Hold(SpinLock& lock) : lock_(lock) { lock_.lock(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold() { lock_.unlock(); }
+
+   private:
+    SpinLock& lock_;
+  };
+
+  void lock() {
+#if defined(_MSC_VER) && !defined(__clang__)
+    while (_InterlockedExchange8(&locked_, 1) != 0) {
+    }
+#else
+    while (__atomic_test_and_set(&locked_, __ATOMIC_ACQUIRE)) {
+    }
+#endif
+  }
+  void unlock() {
+#if defined(_MSC_VER) && !defined(__clang__)
+    _InterlockedExchange8(&locked_, 0);
+#else
+    __atomic_clear(&locked_, __ATOMIC_RELEASE);
+#endif
+  }
+
+ private:
+  char locked_ = 0;
+};
+
+Text immortal_copy(StringView source) {
+  static SpinLock lock;
+  static tokens::Arena* storage = nullptr;  // never freed
+  SpinLock::Hold hold(lock);
+  if (storage == nullptr) storage = new tokens::Arena();  // NOLINT(cppcoreguidelines-owning-memory)
   return Text::copy(source, *storage);
 }
 
-[[noreturn]] void malformed(std::string_view source, std::size_t at, const char* what) {
-  throw std::logic_error("quote template: " + std::string(what) + " at offset " + std::to_string(at) + " in `" +
-                         std::string(source) + "`");
+[[noreturn]] void malformed(StringView source, std::size_t at, const char* what) {
+  String message = "quote template: ";
+  message += what;
+  message += " at offset ";
+  message.append_decimal(static_cast<unsigned long long>(at));
+  message += " in `";
+  message += source;
+  message += '`';
+  throw tokens::InternalError(static_cast<String&&>(message));
 }
 
 }  // namespace
 
-Arg::Arg(std::string_view hole, const syntax::Ident& id) : name(hole) { tokens.push(ident_token(id)); }
+Arg::Arg(StringView hole, const syntax::Ident& id) : name(hole) { tokens.push(ident_token(id)); }
 
-Arg::Arg(std::string_view hole, const syntax::Lifetime& lifetime) : name(hole) {
+Arg::Arg(StringView hole, const syntax::Lifetime& lifetime) : name(hole) {
   tokens.push(lifetime.apostrophe);
   tokens.push(ident_token(lifetime.name));
 }
 
-Template::Template(std::string_view given) {
+Template::Template(StringView given) {
   // Read from the copy, so that every identifier's text is a view of it.
-  const std::string_view source = immortal_copy(given);
-  std::vector<Delimiter> open;
+  const Text source = immortal_copy(given);
+  Vector<Delimiter> open;
   std::size_t i = 0;
   while (i < source.size()) {
     char c = source[i];
@@ -75,7 +119,7 @@ Template::Template(std::string_view given) {
       std::size_t start = ++i;
       while (i < source.size() && is_ident_continue(source[i])) ++i;
       if (start == i) malformed(source, start, "empty hole name");
-      std::string name(source.substr(start, i - start));
+      Text name = Text::unowned(source.substr(start, i - start));
       std::size_t index = 0;
       while (index < holes_.size() && holes_[index] != name) ++index;
       if (index == holes_.size()) {
@@ -127,19 +171,14 @@ void Template::push_token(const Token& token) {
   ++own_tokens_;
 }
 
-TokenStream Template::expand(std::initializer_list<Arg> args) const {
-  TokenStream out;
-  expand_into(out, args);
-  return out;
-}
-
-void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) const {
+void Template::expand_into(TokenStream& out, const Arg* args, std::size_t count) const {
   // Resolve each hole to its argument once, before writing anything.
   const TokenStream* values[kMaxHoles] = {};
   // Hole names are distinct, and the arguments mostly come in the order
   // of the holes: the search starts at the argument's own position.
   std::size_t position = 0;
-  for (const Arg& arg : args) {
+  for (const Arg* arg_at = args; arg_at != args + count; ++arg_at) {
+    const Arg& arg = *arg_at;
     std::size_t found = holes_.size();
     for (std::size_t k = 0; k < holes_.size(); ++k) {
       std::size_t h = (position + k) % holes_.size();
@@ -148,13 +187,13 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Arg> args) co
         break;
       }
     }
-    if (found == holes_.size()) throw std::logic_error("quote template: no hole named #" + std::string(arg.name));
+    if (found == holes_.size()) throw tokens::InternalError("quote template: no hole named #" + arg.name);
     values[found] = &arg.tokens;
     ++position;
   }
   std::size_t size = own_tokens_;
   for (std::size_t h = 0; h < holes_.size(); ++h) {
-    if (values[h] == nullptr) throw std::logic_error("quote template: no value for #" + holes_[h]);
+    if (values[h] == nullptr) throw tokens::InternalError("quote template: no value for #" + holes_[h]);
     size += hole_uses_[h] * values[h]->size();
   }
   // Room for the whole expansion at once: the output does not grow (and
@@ -186,13 +225,13 @@ void push_lifetime(TokenStream& out, Text name, Span span) {
   out.push_ident(name, span);
 }
 
-void push_op(TokenStream& out, std::string_view op, Span span) {
+void push_op(TokenStream& out, StringView op, Span span) {
   for (std::size_t k = 0; k < op.size(); ++k) {
     out.push_punct(op[k], k + 1 < op.size() ? Spacing::Joint : Spacing::Alone, span);
   }
 }
 
-TokenStream join(const std::vector<TokenStream>& items, char separator, bool trailing) {
+TokenStream join(const Vector<TokenStream>& items, char separator, bool trailing) {
   TokenStream out;
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (k > 0) out.push_punct(separator);

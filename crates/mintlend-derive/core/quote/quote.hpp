@@ -11,7 +11,7 @@
 // derive's token-writing rules: `::`, `=>`, `->` and `>>` are two puncts,
 // the first joint; a lifetime is a joint `'` and an identifier; every other
 // punct is alone. Templates are parsed once (keep them in function-local
-// statics) and a malformed template is a programming error (std::logic_error).
+// statics) and a malformed template is a programming error (tokens::InternalError).
 // A template outlives every expansion's arena: its source is copied into
 // storage of the templates' own that is never freed, and the texts of its
 // tokens view that copy, so what it writes stays valid whatever becomes of
@@ -20,19 +20,19 @@
 // expansion needs no memory but its output's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include "syntax/common.hpp"
+#include "tokens/error.hpp"
 
 namespace mintlend::quote {
 
 using tokens::Delimiter;
 using tokens::Spacing;
+using tokens::String;
+using tokens::StringView;
+using tokens::Vector;
 using tokens::Span;
 using tokens::Text;
 using tokens::Token;
@@ -41,12 +41,12 @@ using tokens::TokenStream;
 // One value for a hole: tokens, an identifier (kept with its span) or a
 // lifetime.
 struct Arg {
-  std::string_view name;
+  StringView name;
   TokenStream tokens;
 
-  Arg(std::string_view hole, TokenStream value) : name(hole), tokens(std::move(value)) {}
-  Arg(std::string_view hole, const syntax::Ident& ident);
-  Arg(std::string_view hole, const syntax::Lifetime& lifetime);
+  Arg(StringView hole, TokenStream value) : name(hole), tokens(value) {}
+  Arg(StringView hole, const syntax::Ident& ident);
+  Arg(StringView hole, const syntax::Lifetime& lifetime);
 };
 
 class Template {
@@ -54,14 +54,31 @@ class Template {
   static constexpr std::size_t kMaxHoles = 16;
   static constexpr std::size_t kMaxDepth = 16;
 
-  explicit Template(std::string_view source);
+  explicit Template(StringView source);
 
-  TokenStream expand(std::initializer_list<Arg> args) const;
+  // The arguments come as a braced list, `{{"name", value}, ...}`, or
+  // `{}` for a template without holes.
+  struct NoArgs {};
+  template <std::size_t N>
+  TokenStream expand(const Arg (&args)[N]) const {
+    TokenStream out;
+    expand_into(out, args, N);
+    return out;
+  }
+  TokenStream expand(NoArgs /*none*/) const {
+    TokenStream out;
+    expand_into(out, nullptr, 0);
+    return out;
+  }
   // Appends the expansion to `out`.
-  void expand_into(TokenStream& out, std::initializer_list<Arg> args) const;
+  template <std::size_t N>
+  void expand_into(TokenStream& out, const Arg (&args)[N]) const {
+    expand_into(out, args, N);
+  }
+  void expand_into(TokenStream& out, const Arg* args, std::size_t count) const;
 
   // The hole names in order of first appearance (for tests).
-  const std::vector<std::string>& holes() const { return holes_; }
+  const Vector<Text>& holes() const { return holes_; }
 
  private:
   // An expansion writes the template's tokens a run at a time: the
@@ -75,10 +92,10 @@ class Template {
   };
   void push_token(const Token& token);
 
-  std::vector<Op> ops_;
-  std::vector<Token> tokens_;
-  std::vector<std::string> holes_;
-  std::vector<std::uint32_t> hole_uses_;  // how often each hole occurs
+  Vector<Op> ops_;
+  Vector<Token> tokens_;
+  Vector<Text> holes_;  // views of the template's source
+  Vector<std::uint32_t> hole_uses_;  // how often each hole occurs
   std::size_t own_tokens_ = 0;            // the tokens the template writes itself, groups included
 };
 
@@ -91,10 +108,10 @@ inline Token ident_token(const syntax::Ident& id) { return Token::ident(id.text,
 // `'name` at the call site; `name` without the apostrophe.
 void push_lifetime(TokenStream& out, Text name, Span span = Span::call_site());
 // A multi-character operator (`::`, `=>`): all puncts but the last joint.
-void push_op(TokenStream& out, std::string_view op, Span span = Span::call_site());
+void push_op(TokenStream& out, StringView op, Span span = Span::call_site());
 
 // The streams joined by `separator` (a single punct at the call site),
 // between entries only; with `trailing`, after every entry.
-TokenStream join(const std::vector<TokenStream>& items, char separator, bool trailing = false);
+TokenStream join(const Vector<TokenStream>& items, char separator, bool trailing = false);
 
 }  // namespace mintlend::quote

@@ -8,9 +8,9 @@ namespace mintlend::structure {
 
 using tokens::Delimiter;
 
-std::string StructureError::debug_form() const {
-  std::string out = "Error(\"";
-  for (char c : std::string_view(what())) {
+String StructureError::debug_form() const {
+  String out = "Error(\"";
+  for (char c : message()) {
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -22,21 +22,30 @@ std::string StructureError::debug_form() const {
   return out;
 }
 
-std::string binding_name(std::size_t index) { return "__binding_" + std::to_string(index); }
+String binding_name(std::size_t index) {
+  String out = "__binding_";
+  out.append_decimal(static_cast<unsigned long long>(index));
+  return out;
+}
 
 tokens::Text binding_text(std::size_t index) {
   // Every field of every variant is bound: building the name each time
   // cost more than the rest of the view.
   constexpr std::size_t kTabled = 64;
+  constexpr std::size_t kLength = 12;  // `__binding_NN`
   struct Table {
-    std::string names[kTabled];
-    Table() {
-      for (std::size_t k = 0; k < kTabled; ++k) names[k] = binding_name(k);
+    char names[kTabled][kLength];
+    constexpr Table() : names() {
+      for (std::size_t k = 0; k < kTabled; ++k) {
+        for (std::size_t i = 0; i < 10; ++i) names[k][i] = "__binding_"[i];
+        names[k][10] = static_cast<char>(k < 10 ? '0' + k : '0' + k / 10);
+        names[k][11] = static_cast<char>('0' + k % 10);
+      }
     }
   };
   if (index >= kTabled) return tokens::Text::copy(binding_name(index));
-  static const Table table;
-  return tokens::Text::unowned(table.names[index]);
+  static constexpr Table kTable;
+  return tokens::Text::unowned(tokens::StringView(kTable.names[index], index < 10 ? 11 : 12));
 }
 
 Span field_type_span(const syntax::Field& field) {
@@ -55,18 +64,22 @@ FieldKind kind_of(const syntax::Fields& fields) {
   return FieldKind::None;
 }
 
-VariantInfo make_variant(const syntax::Ident* enum_name, const syntax::Ident& name, const syntax::Fields& fields) {
+// The variant's bindings go to the end of `all`, which has room for them:
+// the variant's list is a slice of it.
+VariantInfo make_variant(const syntax::Ident* enum_name, const syntax::Ident& name, const syntax::Fields& fields,
+                         tokens::List<BindingInfo>& all) {
   VariantInfo variant;
   variant.enum_name = enum_name;
   variant.name = &name;
   variant.kind = kind_of(fields);
-  variant.bindings.reserve(fields.fields.items.size());
+  std::size_t first = all.size();
   for (std::size_t k = 0; k < fields.fields.items.size(); ++k) {
     const syntax::Field& field = fields.fields.items[k];
-    variant.bindings.push_back(BindingInfo{
+    all.push_back(BindingInfo{
         &field, k,
         syntax::Ident{binding_text(k), Span::call_site_located_at(field_type_span(field))}});
   }
+  variant.bindings = all.slice(first, all.size() - first);
   return variant;
 }
 
@@ -117,12 +130,18 @@ TokenStream VariantInfo::construct(TokensFor<BindingInfo> field_value) const {
 
 VariantView VariantView::build(const syntax::DeriveInput& input) {
   VariantView view;
+  // All bindings in one list, sized once: every variant's is a slice of it.
+  tokens::List<BindingInfo> all;
   if (const auto* data = input.data.get_if<syntax::DataStruct>()) {
-    view.variants.push_back(make_variant(nullptr, input.ident, data->fields));
+    all.reserve(data->fields.fields.items.size());
+    view.variants.push_back(make_variant(nullptr, input.ident, data->fields, all));
   } else if (const auto* data_enum = input.data.get_if<syntax::DataEnum>()) {
+    std::size_t fields = 0;
+    for (const syntax::Variant& variant : data_enum->variants.items) fields += variant.fields.fields.items.size();
+    all.reserve(fields);
     view.variants.reserve(data_enum->variants.items.size());
     for (const syntax::Variant& variant : data_enum->variants.items) {
-      view.variants.push_back(make_variant(&input.ident, variant.ident, variant.fields));
+      view.variants.push_back(make_variant(&input.ident, variant.ident, variant.fields, all));
     }
   } else {
     throw StructureError("unexpected unsupported untagged union");

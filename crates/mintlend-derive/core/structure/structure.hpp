@@ -7,16 +7,16 @@
 // outlive it.
 #pragma once
 
-#include <stdexcept>
-#include <string>
-#include <type_traits>
-#include <vector>
 
 #include "syntax/data.hpp"
+#include "tokens/error.hpp"
+#include "tokens/string.hpp"
+#include "tokens/traits.hpp"
 
 namespace mintlend::structure {
 
 using tokens::Span;
+using tokens::String;
 using tokens::TokenStream;
 
 // A callable borrowed for the length of one call that takes it: what
@@ -26,7 +26,7 @@ template <class Arg>
 class TokensFor {
  public:
   template <class F>
-    requires(!std::is_same_v<F, TokensFor>)
+    requires(!tokens::is_same<F, TokensFor>)
   TokensFor(const F& f)  // NOLINT(google-explicit-constructor)
       : object_(&f),
         call_([](const void* object, const Arg& arg) { return (*static_cast<const F*>(object))(arg); }) {}
@@ -40,10 +40,10 @@ class TokensFor {
 
 // Building the view failed. `debug_form()` is the error as the abort message
 // shows it: `Error("message")`.
-class StructureError : public std::runtime_error {
+class StructureError : public tokens::Error {
  public:
-  explicit StructureError(const std::string& message) : std::runtime_error(message) {}
-  std::string debug_form() const;
+  using tokens::Error::Error;
+  String debug_form() const;
 };
 
 enum class FieldKind : std::uint8_t { Named, Positional, None };
@@ -66,7 +66,8 @@ struct VariantInfo {
   const syntax::Ident* enum_name = nullptr;  // absent for a struct
   const syntax::Ident* name = nullptr;       // the variant's (or struct's) name
   FieldKind kind = FieldKind::None;
-  std::vector<BindingInfo> bindings;
+  // A slice of the view's one list of bindings.
+  tokens::List<BindingInfo> bindings;
 
   // `Name` or `Enum::Variant`: input identifiers, a call-site `::`.
   TokenStream path() const;
@@ -77,8 +78,9 @@ struct VariantInfo {
   TokenStream construct(TokensFor<BindingInfo> field_value) const;
 };
 
+// In the current arena, as the tree it views.
 struct VariantView {
-  std::vector<VariantInfo> variants;
+  tokens::List<VariantInfo> variants;
 
   // Throws StructureError for a union.
   static VariantView build(const syntax::DeriveInput& input);
@@ -88,7 +90,7 @@ struct VariantView {
 };
 
 // The text `__binding_N`.
-std::string binding_name(std::size_t index);
+String binding_name(std::size_t index);
 // The same as a token text: for the first fields, from a table made once,
 // otherwise copied into the current arena.
 tokens::Text binding_text(std::size_t index);

@@ -14,13 +14,13 @@ enum class AttrKind : std::uint8_t { Word, List, NameValue, Verbatim };
 
 struct Attribute {
   Token pound;
-  std::optional<Token> bang;  // inner attributes
+  Optional<Token> bang;  // inner attributes
   GroupToken bracket;         // the `[…]` around the attribute
-  std::optional<Token> unsafe_kw;  // `#[unsafe(no_mangle)]`: path and args sit in `paren`
-  std::optional<GroupToken> unsafe_paren;
+  Optional<Token> unsafe_kw;  // `#[unsafe(no_mangle)]`: path and args sit in `paren`
+  Optional<GroupToken> unsafe_paren;
   // `#[$m]` with `$m:meta`: macro_rules! hands the contents over in one
   // invisible group, which the path and arguments sit in.
-  std::optional<GroupToken> meta_group;
+  Optional<GroupToken> meta_group;
   Path path;
   AttrKind kind = AttrKind::Word;
   GroupToken list_delim;  // List: the delimiter of the contents

@@ -8,9 +8,9 @@
 // and reached:
 //
 //   C(One, member, hook)     a child held in the node itself, handed to `hook`
-//   C(Opt, member, hook)     a std::optional child, when present
+//   C(Opt, member, hook)     a Optional child, when present
 //   C(Ptr, member, hook)     a child behind a Ptr
-//   C(OptPtr, member, hook)  a std::optional<Ptr<…>>, when present
+//   C(OptPtr, member, hook)  a Optional<Ptr<…>>, when present
 //   C(Each, member, hook)    every element of a List, in order
 //   C(Walk, member)          a part without a hook of its own (OptWalk, OptPtrWalk,
 //                            EachWalk likewise): its own list of children is walked

@@ -2,18 +2,23 @@
 // delimiters of groups, and punctuated lists.
 #pragma once
 
-#include <optional>
-#include <string_view>
-#include <utility>
 
 #include "syntax/kinds.hpp"
 #include "syntax/ptr.hpp"
+#include "tokens/optional.hpp"
+#include "tokens/string.hpp"
 #include "tokens/token.hpp"
+#include "tokens/vector.hpp"
 
 namespace mintlend::syntax {
 
 using tokens::Delimiter;
 using tokens::List;
+using tokens::none;
+using tokens::Optional;
+using tokens::String;
+using tokens::StringView;
+using tokens::Vector;
 using tokens::Text;
 using tokens::Spacing;
 using tokens::Span;
@@ -28,7 +33,7 @@ struct Ident {
 
   bool is_raw() const { return text.size() > 2 && text[0] == 'r' && text[1] == '#'; }
   friend bool operator==(const Ident& a, const Ident& b) { return a.text == b.text; }
-  friend bool operator==(const Ident& a, std::string_view word) { return a.text == word; }
+  friend bool operator==(const Ident& a, StringView word) { return a.text == word; }
 };
 
 // `'name`: an apostrophe punct (joint) and an identifier, each with its span.

@@ -4,8 +4,6 @@
 // contents get a cursor of their own.
 #pragma once
 
-#include <string>
-#include <string_view>
 
 #include "syntax/common.hpp"
 #include "syntax/keywords.hpp"
@@ -50,7 +48,7 @@ class Cursor {
     const Token* t = peek(n);
     return t && t->is_punct(ch);
   }
-  bool peek_ident(std::string_view name, std::size_t n = 0) const {
+  bool peek_ident(StringView name, std::size_t n = 0) const {
     const Token* t = peek(n);
     return t && t->is_ident(name);
   }
@@ -60,7 +58,7 @@ class Cursor {
   }
   // A multi-character operator such as "::", "->", "..=": its puncts in a
   // row, all but the last joint.
-  bool peek_op(std::string_view op) const {
+  bool peek_op(StringView op) const {
     std::size_t i = pos_;
     for (std::size_t k = 0; k < op.size(); ++k) {
       if (i >= end_) return false;
@@ -95,19 +93,13 @@ class Cursor {
   // The span of the current token, or the end span at the end.
   Span span() const { return eof() ? end_span_ : (*stream_)[pos_].span; }
 
-  [[noreturn]] void error(std::string message) const { throw ParseError(std::move(message), span()); }
-  [[noreturn]] void error_at(std::string message, Span at) const { throw ParseError(std::move(message), at); }
+  [[noreturn]] void error(String message) const { throw ParseError(static_cast<String&&>(message), span()); }
+  [[noreturn]] void error_at(String message, Span at) const { throw ParseError(static_cast<String&&>(message), at); }
 
   // RAII nesting guard: every recursive production holds one.
   class DepthGuard {
    public:
-    explicit DepthGuard(const Cursor& c) : budget_(c.budget_) {
-      test_hooks::checkpoint();
-      if (++budget_->depth > kMaxDepth) {
-        --budget_->depth;
-        c.error("nesting too deep for derive(MintLend)");
-      }
-    }
+    explicit DepthGuard(const Cursor& c) : budget_(c.budget_) { c.enter_level(); }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
     ~DepthGuard() { --budget_->depth; }
@@ -117,6 +109,25 @@ class Cursor {
   };
   DepthGuard nest() const { return DepthGuard(*this); }
 
+  // The guards of a loop that folds one more level into the tree at each
+  // turn (operator chains): add() takes a level as nest() does, and all
+  // are given back together.
+  class DepthChain {
+   public:
+    explicit DepthChain(const Cursor& c) : budget_(c.budget_) {}
+    DepthChain(const DepthChain&) = delete;
+    DepthChain& operator=(const DepthChain&) = delete;
+    ~DepthChain() { budget_->depth -= held_; }
+    void add(const Cursor& c) {
+      c.enter_level();
+      ++held_;
+    }
+
+   private:
+    DepthBudget* budget_;
+    int held_ = 0;
+  };
+
  private:
   const TokenStream* stream_;
   std::size_t pos_;
@@ -124,6 +135,15 @@ class Cursor {
   Span end_span_;
   DepthBudget* budget_;
   EditionMode mode_;
+
+  // One level deeper, or a ParseError past kMaxDepth.
+  void enter_level() const {
+    test_hooks::checkpoint();
+    if (++budget_->depth > kMaxDepth) {
+      --budget_->depth;
+      error("nesting too deep for derive(MintLend)");
+    }
+  }
 };
 
 }  // namespace mintlend::syntax

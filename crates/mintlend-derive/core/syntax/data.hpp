@@ -9,20 +9,20 @@ namespace mintlend::syntax {
 // The `(crate)`, `(self)`, `(super)` or `(in path)` after `pub`.
 struct VisRestriction {
   GroupToken paren;
-  std::optional<Token> in_kw;
+  Optional<Token> in_kw;
   Path path;  // `crate`, `self`, `super` or the path after `in`
 };
 
 // `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`, the old
 // `crate`, or nothing.
 struct Visibility {
-  std::optional<Token> pub_kw;  // or the `crate` keyword of the old form
+  Optional<Token> pub_kw;  // or the `crate` keyword of the old form
   // Rare, and large: held apart, so that every field and variant, which
   // has a visibility, stays small.
-  std::optional<Ptr<VisRestriction>> restriction;
+  Optional<Ptr<VisRestriction>> restriction;
   // `$v:vis` from macro_rules!: the visibility (possibly empty) sits in an
   // invisible group.
-  std::optional<GroupToken> group;
+  Optional<GroupToken> group;
 
   bool is_inherited() const { return !pub_kw; }
 };
@@ -30,12 +30,12 @@ struct Visibility {
 struct Field {
   List<Attribute> attrs;
   Visibility vis;
-  std::optional<Token> unsafe_kw;  // `unsafe` fields
-  std::optional<Ident> ident;  // named fields only
-  std::optional<Token> colon;
+  Optional<Token> unsafe_kw;  // `unsafe` fields
+  Optional<Ident> ident;  // named fields only
+  Optional<Token> colon;
   Type ty;
-  std::optional<Token> eq;  // default field values `a: u8 = 3`
-  std::optional<Ptr<Expr>> default_value;
+  Optional<Token> eq;  // default field values `a: u8 = 3`
+  Optional<Ptr<Expr>> default_value;
 };
 
 enum class FieldsKind : std::uint8_t { Named, Unnamed, Unit };
@@ -59,13 +59,13 @@ struct Variant {
   Fields fields;
   // Behind a Ptr: an enum may have tens of thousands of variants, most
   // without one.
-  std::optional<Ptr<Discriminant>> discriminant;
+  Optional<Ptr<Discriminant>> discriminant;
 };
 
 struct DataStruct {
   Token struct_kw;
   Fields fields;
-  std::optional<Token> semi;  // unit and tuple structs
+  Optional<Token> semi;  // unit and tuple structs
 };
 struct DataEnum {
   Token enum_kw;

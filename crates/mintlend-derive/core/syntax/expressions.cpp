@@ -3,7 +3,6 @@
 // punct per character (`&&`, `<<=`, `..=` are several joint puncts).
 #include "syntax/expressions.hpp"
 
-#include <deque>
 
 #include "syntax/ast.hpp"
 #include "syntax/keywords.hpp"
@@ -27,7 +26,7 @@ struct OpInfo {
 };
 
 struct OpSpelling {
-  std::string_view text;
+  StringView text;
   OpClass cls;
   BinaryOp kind;
   Prec prec;
@@ -68,16 +67,16 @@ constexpr OpSpelling kOps[] = {
     {"=", OpClass::Assign, BinaryOp::Add, Prec::Assign},
 };
 
-std::optional<OpInfo> peek_operator(const Cursor& c) {
+Optional<OpInfo> peek_operator(const Cursor& c) {
   if (c.peek_ident("as")) return OpInfo{OpClass::Cast, BinaryOp::Add, Prec::Cast, 1};
   const Token* t = c.peek();
-  if (!t || !t->is_punct()) return std::nullopt;
+  if (!t || !t->is_punct()) return none;
   // `=>` ends a match arm's pattern or guard, `...` is no expression operator.
-  if (c.peek_op("=>") || c.peek_op("...")) return std::nullopt;
+  if (c.peek_op("=>") || c.peek_op("...")) return none;
   for (const OpSpelling& op : kOps) {
     if (c.peek_op(op.text)) return OpInfo{op.cls, op.kind, op.prec, op.text.size()};
   }
-  return std::nullopt;
+  return none;
 }
 
 // Whether an expression may start at the cursor (for the optional operand
@@ -108,7 +107,7 @@ struct Parser {
   // `range_from` or a chain of `binary_rhs`/`postfix`, which hold the
   // nesting guards.
   Expr binary(bool allow_struct, Prec min) {
-    return binary_rhs(c.peek_op("..") ? range_from(std::nullopt, allow_struct) : unary(allow_struct), allow_struct,
+    return binary_rhs(c.peek_op("..") ? range_from(none, allow_struct) : unary(allow_struct), allow_struct,
                       min);
   }
 
@@ -118,7 +117,7 @@ struct Parser {
     return tokens;
   }
 
-  [[gnu::noinline]] Expr range_from(std::optional<Ptr<Expr>> start, bool allow_struct) {
+  [[gnu::noinline]] Expr range_from(Optional<Ptr<Expr>> start, bool allow_struct) {
     auto guard = c.nest();
     ExprRange range;
     range.start = start;
@@ -134,16 +133,12 @@ struct Parser {
   // the depth of the finished tree stays within the limit, and printing,
   // traversing or destroying it recurses no deeper than parsing did.
   //
-  // The guards sit in a deque, which keeps them where they are as it
-  // grows; it is made at the first operator, as a deque allocates when it
-  // is made and most expressions here (lengths, discriminants) have none.
   Expr binary_rhs(Expr lhs, bool allow_struct, Prec min) {
-    std::optional<std::deque<Cursor::DepthGuard>> chain;
+    Cursor::DepthChain chain(c);
     for (;;) {
-      std::optional<OpInfo> op = peek_operator(c);
+      Optional<OpInfo> op = peek_operator(c);
       if (!op || op->prec < min) return lhs;
-      if (!chain) chain.emplace();
-      chain->emplace_back(c);
+      chain.add(c);
       switch (op->cls) {
         case OpClass::Cast:
           cast(lhs);
@@ -248,12 +243,8 @@ struct Parser {
   }
 
   void postfix(Expr& e) {
-    // Made at the first postfix operator, as in binary_rhs.
-    std::optional<std::deque<Cursor::DepthGuard>> chain;
-    auto hold = [&] {
-      if (!chain) chain.emplace();
-      chain->emplace_back(c);
-    };
+    Cursor::DepthChain chain(c);
+    auto hold = [&] { chain.add(c); };
     for (;;) {
       const Token* t = c.peek();
       if (!t) return;
@@ -445,7 +436,7 @@ struct Parser {
   }
 
   // `loop`, `while`, `for` or a block, after an optional label.
-  [[gnu::noinline]] Expr labeled(std::optional<Label> label) {
+  [[gnu::noinline]] Expr labeled(Optional<Label> label) {
     if (c.peek_ident("loop")) {
       ExprLoop e;
       e.label = label;
@@ -531,8 +522,8 @@ struct Parser {
     return Expr(s);
   }
 
-  std::optional<Ptr<Expr>> optional_operand(bool allow_struct) {
-    if (!can_begin_expr(c, allow_struct)) return std::nullopt;
+  Optional<Ptr<Expr>> optional_operand(bool allow_struct) {
+    if (!can_begin_expr(c, allow_struct)) return none;
     return Ptr<Expr>(expr(allow_struct));
   }
 
@@ -666,7 +657,7 @@ struct Parser {
     if (t->is_group(Delimiter::None)) return invisible_group();
     if (t->is_group(Delimiter::Parenthesis)) return paren_or_tuple();
     if (t->is_group(Delimiter::Bracket)) return array_or_repeat();
-    if (t->is_group(Delimiter::Brace)) return labeled(std::nullopt);
+    if (t->is_group(Delimiter::Brace)) return labeled(none);
     if (t->is_literal()) return Expr(ExprLit{c.next()});
     if (t->is_punct('|')) return closure(allow_struct);
     if (peek_lifetime(c)) return labeled(parse_label(c));
@@ -674,12 +665,12 @@ struct Parser {
     if (t->is_punct('_') || t->is_ident("_")) return Expr(ExprInfer{c.next()});
     if (!t->is_ident()) fail_expected(c, "expression");
 
-    std::string_view word = t->text;
+    StringView word = t->text;
     if (word == "true" || word == "false") return Expr(ExprLit{c.next()});
     if (word == "if") return if_expr();
     if (word == "match") return match_expr();
-    if (word == "loop" || word == "while") return labeled(std::nullopt);
-    if (word == "for") return c.peek_punct('<', 1) ? closure(allow_struct) : labeled(std::nullopt);
+    if (word == "loop" || word == "while") return labeled(none);
+    if (word == "for") return c.peek_punct('<', 1) ? closure(allow_struct) : labeled(none);
     if (word == "unsafe") return unsafe_block();
     if (word == "async" && async_is_keyword()) {
       bool block_follows =
@@ -704,7 +695,7 @@ struct Parser {
     if (t->is_group(Delimiter::Brace)) return true;
     if (peek_lifetime(c)) return true;
     if (!t->is_ident()) return false;
-    std::string_view w = t->text;
+    StringView w = t->text;
     if (w == "if" || w == "match" || w == "loop" || w == "while") return true;
     if (w == "for") return !c.peek_punct('<', 1);
     if (w == "unsafe" || w == "const") return c.peek_group(Delimiter::Brace, 1);
@@ -836,11 +827,11 @@ void print(const Member& node, TokenStream& out) {
 
 namespace {
 
-void print_label(const std::optional<Label>& label, TokenStream& out) {
+void print_label(const Optional<Label>& label, TokenStream& out) {
   if (label) print(*label, out);
 }
 
-void print_opt(const std::optional<Ptr<Expr>>& e, TokenStream& out) {
+void print_opt(const Optional<Ptr<Expr>>& e, TokenStream& out) {
   if (e) print(**e, out);
 }
 

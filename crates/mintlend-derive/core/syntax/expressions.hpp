@@ -6,7 +6,6 @@
 // only their declarations.
 #pragma once
 
-#include <type_traits>
 
 #include "syntax/generics.hpp"
 #include "syntax/types.hpp"
@@ -63,7 +62,7 @@ struct ExprAssign {  // `a = b`
 };
 struct ExprAsync {  // `async { … }`, `async move { … }`
   Token async_kw;
-  std::optional<Token> move_kw;
+  Optional<Token> move_kw;
   Ptr<Block> block;
 };
 struct ExprAwait {  // `fut.await`
@@ -77,13 +76,13 @@ struct ExprBinary {  // `a + b`, `a += b`
   Ptr<Expr> right;
 };
 struct ExprBlock {  // `'a: { … }`
-  std::optional<Label> label;
+  Optional<Label> label;
   Ptr<Block> block;
 };
 struct ExprBreak {  // `break 'a value`
   Token break_kw;
-  std::optional<Lifetime> label;
-  std::optional<Ptr<Expr>> expr;
+  Optional<Lifetime> label;
+  Optional<Ptr<Expr>> expr;
 };
 struct ExprCall {  // `f(a, b)`
   Ptr<Expr> func;
@@ -98,15 +97,15 @@ struct ExprCast {  // `x as T`
 struct ClosureParam {  // `#[attr] pat: Type`
   List<Attribute> attrs;
   Ptr<Pat> pat;
-  std::optional<Token> colon;
-  std::optional<Ptr<Type>> ty;  // present exactly when colon is
+  Optional<Token> colon;
+  Optional<Ptr<Type>> ty;  // present exactly when colon is
 };
 struct ExprClosure {  // `for<'a> static async move |a, b: T| -> R { … }`
-  std::optional<BoundLifetimes> lifetimes;
-  std::optional<Token> const_kw;
-  std::optional<Token> static_kw;
-  std::optional<Token> async_kw;
-  std::optional<Token> move_kw;
+  Optional<BoundLifetimes> lifetimes;
+  Optional<Token> const_kw;
+  Optional<Token> static_kw;
+  Optional<Token> async_kw;
+  Optional<Token> move_kw;
   Token or1;  // `||` with no parameters is two puncts: or1 and or2
   Punctuated<ClosureParam> inputs;
   Token or2;
@@ -119,7 +118,7 @@ struct ExprConst {  // `const { … }`
 };
 struct ExprContinue {  // `continue 'a`
   Token continue_kw;
-  std::optional<Lifetime> label;
+  Optional<Lifetime> label;
 };
 struct ExprField {  // `a.b`, `t.0`
   Ptr<Expr> base;
@@ -127,7 +126,7 @@ struct ExprField {  // `a.b`, `t.0`
   Member member;
 };
 struct ExprForLoop {  // `'a: for pat in expr { … }`
-  std::optional<Label> label;
+  Optional<Label> label;
   Token for_kw;
   Ptr<Pat> pat;
   Token in_kw;
@@ -142,8 +141,8 @@ struct ExprIf {  // `if cond { … } else …`; the else branch is an ExprIf or 
   Token if_kw;
   Ptr<Expr> cond;
   Ptr<Block> then_branch;
-  std::optional<Token> else_kw;
-  std::optional<Ptr<Expr>> else_branch;
+  Optional<Token> else_kw;
+  Optional<Ptr<Expr>> else_branch;
 };
 struct ExprIndex {  // `a[i]`
   Ptr<Expr> expr;
@@ -163,7 +162,7 @@ struct ExprLit {  // a literal token, or the identifier `true` / `false`
   Token lit;
 };
 struct ExprLoop {  // `'a: loop { … }`
-  std::optional<Label> label;
+  Optional<Label> label;
   Token loop_kw;
   Ptr<Block> body;
 };
@@ -177,10 +176,10 @@ struct Guard {  // `if cond` of a match arm
 struct Arm {
   List<Attribute> attrs;
   Ptr<Pat> pat;
-  std::optional<Guard> guard;
+  Optional<Guard> guard;
   Punct2 fat_arrow;
   Ptr<Expr> body;
-  std::optional<Token> comma;
+  Optional<Token> comma;
 };
 struct ExprMatch {  // `match x { #![attr] p if g => e, … }`
   Token match_kw;
@@ -193,7 +192,7 @@ struct ExprMethodCall {  // `x.f::<T>(a)`
   Ptr<Expr> receiver;
   Token dot;
   Ident method;
-  std::optional<AngleBracketedArgs> turbofish;
+  Optional<AngleBracketedArgs> turbofish;
   GroupToken paren;
   Punctuated<Expr> args;
 };
@@ -202,7 +201,7 @@ struct ExprParen {  // `(e)`
   Ptr<Expr> expr;
 };
 struct ExprPath {  // `a::b::<T>`, `<T as Tr>::C`
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   Path path;
 };
 // `..` (two puncts), `..=` (three); `...` is not an expression operator.
@@ -211,9 +210,9 @@ struct RangeLimits {
   bool is_closed() const { return tokens.size() == 3; }
 };
 struct ExprRange {  // `a..b`, `a..`, `..b`, `..`, `a..=b`, `..=b`
-  std::optional<Ptr<Expr>> start;
+  Optional<Ptr<Expr>> start;
   RangeLimits limits;
-  std::optional<Ptr<Expr>> end;
+  Optional<Ptr<Expr>> end;
 };
 struct ExprRawAddr {  // `&raw const x`, `&raw mut x`
   Token and_token;
@@ -223,7 +222,7 @@ struct ExprRawAddr {  // `&raw const x`, `&raw mut x`
 };
 struct ExprReference {  // `&x`, `&mut x`
   Token and_token;
-  std::optional<Token> mut_kw;
+  Optional<Token> mut_kw;
   Ptr<Expr> expr;
 };
 struct ExprRepeat {  // `[x; n]`
@@ -234,23 +233,23 @@ struct ExprRepeat {  // `[x; n]`
 };
 struct ExprReturn {  // `return`, `return x`
   Token return_kw;
-  std::optional<Ptr<Expr>> expr;
+  Optional<Ptr<Expr>> expr;
 };
 struct FieldValue {  // `name: expr`, `0: expr`, or the shorthand `name`
   List<Attribute> attrs;
   Member member;
-  std::optional<Token> colon;
+  Optional<Token> colon;
   Ptr<Expr> expr;  // for the shorthand, a path of the name (not printed)
 
   bool is_shorthand() const { return !colon; }
 };
 struct ExprStruct {  // `S { a: 1, b, ..base }`, `S { a, .. }`
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   Path path;
   GroupToken brace;
   Punctuated<FieldValue> fields;
-  std::optional<Punct2> dot2;
-  std::optional<Ptr<Expr>> rest;  // the base after `..`, if written
+  Optional<Punct2> dot2;
+  Optional<Ptr<Expr>> rest;  // the base after `..`, if written
 };
 struct ExprTry {  // `x?`
   Ptr<Expr> expr;
@@ -273,14 +272,14 @@ struct ExprUnsafe {  // `unsafe { … }`
   Ptr<Block> block;
 };
 struct ExprWhile {  // `'a: while cond { … }`
-  std::optional<Label> label;
+  Optional<Label> label;
   Token while_kw;
   Ptr<Expr> cond;
   Ptr<Block> body;
 };
 struct ExprYield {  // `yield`, `yield x`
   Token yield_kw;
-  std::optional<Ptr<Expr>> expr;
+  Optional<Ptr<Expr>> expr;
 };
 struct ExprVerbatim {  // tokens kept without structure
   TokenStream tokens;
@@ -309,7 +308,8 @@ struct Expr {
   ExprNode node;
 
   Expr() = default;
-  template <class Kind, class = std::enable_if_t<!std::is_same_v<std::decay_t<Kind>, Expr>>>
+  template <class Kind>
+    requires(!tokens::is_same<Kind, Expr>)
   Expr(const Kind& kind) : node(kind) {}  // NOLINT(google-explicit-constructor)
 };
 

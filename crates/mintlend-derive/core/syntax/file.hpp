@@ -13,7 +13,7 @@ struct File {
 
 // Parses a whole file (a `#!` shebang line is the lexer's business), read
 // as `edition` (see parse.hpp). Throws ParseError on failure.
-File parse_file(const TokenStream& input, MaybeEdition edition = std::nullopt);
+File parse_file(const TokenStream& input, MaybeEdition edition = none);
 
 void print(const File& node, TokenStream& out);
 

@@ -19,7 +19,7 @@ Punctuated<Lifetime> parse_lifetime_bounds(Cursor& c) {
   while (peek_lifetime(c)) {
     bounds.items.push_back(parse_lifetime(c));
     if (!c.peek_punct('+')) break;
-    bounds.separators.push_back(c.next());
+    bounds.separators.push_back(parse_bound_separator(c));
   }
   return bounds;
 }
@@ -58,7 +58,7 @@ bool peek_bound_start(const Cursor& c) {
   return false;
 }
 
-TraitBound parse_trait_bound(Cursor& c, std::optional<BoundLifetimes> binder) {
+TraitBound parse_trait_bound(Cursor& c, Optional<BoundLifetimes> binder) {
   TraitBound bound;
   bound.lifetimes = binder;
   if (!bound.lifetimes && c.peek_ident("for")) bound.lifetimes = parse_bound_lifetimes(c);
@@ -110,13 +110,13 @@ TypeParamBound parse_type_param_bound(Cursor& c) {
   } else if (const Token* t = c.peek(); t && t->is_group(Delimiter::Parenthesis)) {
     GroupToken paren{t->delimiter, t->span};
     Cursor inner = c.enter_group();
-    TraitBound trait = parse_trait_bound(inner, std::nullopt);
+    TraitBound trait = parse_trait_bound(inner, none);
     expect_end(inner);
     trait.paren = paren;
     bound.node = trait;
   } else {
     if (!peek_bound_start(c)) fail_expected(c, "bound");
-    bound.node = parse_trait_bound(c, std::nullopt);
+    bound.node = parse_trait_bound(c, none);
   }
   return bound;
 }
@@ -126,9 +126,17 @@ Punctuated<TypeParamBound> parse_bounds(Cursor& c) {
   while (peek_bound_start(c)) {
     bounds.items.push_back(parse_type_param_bound(c));
     if (!c.peek_punct('+')) break;
-    bounds.separators.push_back(c.next());
+    bounds.separators.push_back(parse_bound_separator(c));
   }
   return bounds;
+}
+
+Token parse_bound_separator(Cursor& c) {
+  Token plus = expect_punct(c, '+');
+  // `A + + B` has no bound between its separators; a trailing `+` ends
+  // the list without one.
+  if (c.peek_punct('+')) fail_expected(c, "bound");
+  return plus;
 }
 
 BoundLifetimes parse_bound_lifetimes(Cursor& c) {
@@ -234,8 +242,8 @@ WherePredicate parse_where_predicate_node(Cursor& c) {
   return pred;
 }
 
-std::optional<WhereClause> parse_where_clause(Cursor& c) {
-  if (!c.peek_ident("where")) return std::nullopt;
+Optional<WhereClause> parse_where_clause(Cursor& c) {
+  if (!c.peek_ident("where")) return none;
   WhereClause clause;
   clause.where_kw = c.next();
   while (!c.eof() && !c.peek_group(Delimiter::Brace) && !c.peek_punct(';') && !c.peek_punct('=')) {

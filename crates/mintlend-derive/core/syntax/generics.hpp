@@ -24,11 +24,11 @@ struct TraitBoundModifier {
 };
 
 struct TraitBound {
-  std::optional<GroupToken> paren;  // `(?Sized)`
+  Optional<GroupToken> paren;  // `(?Sized)`
   // rustc takes the binder before or after the modifiers; the printer
   // writes them back in the order they were written.
   bool binder_after_modifier = false;
-  std::optional<BoundLifetimes> lifetimes;
+  Optional<BoundLifetimes> lifetimes;
   TraitBoundModifier modifier;
   Path path;
 };
@@ -63,16 +63,16 @@ struct TypeParamBound {
 struct LifetimeParam {  // `#[attr] 'a: 'b + 'c`
   List<Attribute> attrs;
   Lifetime lifetime;
-  std::optional<Token> colon;
+  Optional<Token> colon;
   Punctuated<Lifetime> bounds;  // separators `+`
 };
 struct TypeParam {  // `#[attr] T: Bound + 'a = Default`
   List<Attribute> attrs;
   Ident ident;
-  std::optional<Token> colon;
+  Optional<Token> colon;
   Punctuated<TypeParamBound> bounds;  // separators `+`
-  std::optional<Token> eq;
-  std::optional<Ptr<Type>> default_type;
+  Optional<Token> eq;
+  Optional<Ptr<Type>> default_type;
 };
 struct ConstParam {  // `#[attr] const N: usize = 3`
   List<Attribute> attrs;
@@ -80,8 +80,8 @@ struct ConstParam {  // `#[attr] const N: usize = 3`
   Ident ident;
   Token colon;
   Ptr<Type> ty;
-  std::optional<Token> eq;
-  std::optional<Ptr<Expr>> default_value;
+  Optional<Token> eq;
+  Optional<Ptr<Expr>> default_value;
 };
 
 #define MINTLEND_GENERIC_PARAM_KINDS(X, A) X(A, Lifetime, LifetimeParam) X(A, Type, TypeParam) X(A, Const, ConstParam)
@@ -100,7 +100,7 @@ struct PredicateLifetime {  // `'a: 'b + 'c`
   Punctuated<Lifetime> bounds;
 };
 struct PredicateType {  // `for<'a> T: Bound + 'a`
-  std::optional<BoundLifetimes> lifetimes;
+  Optional<BoundLifetimes> lifetimes;
   Ptr<Type> bounded_ty;
   Token colon;
   Punctuated<TypeParamBound> bounds;
@@ -121,10 +121,10 @@ struct WhereClause {
 };
 
 struct Generics {
-  std::optional<Token> lt;  // absent when the item writes no `<…>`
+  Optional<Token> lt;  // absent when the item writes no `<…>`
   Punctuated<GenericParam> params;
-  std::optional<Token> gt;
-  std::optional<WhereClause> where_clause;
+  Optional<Token> gt;
+  Optional<WhereClause> where_clause;
 };
 
 }  // namespace mintlend::syntax

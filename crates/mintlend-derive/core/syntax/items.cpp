@@ -13,7 +13,7 @@ namespace {
 
 const Token* peek_at(const Cursor& c, std::size_t n) { return c.peek(n); }
 
-bool ident_at(const Cursor& c, std::size_t n, std::string_view word) { return c.peek_ident(word, n); }
+bool ident_at(const Cursor& c, std::size_t n, StringView word) { return c.peek_ident(word, n); }
 
 bool string_literal_at(const Cursor& c, std::size_t n) {
   const Token* t = peek_at(c, n);
@@ -34,7 +34,8 @@ bool async_is_name_at(const Cursor& c, std::size_t n) {
 // (`const async unsafe safe extern "C"`), if `fn` follows them; else -1.
 int fn_qualifiers_then_fn(const Cursor& c, std::size_t n) {
   std::size_t k = n;
-  for (const char* word : {"const", "async", "unsafe", "safe"}) {
+  static constexpr const char* kQualifiers[] = {"const", "async", "unsafe", "safe"};
+  for (const char* word : kQualifiers) {
     if (ident_at(c, k, word) && !async_is_name_at(c, k)) ++k;
   }
   if (ident_at(c, k, "extern")) {
@@ -54,7 +55,7 @@ std::size_t visibility_width(const Cursor& c) {
 bool starts_item_at(const Cursor& c, std::size_t n) {
   const Token* t = peek_at(c, n);
   if (!t || !t->is_ident()) return false;
-  std::string_view w = t->text;
+  StringView w = t->text;
   if (w == "fn" || w == "struct" || w == "enum" || w == "trait" || w == "impl" || w == "mod" || w == "use" ||
       w == "type" || w == "extern") {
     return true;
@@ -212,7 +213,7 @@ Signature parse_signature(Cursor& c) {
   return sig;
 }
 
-Item parse_fn(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional<Token> default_kw) {
+Item parse_fn(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> default_kw) {
   ItemFn fn;
   fn.attrs = attrs;
   fn.vis = vis;
@@ -228,7 +229,7 @@ Item parse_fn(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional<To
 
 // ---- consts, statics, types ----------------------------------------------
 
-Item parse_const(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional<Token> default_kw) {
+Item parse_const(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> default_kw) {
   ItemConst item;
   item.attrs = attrs;
   item.vis = vis;
@@ -247,7 +248,7 @@ Item parse_const(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional
   return Item{item};
 }
 
-Item parse_static(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional<Token> safety) {
+Item parse_static(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> safety) {
   ItemStatic item;
   item.attrs = attrs;
   item.vis = vis;
@@ -265,7 +266,7 @@ Item parse_static(Cursor& c, List<Attribute> attrs, Visibility vis, std::optiona
   return Item{item};
 }
 
-Item parse_type_alias(Cursor& c, List<Attribute> attrs, Visibility vis, std::optional<Token> default_kw) {
+Item parse_type_alias(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> default_kw) {
   ItemType item;
   item.attrs = attrs;
   item.vis = vis;
@@ -300,8 +301,8 @@ GroupToken parse_item_body(Cursor& c, List<Attribute>& inner_attrs, List<Item>& 
 }
 
 Item parse_trait(Cursor& c, List<Attribute> attrs, Visibility vis) {
-  std::optional<Token> unsafe_kw;
-  std::optional<Token> auto_kw;
+  Optional<Token> unsafe_kw;
+  Optional<Token> auto_kw;
   if (c.peek_ident("unsafe")) unsafe_kw = c.next();
   if (c.peek_ident("auto")) auto_kw = c.next();
   Token trait_kw = expect_keyword(c, "trait");
@@ -337,7 +338,7 @@ Item parse_trait(Cursor& c, List<Attribute> attrs, Visibility vis) {
   return Item{trait};
 }
 
-Item parse_impl(Cursor& c, List<Attribute> attrs, std::optional<Token> default_kw) {
+Item parse_impl(Cursor& c, List<Attribute> attrs, Optional<Token> default_kw) {
   ItemImpl impl;
   impl.attrs = attrs;
   impl.default_kw = default_kw;
@@ -516,7 +517,7 @@ Item parse_item(Cursor& c) {
   Cursor after_attrs = c;
   Visibility vis = parse_visibility(c);
 
-  std::optional<Token> default_kw;
+  Optional<Token> default_kw;
   if (c.peek_ident("default") && starts_item_at(c, 1)) default_kw = c.next();
 
   const Token* t = c.peek();
@@ -530,7 +531,7 @@ Item parse_item(Cursor& c) {
   }
   if (fn_qualifiers_then_fn(c, 0) >= 0) return parse_fn(c, attrs, vis, default_kw);
   if (t->is_ident("const")) return parse_const(c, attrs, vis, default_kw);
-  if (t->is_ident("static")) return parse_static(c, attrs, vis, std::nullopt);
+  if (t->is_ident("static")) return parse_static(c, attrs, vis, none);
   if ((t->is_ident("safe") || t->is_ident("unsafe")) && c.peek_ident("static", 1)) {
     Token safety = c.next();
     return parse_static(c, attrs, vis, safety);

@@ -16,13 +16,13 @@ struct UseTree;
 // `self`, `mut self`, `&self`, `&'a mut self`, `self: Ptr<Self>`, `mut self: T`.
 struct Receiver {
   List<Attribute> attrs;
-  std::optional<Token> and_token;
-  std::optional<Lifetime> lifetime;
-  std::optional<Token> ref_mut;  // `&mut self`
-  std::optional<Token> mut_kw;   // `mut self`
+  Optional<Token> and_token;
+  Optional<Lifetime> lifetime;
+  Optional<Token> ref_mut;  // `&mut self`
+  Optional<Token> mut_kw;   // `mut self`
   Token self_kw;
-  std::optional<Token> colon;
-  std::optional<Ptr<Type>> ty;  // present exactly when colon is
+  Optional<Token> colon;
+  Optional<Ptr<Type>> ty;  // present exactly when colon is
 };
 // `#[attr] pat: Type`
 struct FnArgTyped {
@@ -43,34 +43,34 @@ struct FnArg {
 // `...` or `args: ...` at the end of a foreign function's parameters.
 struct Variadic {
   List<Attribute> attrs;
-  std::optional<Ptr<Pat>> pat;
-  std::optional<Token> colon;
+  Optional<Ptr<Pat>> pat;
+  Optional<Token> colon;
   Token dots[3];
-  std::optional<Token> comma;
+  Optional<Token> comma;
 };
 
 // `const async unsafe extern "C" fn name<T>(args) -> R where …`
 struct Signature {
-  std::optional<Token> const_kw;
-  std::optional<Token> async_kw;
-  std::optional<Token> unsafe_kw;  // `unsafe`, or `safe` in extern blocks
-  std::optional<Abi> abi;
+  Optional<Token> const_kw;
+  Optional<Token> async_kw;
+  Optional<Token> unsafe_kw;  // `unsafe`, or `safe` in extern blocks
+  Optional<Abi> abi;
   Token fn_kw;
   Ident ident;
   Generics generics;  // the where clause after the return type sits here
   GroupToken paren;
   Punctuated<FnArg> inputs;
-  std::optional<Variadic> variadic;
+  Optional<Variadic> variadic;
   ReturnType output;
 };
 
 struct ItemFn {
   List<Attribute> attrs;
   Visibility vis;
-  std::optional<Token> default_kw;
+  Optional<Token> default_kw;
   Signature sig;
-  std::optional<Ptr<Block>> body;  // absent in traits and extern blocks…
-  std::optional<Token> semi;       // …which end with `;` instead
+  Optional<Ptr<Block>> body;  // absent in traits and extern blocks…
+  Optional<Token> semi;       // …which end with `;` instead
 };
 
 // `struct`, `enum` and `union` items: the derive input's shape.
@@ -82,14 +82,14 @@ struct ItemData {
 struct ItemConst {
   List<Attribute> attrs;
   Visibility vis;
-  std::optional<Token> default_kw;
+  Optional<Token> default_kw;
   Token const_kw;
   Ident ident;  // name or `_`
   Generics generics;
   Token colon;
   Ptr<Type> ty;
-  std::optional<Token> eq;
-  std::optional<Ptr<Expr>> value;
+  Optional<Token> eq;
+  Optional<Ptr<Expr>> value;
   Token semi;
 };
 
@@ -97,14 +97,14 @@ struct ItemConst {
 struct ItemStatic {
   List<Attribute> attrs;
   Visibility vis;
-  std::optional<Token> safety;  // `safe` or `unsafe`
+  Optional<Token> safety;  // `safe` or `unsafe`
   Token static_kw;
-  std::optional<Token> mut_kw;
+  Optional<Token> mut_kw;
   Ident ident;
   Token colon;
   Ptr<Type> ty;
-  std::optional<Token> eq;
-  std::optional<Ptr<Expr>> value;
+  Optional<Token> eq;
+  Optional<Ptr<Expr>> value;
   Token semi;
 };
 
@@ -114,15 +114,15 @@ struct ItemStatic {
 struct ItemType {
   List<Attribute> attrs;
   Visibility vis;
-  std::optional<Token> default_kw;
+  Optional<Token> default_kw;
   Token type_kw;
   Ident ident;
   Generics generics;
-  std::optional<Token> colon;
+  Optional<Token> colon;
   Punctuated<TypeParamBound> bounds;
-  std::optional<Token> eq;
-  std::optional<Ptr<Type>> ty;
-  std::optional<WhereClause> where_after;
+  Optional<Token> eq;
+  Optional<Ptr<Type>> ty;
+  Optional<WhereClause> where_after;
   Token semi;
 };
 
@@ -130,12 +130,12 @@ struct ItemType {
 struct ItemTrait {
   List<Attribute> attrs;
   Visibility vis;
-  std::optional<Token> unsafe_kw;
-  std::optional<Token> auto_kw;
+  Optional<Token> unsafe_kw;
+  Optional<Token> auto_kw;
   Token trait_kw;
   Ident ident;
   Generics generics;
-  std::optional<Token> colon;
+  Optional<Token> colon;
   Punctuated<TypeParamBound> supertraits;
   GroupToken brace;
   List<Attribute> inner_attrs;
@@ -151,21 +151,21 @@ struct ItemTraitAlias {
   Generics generics;
   Token eq;
   Punctuated<TypeParamBound> bounds;
-  std::optional<WhereClause> where_clause;
+  Optional<WhereClause> where_clause;
   Token semi;
 };
 
 // `unsafe impl<T> const !Trait for Type where … { items }`
 struct ItemImpl {
   List<Attribute> attrs;
-  std::optional<Token> default_kw;
-  std::optional<Token> unsafe_kw;
+  Optional<Token> default_kw;
+  Optional<Token> unsafe_kw;
   Token impl_kw;
   Generics generics;  // the where clause after the self type sits here
-  std::optional<Token> const_kw;
-  std::optional<Token> negation;  // `!`
-  std::optional<Path> trait_path;
-  std::optional<Token> for_kw;
+  Optional<Token> const_kw;
+  Optional<Token> negation;  // `!`
+  Optional<Path> trait_path;
+  Optional<Token> for_kw;
   Ptr<Type> self_ty;
   GroupToken brace;
   List<Attribute> inner_attrs;
@@ -176,13 +176,13 @@ struct ItemImpl {
 struct ItemMod {
   List<Attribute> attrs;
   Visibility vis;
-  std::optional<Token> unsafe_kw;
+  Optional<Token> unsafe_kw;
   Token mod_kw;
   Ident ident;
-  std::optional<GroupToken> brace;
+  Optional<GroupToken> brace;
   List<Attribute> inner_attrs;
   List<Item> items;
-  std::optional<Token> semi;
+  Optional<Token> semi;
 };
 
 // `a::b`, `a as b`, `*`, `{a, b::c}`, each optionally after `::`.
@@ -214,7 +214,7 @@ struct UseTreeNode {
 };
 MINTLEND_USE_TREE_KINDS(MINTLEND_GET_IF, UseTreeNode)
 struct UseTree {
-  std::optional<Punct2> leading_colon;
+  Optional<Punct2> leading_colon;
   UseTreeNode node;
 };
 struct ItemUse {
@@ -232,15 +232,15 @@ struct ItemExternCrate {
   Token extern_kw;
   Token crate_kw;
   Ident ident;
-  std::optional<Token> as_kw;
-  std::optional<Ident> rename;
+  Optional<Token> as_kw;
+  Optional<Ident> rename;
   Token semi;
 };
 
 // `unsafe extern "C" { items }`
 struct ItemForeignMod {
   List<Attribute> attrs;
-  std::optional<Token> unsafe_kw;
+  Optional<Token> unsafe_kw;
   Abi abi;
   GroupToken brace;
   List<Attribute> inner_attrs;
@@ -251,8 +251,8 @@ struct ItemForeignMod {
 struct ItemMacro {
   List<Attribute> attrs;
   Macro mac;  // path, `!`, delimiter and tokens
-  std::optional<Ident> ident;  // printed between `!` and the group
-  std::optional<Token> semi;
+  Optional<Ident> ident;  // printed between `!` and the group
+  Optional<Token> semi;
 };
 
 struct ItemVerbatim {  // tokens kept without structure

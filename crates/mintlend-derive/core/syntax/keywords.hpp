@@ -5,38 +5,37 @@
 // not listed here.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "tokens/edition.hpp"
 #include "tokens/text.hpp"
 
 namespace mintlend::syntax {
 
-inline constexpr std::array<std::string_view, 39> kStrictKeywords = {
+using tokens::StringView;
+
+inline constexpr StringView kStrictKeywords[39] = {
     "as",    "async", "await", "break", "const", "continue", "crate",  "dyn",  "else",  "enum",
     "extern", "false", "fn",   "for",   "if",    "impl",     "in",     "let",  "loop",  "match",
     "mod",   "move",  "mut",   "pub",   "ref",   "return",   "self",   "Self", "static", "struct",
     "super", "trait", "true",  "type",  "unsafe", "use",     "where",  "while", "_"};
 
-inline constexpr std::array<std::string_view, 12> kReservedKeywords = {
+inline constexpr StringView kReservedKeywords[12] = {
     "abstract", "become", "box", "do", "final", "macro", "override", "priv", "typeof", "unsized", "virtual",
     "yield"};
 
 // `try` is reserved since the 2018 edition.
-inline constexpr std::string_view kReservedTry = "try";
+inline constexpr StringView kReservedTry = "try";
 
-inline constexpr bool is_strict_keyword(std::string_view word) {
-  for (std::string_view k : kStrictKeywords)
+inline constexpr bool is_strict_keyword(StringView word) {
+  for (StringView k : kStrictKeywords)
     if (k == word) return true;
   return false;
 }
 
-inline constexpr bool is_reserved_keyword(std::string_view word) {
+inline constexpr bool is_reserved_keyword(StringView word) {
   if (word == kReservedTry) return true;
-  for (std::string_view k : kReservedKeywords)
+  for (StringView k : kReservedKeywords)
     if (k == word) return true;
   return false;
 }
@@ -46,8 +45,8 @@ inline constexpr bool is_reserved_keyword(std::string_view word) {
 // Asked of every identifier the parser meets, so it dispatches on the
 // length and the first letter and compares a word with at most three
 // keywords, instead of scanning both lists.
-inline constexpr bool is_keyword(std::string_view word) {
-  const auto is = [word](std::string_view keyword) { return tokens::same_chars(word, keyword); };
+inline constexpr bool is_keyword(StringView word) {
+  const auto is = [word](StringView keyword) { return tokens::same_chars(word, keyword); };
   switch (word.size()) {
     case 1:
       return word[0] == '_';
@@ -114,9 +113,9 @@ namespace keywords_internal {
 // The lists above stay the reference: every word in them must be found by
 // the dispatch in is_keyword.
 inline constexpr bool is_keyword_covers_the_lists() {
-  for (std::string_view k : kStrictKeywords)
+  for (StringView k : kStrictKeywords)
     if (!is_keyword(k)) return false;
-  for (std::string_view k : kReservedKeywords)
+  for (StringView k : kReservedKeywords)
     if (!is_keyword(k)) return false;
   return is_keyword(kReservedTry);
 }
@@ -125,7 +124,7 @@ static_assert(is_keyword_covers_the_lists(), "is_keyword misses a listed keyword
 
 // Keywords since the 2018 edition only: crates of the 2015 edition use
 // them as names (`dyn: [Param; 26]`).
-inline constexpr bool is_edition_2018_keyword(std::string_view word) {
+inline constexpr bool is_edition_2018_keyword(StringView word) {
   using tokens::same_chars;
   return same_chars(word, "async") || same_chars(word, "await") || same_chars(word, "dyn") || same_chars(word, "try");
 }
@@ -138,7 +137,7 @@ inline constexpr bool is_edition_2018_keyword(std::string_view word) {
 // `try {`, `.await`, `dyn Trait`).
 enum class EditionMode : std::uint8_t { Rust2015, Rust2018, Rust2021, Rust2024, Any };
 
-inline constexpr EditionMode edition_mode(std::optional<tokens::Edition> edition) {
+inline constexpr EditionMode edition_mode(Optional<tokens::Edition> edition) {
   if (!edition) return EditionMode::Any;
   switch (*edition) {
     case tokens::Edition::Rust2015: return EditionMode::Rust2015;
@@ -156,14 +155,14 @@ inline constexpr bool has_2018_keywords(EditionMode mode) {
 }
 
 // A keyword (strict or reserved) of the mode: one that can never be a name.
-inline constexpr bool is_keyword(std::string_view word, EditionMode mode) {
+inline constexpr bool is_keyword(StringView word, EditionMode mode) {
   if (mode == EditionMode::Rust2024 && tokens::same_chars(word, "gen")) return true;
   if (!has_2018_keywords(mode) && is_edition_2018_keyword(word)) return false;
   return is_keyword(word);
 }
 
 // Keywords that may stand as path segments.
-inline constexpr bool is_path_segment_keyword(std::string_view word) {
+inline constexpr bool is_path_segment_keyword(StringView word) {
   using tokens::same_chars;
   return same_chars(word, "self") || same_chars(word, "Self") || same_chars(word, "super") || same_chars(word, "crate");
 }

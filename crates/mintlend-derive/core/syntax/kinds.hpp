@@ -13,7 +13,6 @@
 // the union needs no special members of its own.
 #pragma once
 
-#include <utility>
 
 #define MINTLEND_KIND_ENUMERATOR(A, Kind, Node) Kind,
 #define MINTLEND_KIND_MEMBER(A, Kind, Node) Node as_##Kind;
@@ -34,7 +33,7 @@
   const T* get_if() const;                                      \
   template <class T>                                            \
   T* get_if() {                                                 \
-    return const_cast<T*>(std::as_const(*this).template get_if<T>()); \
+    return const_cast<T*>(static_cast<const Name&>(*this).template get_if<T>()); \
   }                                                             \
   template <class T>                                            \
   bool holds() const {                                          \

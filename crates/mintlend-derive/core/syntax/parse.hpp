@@ -7,38 +7,33 @@
 // edition may read them (EditionMode::Any in keywords.hpp).
 #pragma once
 
-#include <optional>
-#include <stdexcept>
-#include <string>
-
 #include "syntax/data.hpp"
 #include "tokens/edition.hpp"
+#include "tokens/error.hpp"
 
 namespace mintlend::syntax {
 
-class ParseError : public std::runtime_error {
+class ParseError : public tokens::Error {
  public:
-  ParseError(std::string message, Span start, Span end)
-      : std::runtime_error(message), message_(std::move(message)), start_(start), end_(end) {}
-  ParseError(std::string message, Span at) : ParseError(std::move(message), at, at) {}
-  const std::string& message() const { return message_; }
+  ParseError(String message, Span start, Span end)
+      : tokens::Error(static_cast<String&&>(message)), start_(start), end_(end) {}
+  ParseError(String message, Span at) : ParseError(static_cast<String&&>(message), at, at) {}
   Span start() const { return start_; }
   Span end() const { return end_; }
 
  private:
-  std::string message_;
   Span start_;
   Span end_;
 };
 
-using MaybeEdition = std::optional<tokens::Edition>;
+using MaybeEdition = Optional<tokens::Edition>;
 
-DeriveInput parse_derive_input(const TokenStream& input, MaybeEdition edition = std::nullopt);
-Type parse_type(const TokenStream& input, MaybeEdition edition = std::nullopt);
-WherePredicate parse_where_predicate(const TokenStream& input, MaybeEdition edition = std::nullopt);
-TypeParam parse_type_param(const TokenStream& input, MaybeEdition edition = std::nullopt);
-Path parse_type_path(const TokenStream& input, MaybeEdition edition = std::nullopt);
-GenericParam parse_generic_param(const TokenStream& input, MaybeEdition edition = std::nullopt);
-Expr parse_expr(const TokenStream& input, MaybeEdition edition = std::nullopt);
+DeriveInput parse_derive_input(const TokenStream& input, MaybeEdition edition = none);
+Type parse_type(const TokenStream& input, MaybeEdition edition = none);
+WherePredicate parse_where_predicate(const TokenStream& input, MaybeEdition edition = none);
+TypeParam parse_type_param(const TokenStream& input, MaybeEdition edition = none);
+Path parse_type_path(const TokenStream& input, MaybeEdition edition = none);
+GenericParam parse_generic_param(const TokenStream& input, MaybeEdition edition = none);
+Expr parse_expr(const TokenStream& input, MaybeEdition edition = none);
 
 }  // namespace mintlend::syntax

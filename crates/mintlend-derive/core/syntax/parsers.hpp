@@ -4,8 +4,6 @@
 // what it read and throws ParseError on failure.
 #pragma once
 
-#include <optional>
-#include <vector>
 
 #include "syntax/cursor.hpp"
 #include "syntax/data.hpp"
@@ -29,13 +27,13 @@ Lifetime parse_lifetime(Cursor& c);
 // A punct `ch`, or a ParseError "expected `ch`".
 Token expect_punct(Cursor& c, char ch);
 // The keyword `word`, or a ParseError "expected `word`".
-Token expect_keyword(Cursor& c, std::string_view word);
+Token expect_keyword(Cursor& c, StringView word);
 // Two puncts written together (`::`, `->`, `=>`).
-Punct2 expect_punct2(Cursor& c, std::string_view op);
+Punct2 expect_punct2(Cursor& c, StringView op);
 // A short description of the current token for messages: "`x`", "end of input".
-std::string describe_current(const Cursor& c);
+String describe_current(const Cursor& c);
 // Throws "expected <what>, found <current token>" (or "unexpected end of input").
-[[noreturn]] void fail_expected(const Cursor& c, const std::string& what);
+[[noreturn]] void fail_expected(const Cursor& c, const String& what);
 // Everything from the cursor to its end, as written.
 TokenStream take_rest(Cursor& c);
 // Fails with "unexpected token" unless the cursor is at its end.
@@ -57,9 +55,9 @@ enum class PathStyle : std::uint8_t { Type, Expr, Mod };
 
 Path parse_path(Cursor& c, PathStyle style);
 // A path, possibly with a qualified self: `<Q as Tr>::X`, `<Q>::X`, `a::b`.
-void parse_qpath(Cursor& c, PathStyle style, std::optional<QSelf>& qself, Path& path);
+void parse_qpath(Cursor& c, PathStyle style, Optional<QSelf>& qself, Path& path);
 // `<A, B, Item = C>`; with a turbofish the `::` has already been read.
-AngleBracketedArgs parse_angle_bracketed_args(Cursor& c, std::optional<Punct2> colon2);
+AngleBracketedArgs parse_angle_bracketed_args(Cursor& c, Optional<Punct2> colon2);
 // A const argument: a literal, `-lit`, `{ block }`, `true`/`false`, or a path.
 Expr parse_const_argument(Cursor& c);
 // Whether a path starts at the cursor (an identifier, `::`, or `<` for a qualified path).
@@ -86,17 +84,20 @@ Type parse_type_after_path(Cursor& c, Path path, bool allow_plus);
 bool peek_bound_start(const Cursor& c);
 TypeParamBound parse_type_param_bound(Cursor& c);
 // A trait bound (modifiers and path); `binder` is a `for<…>` already read.
-TraitBound parse_trait_bound(Cursor& c, std::optional<BoundLifetimes> binder);
+TraitBound parse_trait_bound(Cursor& c, Optional<BoundLifetimes> binder);
 // Bounds separated by `+` (a trailing `+` allowed), up to a token that
 // cannot start one. Empty when none is written.
 Punctuated<TypeParamBound> parse_bounds(Cursor& c);
+// The `+` after a bound, at the cursor. Every bound list reads its
+// separators here, so that all refuse a doubled `+` alike, at the second.
+Token parse_bound_separator(Cursor& c);
 BoundLifetimes parse_bound_lifetimes(Cursor& c);
 GenericParam parse_generic_param(Cursor& c);
 TypeParam parse_type_param_node(Cursor& c);
 // `<…>` if the cursor is at `<`; the where clause is not read.
 Generics parse_generics(Cursor& c);
 // `where …` if the cursor is at `where`; predicates up to `{`, `;` or the end.
-std::optional<WhereClause> parse_where_clause(Cursor& c);
+Optional<WhereClause> parse_where_clause(Cursor& c);
 WherePredicate parse_where_predicate_node(Cursor& c);
 
 // ---- derive input ----------------------------------------------------------

@@ -12,7 +12,7 @@ namespace mintlend::syntax {
 
 // ---- token helpers ---------------------------------------------------------
 
-std::string describe_current(const Cursor& c) {
+String describe_current(const Cursor& c) {
   const Token* t = c.peek();
   if (!t) return "end of input";
   if (t->is_group()) {
@@ -23,10 +23,10 @@ std::string describe_current(const Cursor& c) {
       case Delimiter::None: return "an invisible group";
     }
   }
-  return "`" + std::string(t->text) + "`";
+  return "`" + String(t->text) + "`";
 }
 
-[[noreturn]] void fail_expected(const Cursor& c, const std::string& what) {
+[[noreturn]] void fail_expected(const Cursor& c, const String& what) {
   if (c.eof()) c.error("unexpected end of input, expected " + what);
   c.error("expected " + what + ", found " + describe_current(c));
 }
@@ -41,7 +41,7 @@ Ident parse_any_ident(Cursor& c) {
 Ident parse_ident(Cursor& c) {
   const Token* t = c.peek();
   if (t && t->is_ident() && is_keyword(t->text, c.edition()))
-    c.error("expected identifier, found keyword `" + std::string(t->text) + "`");
+    c.error("expected identifier, found keyword `" + String(t->text) + "`");
   return parse_any_ident(c);
 }
 
@@ -62,17 +62,17 @@ Lifetime parse_lifetime(Cursor& c) {
 }
 
 Token expect_punct(Cursor& c, char ch) {
-  if (!c.peek_punct(ch)) fail_expected(c, std::string("`") + ch + "`");
+  if (!c.peek_punct(ch)) fail_expected(c, String("`") + ch + "`");
   return c.next();
 }
 
-Token expect_keyword(Cursor& c, std::string_view word) {
-  if (!c.peek_ident(word)) fail_expected(c, "`" + std::string(word) + "`");
+Token expect_keyword(Cursor& c, StringView word) {
+  if (!c.peek_ident(word)) fail_expected(c, "`" + String(word) + "`");
   return c.next();
 }
 
-Punct2 expect_punct2(Cursor& c, std::string_view op) {
-  if (!c.peek_op(op)) fail_expected(c, "`" + std::string(op) + "`");
+Punct2 expect_punct2(Cursor& c, StringView op) {
+  if (!c.peek_op(op)) fail_expected(c, "`" + String(op) + "`");
   Punct2 p;
   p.first = c.next();
   p.second = c.next();
@@ -148,7 +148,7 @@ PathSegment parse_path_segment(Cursor& c, PathStyle style) {
     Punct2 colon2 = expect_punct2(c, "::");
     seg.arguments = Ptr<AngleBracketedArgs>(parse_angle_bracketed_args(c, colon2));
   } else if (style == PathStyle::Type && c.peek_punct('<') && !c.peek_op("<=")) {
-    seg.arguments = Ptr<AngleBracketedArgs>(parse_angle_bracketed_args(c, std::nullopt));
+    seg.arguments = Ptr<AngleBracketedArgs>(parse_angle_bracketed_args(c, none));
   } else if (style == PathStyle::Type && c.peek_group(Delimiter::Parenthesis)) {
     seg.arguments = Ptr<ParenthesizedArgs>(parse_parenthesized_args(c));
   }
@@ -204,9 +204,9 @@ GenericArgument parse_generic_argument(Cursor& c) {
       }
     }
     c = ahead;
-    std::optional<Ptr<AngleBracketedArgs>> generics;
+    Optional<Ptr<AngleBracketedArgs>> generics;
     if (c.peek_punct('<') && !c.peek_op("<=")) {
-      generics = Ptr<AngleBracketedArgs>(parse_angle_bracketed_args(c, std::nullopt));
+      generics = Ptr<AngleBracketedArgs>(parse_angle_bracketed_args(c, none));
     }
     if (c.peek_punct('=') && !c.peek_op("==")) {
       Token eq = c.next();
@@ -241,7 +241,7 @@ GenericArgument parse_generic_argument(Cursor& c) {
 
 }  // namespace
 
-AngleBracketedArgs parse_angle_bracketed_args(Cursor& c, std::optional<Punct2> colon2) {
+AngleBracketedArgs parse_angle_bracketed_args(Cursor& c, Optional<Punct2> colon2) {
   auto guard = c.nest();
   AngleBracketedArgs args;
   args.colon2 = colon2;
@@ -289,7 +289,7 @@ Path parse_path(Cursor& c, PathStyle style) {
   return path;
 }
 
-void parse_qpath(Cursor& c, PathStyle style, std::optional<QSelf>& qself, Path& path) {
+void parse_qpath(Cursor& c, PathStyle style, Optional<QSelf>& qself, Path& path) {
   auto guard = c.nest();
   if (!c.peek_punct('<')) {
     path = parse_path(c, style);
@@ -373,7 +373,7 @@ void print(const ReturnType& node, TokenStream& out) {
 
 void print(const GenericArgument& node, TokenStream& out) {
   // The `Name<…>` of an associated type, const or constraint.
-  auto name = [&](const Ident& id, const std::optional<Ptr<AngleBracketedArgs>>& generics) {
+  auto name = [&](const Ident& id, const Optional<Ptr<AngleBracketedArgs>>& generics) {
     ident(id, out);
     if (generics) print(**generics, out);
   };
@@ -412,7 +412,7 @@ void print(const GenericArgument& node, TokenStream& out) {
   }
 }
 
-void print_qpath(const std::optional<QSelf>& qself, const Path& path, TokenStream& out) {
+void print_qpath(const Optional<QSelf>& qself, const Path& path, TokenStream& out) {
   if (!qself) {
     print(path, out);
     return;

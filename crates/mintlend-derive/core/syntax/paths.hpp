@@ -14,14 +14,14 @@ struct AngleBracketedArgs;
 
 // `-> Type`, or nothing (default return).
 struct ReturnType {
-  std::optional<Punct2> arrow;
-  std::optional<Ptr<Type>> ty;  // present exactly when arrow is
+  Optional<Punct2> arrow;
+  Optional<Ptr<Type>> ty;  // present exactly when arrow is
 };
 
 // `Name<…> = Type`
 struct AssocType {
   Ident ident;
-  std::optional<Ptr<AngleBracketedArgs>> generics;
+  Optional<Ptr<AngleBracketedArgs>> generics;
   Token eq;
   Ptr<Type> ty;
 };
@@ -29,7 +29,7 @@ struct AssocType {
 // `Name<…> = expr`
 struct AssocConst {
   Ident ident;
-  std::optional<Ptr<AngleBracketedArgs>> generics;
+  Optional<Ptr<AngleBracketedArgs>> generics;
   Token eq;
   Ptr<Expr> value;
 };
@@ -37,7 +37,7 @@ struct AssocConst {
 // `Name<…>: Bound + Bound`
 struct Constraint {
   Ident ident;
-  std::optional<Ptr<AngleBracketedArgs>> generics;
+  Optional<Ptr<AngleBracketedArgs>> generics;
   Token colon;
   Punctuated<TypeParamBound> bounds;  // separators are `+`
 };
@@ -59,7 +59,7 @@ struct GenericArgument {
 
 // `<A, B>`, or `::<A, B>` in expression paths.
 struct AngleBracketedArgs {
-  std::optional<Punct2> colon2;  // turbofish `::`
+  Optional<Punct2> colon2;  // turbofish `::`
   Token lt;
   Punctuated<GenericArgument> args;
   Token gt;
@@ -93,7 +93,7 @@ struct PathSegment {
 
 struct Path {
   // Rare, and two tokens: behind a Ptr, so that every path is small.
-  std::optional<Ptr<Punct2>> leading_colon;
+  Optional<Ptr<Punct2>> leading_colon;
   Punctuated<PathSegment, Punct2> segments;
 
   // One identifier: no leading `::`, one segment, no arguments.
@@ -108,7 +108,7 @@ struct Path {
 struct QSelf {
   Token lt;
   Ptr<Type> ty;
-  std::optional<Token> as_kw;
+  Optional<Token> as_kw;
   std::size_t position = 0;
   Token gt;
 };

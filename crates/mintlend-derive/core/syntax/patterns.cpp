@@ -46,7 +46,7 @@ bool is_range_bound_start(const Cursor& c) {
 Pat parse_range_bound(Cursor& c);
 
 // After the start bound (already parsed), reads the limits and the end.
-Pat finish_range(Cursor& c, std::optional<Ptr<Pat>> start) {
+Pat finish_range(Cursor& c, Optional<Ptr<Pat>> start) {
   PatRange range;
   range.start = start;
   std::size_t width = range_limits_width(c);
@@ -178,7 +178,7 @@ void parse_struct_fields(Cursor& inner, PatStruct& s) {
 // A pattern that starts with a path: a path, a tuple struct, a struct, a
 // macro, or the start of a range.
 Pat parse_path_pattern(Cursor& c) {
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   Path path;
   parse_qpath(c, PathStyle::Expr, qself, path);
   if (!qself && c.peek_punct('!') && !c.peek_op("!=")) {
@@ -219,7 +219,7 @@ Pat parse_ident_pattern(Cursor& c) {
   if (!t || !t->is_ident()) c.error("expected an identifier in pattern");
   // `self` binds in a parameter list (`mut self: Box<Self>`).
   if (is_keyword(t->text, c.edition()) && !t->is_ident("self"))
-    c.error("expected identifier, found keyword `" + std::string(t->text) + "`");
+    c.error("expected identifier, found keyword `" + String(t->text) + "`");
   const Token& name = c.next();
   id.ident = Ident{name.text, name.span};
   if (c.peek_punct('@')) {
@@ -251,13 +251,13 @@ Pat parse_pat_no_top_alt(Cursor& c) {
     return Pat{w};
   }
   if (c.peek_op("..")) {
-    if (c.peek_op("..=") || c.peek_op("...")) return finish_range(c, std::nullopt);
+    if (c.peek_op("..=") || c.peek_op("...")) return finish_range(c, none);
     // `..` alone is a rest pattern; `..5` a half-open range.
     Cursor after = c;
     after.next();
     after.next();
     const Token* n = after.peek();
-    if (n && (n->is_literal() || n->is_punct('-'))) return finish_range(c, std::nullopt);
+    if (n && (n->is_literal() || n->is_punct('-'))) return finish_range(c, none);
     PatRest rest;
     rest.dots.first = c.next();
     rest.dots.second = c.next();
@@ -309,7 +309,7 @@ Pat parse_pat_no_top_alt(Cursor& c) {
 
 // The depth guard is parse_pat_no_top_alt's: every nesting passes through it.
 Pat parse_pat(Cursor& c) {
-  std::optional<Token> leading;
+  Optional<Token> leading;
   if (c.peek_punct('|') && !c.peek_op("||") && !c.peek_op("|=")) leading = c.next();
   Pat first = parse_pat_no_top_alt(c);
   if (!leading && !(c.peek_punct('|') && !c.peek_op("||") && !c.peek_op("|="))) return first;
@@ -328,7 +328,7 @@ Pat parse_pat(Cursor& c) {
 namespace {
 
 void put(const Token& t, TokenStream& out) { out.push(t); }
-void put(const std::optional<Token>& t, TokenStream& out) {
+void put(const Optional<Token>& t, TokenStream& out) {
   if (t) out.push(*t);
 }
 

@@ -6,7 +6,6 @@
 // a pattern (functions, closures), not on every pattern.
 #pragma once
 
-#include <type_traits>
 
 #include "syntax/types.hpp"
 
@@ -17,11 +16,11 @@ struct Block;
 class Cursor;
 
 struct PatIdent {  // `ref mut name @ subpattern`; also `self`, and bare `None`
-  std::optional<Token> ref_kw;
-  std::optional<Token> mut_kw;
+  Optional<Token> ref_kw;
+  Optional<Token> mut_kw;
   Ident ident;
-  std::optional<Token> at;
-  std::optional<Ptr<Pat>> subpat;  // present exactly when `at` is
+  Optional<Token> at;
+  Optional<Ptr<Pat>> subpat;  // present exactly when `at` is
 };
 struct PatWild {  // `_`
   Token underscore;
@@ -31,19 +30,19 @@ struct PatRest {  // `..`
   Punct2 dots;
 };
 struct PatLit {  // `1`, `-1`, `b'a'`, `"s"`, `true`
-  std::optional<Token> minus;
+  Optional<Token> minus;
   Token lit;  // a literal token, or the identifier `true`/`false`
 };
 struct PatPath {  // `Foo::Bar`, `<T as Tr>::C`, `Self::X`, `crate::A`
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   Path path;
 };
 // `a..=b`, `a..b`, `a..`, `..=b`, `a...b` (old form). The bounds are
 // literals, paths or const blocks.
 struct PatRange {
-  std::optional<Ptr<Pat>> start;
+  Optional<Ptr<Pat>> start;
   List<Token> limits;  // `..` (two puncts), `..=` or `...` (three)
-  std::optional<Ptr<Pat>> end;
+  Optional<Ptr<Pat>> end;
 
   bool is_inclusive() const { return limits.size() == 3; }
 };
@@ -52,7 +51,7 @@ struct PatTuple {  // `()`, `(a,)`, `(a, .., b)`
   Punctuated<Pat> elems;
 };
 struct PatTupleStruct {  // `Some(x)`, `<T>::V(a, ..)`
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   Path path;
   GroupToken paren;
   Punctuated<Pat> elems;
@@ -61,18 +60,18 @@ struct PatTupleStruct {  // `Some(x)`, `<T>::V(a, ..)`
 // `ref mut name` / `box name` (no member and no colon; the pattern holds the name).
 struct FieldPat {
   List<Attribute> attrs;
-  std::optional<Token> member;  // identifier or unsuffixed integer literal
-  std::optional<Token> colon;
+  Optional<Token> member;  // identifier or unsuffixed integer literal
+  Optional<Token> colon;
   Ptr<Pat> pat;
 
   bool is_shorthand() const { return !colon; }
 };
 struct PatStruct {  // `S { a, b: 1, .. }`
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   Path path;
   GroupToken brace;
   Punctuated<FieldPat> fields;
-  std::optional<PatRest> rest;  // after the fields (and their trailing comma)
+  Optional<PatRest> rest;  // after the fields (and their trailing comma)
 };
 struct PatSlice {  // `[a, b @ .., c]`
   GroupToken bracket;
@@ -80,7 +79,7 @@ struct PatSlice {  // `[a, b @ .., c]`
 };
 struct PatReference {  // `&p`, `&mut p`
   Token and_token;
-  std::optional<Token> mut_kw;
+  Optional<Token> mut_kw;
   Ptr<Pat> pat;
 };
 struct PatBox {  // `box p`
@@ -88,7 +87,7 @@ struct PatBox {  // `box p`
   Ptr<Pat> pat;
 };
 struct PatOr {  // `| a | b`
-  std::optional<Token> leading_vert;
+  Optional<Token> leading_vert;
   Punctuated<Pat> cases;  // separators `|`
 };
 struct PatParen {  // `(p)`
@@ -131,7 +130,8 @@ struct Pat {
   PatNode node;
 
   Pat() = default;
-  template <class Kind, class = std::enable_if_t<!std::is_same_v<std::decay_t<Kind>, Pat>>>
+  template <class Kind>
+    requires(!tokens::is_same<Kind, Pat>)
   Pat(const Kind& kind) : node(kind) {}  // NOLINT(google-explicit-constructor)
 };
 

@@ -16,7 +16,7 @@ void print(const ParenthesizedArgs& node, TokenStream& out);
 void print(const ReturnType& node, TokenStream& out);
 void print(const Macro& node, TokenStream& out);
 // A path with its qualified self: `<Q as Tr>::X`.
-void print_qpath(const std::optional<QSelf>& qself, const Path& path, TokenStream& out);
+void print_qpath(const Optional<QSelf>& qself, const Path& path, TokenStream& out);
 void print(const Type& node, TokenStream& out);
 void print(const TypeParamBound& node, TokenStream& out);
 void print(const TraitBound& node, TokenStream& out);

@@ -1,14 +1,13 @@
 // Small helpers shared by the printers of every category.
 #pragma once
 
-#include <type_traits>
 
 #include "syntax/print.hpp"
 
 namespace mintlend::syntax::printing {
 
 inline void token(const Token& t, TokenStream& out) { out.push(t); }
-inline void token(const std::optional<Token>& t, TokenStream& out) {
+inline void token(const Optional<Token>& t, TokenStream& out) {
   if (t) out.push(*t);
 }
 inline void ident(const Ident& id, TokenStream& out) { out.push(Token::ident(id.text, id.span)); }
@@ -16,10 +15,10 @@ inline void punct2(const Punct2& p, TokenStream& out) {
   out.push(p.first);
   out.push(p.second);
 }
-inline void punct2(const std::optional<Punct2>& p, TokenStream& out) {
+inline void punct2(const Optional<Punct2>& p, TokenStream& out) {
   if (p) punct2(*p, out);
 }
-inline void punct2(const std::optional<Ptr<Punct2>>& p, TokenStream& out) {
+inline void punct2(const Optional<Ptr<Punct2>>& p, TokenStream& out) {
   if (p) punct2(**p, out);
 }
 
@@ -36,7 +35,7 @@ void punctuated(const Punctuated<T, P>& list, TokenStream& out, Fn&& each) {
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     each(list.items[i]);
     if (i < list.separators.size()) {
-      if constexpr (std::is_same_v<P, Punct2>) {
+      if constexpr (tokens::is_same<P, Punct2>) {
         punct2(list.separators[i], out);
       } else {
         token(list.separators[i], out);

@@ -43,23 +43,23 @@ Local parse_local(Cursor& c, List<Attribute> attrs) {
 // `path! group` in statement position is a macro statement when it ends
 // there (`;`, a brace group, or the end of the block); otherwise it starts
 // an expression such as `vec![1].len()` and the caller parses that.
-std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, const List<Attribute>& attrs) {
+Optional<StmtMacro> try_parse_macro_stmt(Cursor& c, const List<Attribute>& attrs) {
   const Token* t = c.peek();
-  if (!t || !(t->is_ident() || c.peek_op("::"))) return std::nullopt;
+  if (!t || !(t->is_ident() || c.peek_op("::"))) return none;
   // A keyword cannot name a macro (`try!` from 2018 on).
   if (t->is_ident() && is_keyword(t->text, c.edition()) && !is_path_segment_keyword(t->text))
-    return std::nullopt;
+    return none;
   Cursor attempt = c;
   try {
     Path path = parse_path(attempt, PathStyle::Mod);
-    if (!attempt.peek_punct('!') || attempt.peek_op("!=")) return std::nullopt;
+    if (!attempt.peek_punct('!') || attempt.peek_op("!=")) return none;
     Cursor after_bang = attempt;
     after_bang.next();
     const Token* g = after_bang.peek();
-    if (!g || !g->is_group() || g->is_group(Delimiter::None)) return std::nullopt;
+    if (!g || !g->is_group() || g->is_group(Delimiter::None)) return none;
     Macro mac = parse_macro_after_path(attempt, path);
     bool is_brace = mac.delim.delimiter == Delimiter::Brace;
-    if (!is_brace && !attempt.peek_punct(';') && !attempt.eof()) return std::nullopt;
+    if (!is_brace && !attempt.peek_punct(';') && !attempt.eof()) return none;
     StmtMacro stmt;
     stmt.attrs = attrs;
     stmt.mac = mac;
@@ -67,7 +67,7 @@ std::optional<StmtMacro> try_parse_macro_stmt(Cursor& c, const List<Attribute>& 
     c = attempt;
     return stmt;
   } catch (const ParseError&) {
-    return std::nullopt;
+    return none;
   }
 }
 

@@ -3,7 +3,6 @@
 // statements and empty `;`.
 #pragma once
 
-#include <type_traits>
 
 #include "syntax/patterns.hpp"
 
@@ -26,8 +25,8 @@ struct Block {
 struct LocalInit {
   Token eq;
   Ptr<Expr> expr;
-  std::optional<Token> else_kw;
-  std::optional<Ptr<Block>> diverge;  // present exactly when else_kw is
+  Optional<Token> else_kw;
+  Optional<Ptr<Block>> diverge;  // present exactly when else_kw is
 };
 
 // `#[attr] let pat: Type = init else { … };` The type, when written, makes
@@ -36,7 +35,7 @@ struct Local {
   List<Attribute> attrs;
   Token let_kw;
   Pat pat;
-  std::optional<LocalInit> init;
+  Optional<LocalInit> init;
   Token semi;
 };
 
@@ -45,14 +44,14 @@ struct Local {
 // that ends a statement by itself.
 struct StmtExpr {
   Ptr<Expr> expr;
-  std::optional<Token> semi;
+  Optional<Token> semi;
 };
 
 // `#[attr] m!(…);`, `m![…];` or `m! { … }` in statement position.
 struct StmtMacro {
   List<Attribute> attrs;
   Macro mac;
-  std::optional<Token> semi;
+  Optional<Token> semi;
 };
 
 struct StmtItem {
@@ -76,7 +75,8 @@ struct Stmt {
   StmtNode node;
 
   Stmt() = default;
-  template <class Kind, class = std::enable_if_t<!std::is_same_v<std::decay_t<Kind>, Stmt>>>
+  template <class Kind>
+    requires(!tokens::is_same<Kind, Stmt>)
   Stmt(const Kind& kind) : node(kind) {}  // NOLINT(google-explicit-constructor)
 };
 

@@ -41,7 +41,7 @@ bool peek_dyn_trait_object(const Cursor& c) {
   return peek_bound_start(after);
 }
 
-TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
+TypeBareFn parse_bare_fn(Cursor& c, Optional<BoundLifetimes> lifetimes) {
   TypeBareFn f;
   if (lifetimes) f.lifetimes = Ptr<BoundLifetimes>(*lifetimes);
   if (c.peek_ident("unsafe")) f.unsafe_kw = c.next();
@@ -58,8 +58,8 @@ TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
   Cursor inner = c.enter_group();
   while (!inner.eof()) {
     List<Attribute> attrs = parse_outer_attributes(inner);
-    std::optional<Ident> name;
-    std::optional<Token> colon;
+    Optional<Ident> name;
+    Optional<Token> colon;
     const Token* t = inner.peek();
     const Token* after = inner.peek(1);
     if (t && t->is_ident() && after && after->is_punct(':') && !(after->is_joint() && inner.peek_punct(':', 2))) {
@@ -92,14 +92,11 @@ TypeBareFn parse_bare_fn(Cursor& c, std::optional<BoundLifetimes> lifetimes) {
 
 // The rest of a bound list once its first bound is known.
 void parse_more_bounds(Cursor& c, Punctuated<TypeParamBound>& bounds, bool allow_plus) {
-  if (!allow_plus) return;
-  while (c.peek_punct('+')) {
-    bounds.separators.push_back(c.next());
-    Punctuated<TypeParamBound> rest = parse_bounds(c);
-    bounds.items.append(rest.items);
-    bounds.separators.append(rest.separators);
-    if (!rest.trailing()) break;
-  }
+  if (!allow_plus || !c.peek_punct('+')) return;
+  bounds.separators.push_back(parse_bound_separator(c));
+  Punctuated<TypeParamBound> rest = parse_bounds(c);
+  bounds.items.append(rest.items);
+  bounds.separators.append(rest.separators);
 }
 
 Punctuated<TypeParamBound> parse_object_bounds(Cursor& c, bool allow_plus) {
@@ -196,7 +193,7 @@ Type parse_type_impl(Cursor& c, bool allow_plus) {
     return ty;
   }
   if (peek_bare_fn_start(c)) {
-    ty.node = Ptr<TypeBareFn>(parse_bare_fn(c, std::nullopt));
+    ty.node = Ptr<TypeBareFn>(parse_bare_fn(c, none));
     return ty;
   }
   if (t->is_ident("for")) {
@@ -255,7 +252,7 @@ Type parse_type_after_path(Cursor& c, Path path, bool allow_plus) {
       ty.node = object;
       return ty;
     }
-    ty.node = TypePath{std::nullopt, path};
+    ty.node = TypePath{none, path};
     return ty;
   }
 }

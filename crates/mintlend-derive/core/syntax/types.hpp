@@ -17,8 +17,8 @@ struct Macro {
 
 struct TypeReference {  // `&'a mut T`
   Token and_token;
-  std::optional<Lifetime> lifetime;
-  std::optional<Token> mut_kw;
+  Optional<Lifetime> lifetime;
+  Optional<Token> mut_kw;
   Ptr<Type> elem;
 };
 struct TypePtr {  // `*const T`, `*mut T`
@@ -49,11 +49,11 @@ struct TypeGroup {  // a type inside an invisible group, as macro_rules! passes 
   Ptr<Type> elem;
 };
 struct TypePath {  // `a::B<T>`, `<Q as Tr>::X`
-  std::optional<QSelf> qself;
+  Optional<QSelf> qself;
   Path path;
 };
 struct TypeTraitObject {  // `dyn A + 'a`, or bare `A + 'a` in old code
-  std::optional<Token> dyn_kw;
+  Optional<Token> dyn_kw;
   Punctuated<TypeParamBound> bounds;  // separators `+`
 };
 struct TypeImplTrait {  // `impl A + 'a`
@@ -62,29 +62,29 @@ struct TypeImplTrait {  // `impl A + 'a`
 };
 struct Abi {  // `extern`, `extern "C"`
   Token extern_kw;
-  std::optional<Token> name;  // string literal
+  Optional<Token> name;  // string literal
 };
 struct BareFnArg {
   List<Attribute> attrs;
-  std::optional<Ident> name;  // identifier or `_`
-  std::optional<Token> colon;
+  Optional<Ident> name;  // identifier or `_`
+  Optional<Token> colon;
   Ptr<Type> ty;
 };
 struct BareVariadic {  // `...` or `name: ...`
   List<Attribute> attrs;
-  std::optional<Ident> name;
-  std::optional<Token> colon;
+  Optional<Ident> name;
+  Optional<Token> colon;
   Token dots[3];
-  std::optional<Token> comma;
+  Optional<Token> comma;
 };
 struct TypeBareFn {  // `for<'a> unsafe extern "C" fn(x: A, ...) -> R`
-  std::optional<Ptr<BoundLifetimes>> lifetimes;
-  std::optional<Token> unsafe_kw;
-  std::optional<Abi> abi;
+  Optional<Ptr<BoundLifetimes>> lifetimes;
+  Optional<Token> unsafe_kw;
+  Optional<Abi> abi;
   Token fn_kw;
   GroupToken paren;
   Punctuated<BareFnArg> inputs;
-  std::optional<BareVariadic> variadic;
+  Optional<BareVariadic> variadic;
   ReturnType output;
 };
 struct TypeMacro {

@@ -12,7 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <type_traits>
+
+#include "tokens/traits.hpp"
 
 namespace mintlend::tokens {
 
@@ -27,12 +28,12 @@ class Arena {
 
   template <class T>
   T* make(const T& value) {
-    static_assert(std::is_trivially_destructible_v<T>, "arena objects are never destroyed");
+    static_assert(is_trivially_destructible<T>, "arena objects are never destroyed");
     return new (allocate(sizeof(T), alignof(T))) T(value);
   }
   template <class T>
   T* make_array(std::size_t count) {
-    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    static_assert(is_plain<T>);
     return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
   }
 

@@ -1,10 +1,10 @@
 #include "tokens/lexer.hpp"
 
 #include <cstddef>
-#include <optional>
 
 #include "tokens/arena.hpp"
 #include "tokens/unicode.hpp"
+#include "tokens/vector.hpp"
 
 namespace mintlend::tokens {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::size_t kMaxRawHashes = 255;
 
 // Decodes one UTF-8 sequence at `i`; nullopt when it is not well formed
 // (overlong forms, surrogates and values past U+10FFFF included).
-std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& i) {
+Optional<char32_t> decode_utf8(StringView s, std::size_t& i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char b0 = byte(i);
   if (b0 < 0x80) {
@@ -32,15 +32,15 @@ std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& i) {
   } else if ((b0 & 0xF8) == 0xF0) {
     len = 4, c = b0 & 0x07, min = 0x10000;
   } else {
-    return std::nullopt;
+    return none;
   }
-  if (i + len > s.size()) return std::nullopt;
+  if (i + len > s.size()) return none;
   for (std::size_t k = 1; k < len; ++k) {
     unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
+    if ((b & 0xC0) != 0x80) return none;
     c = (c << 6) | (b & 0x3F);
   }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return none;
   i += len;
   return c;
 }
@@ -90,19 +90,19 @@ std::uint32_t hex_value(char32_t c) {
 }
 
 // Raw identifiers cannot name the path-segment keywords or `_`.
-bool can_be_raw(std::string_view name) {
+bool can_be_raw(StringView name) {
   return name != "_" && name != "crate" && name != "self" && name != "Self" && name != "super";
 }
 
 // A character quoted for a message: printable ones as they are, others escaped.
-std::string quoted_char(char32_t c) {
-  std::string s;
+String quoted_char(char32_t c) {
+  String s;
   append_utf8(s, c);
   return "`" + escape_debug(s) + "`";
 }
 
 // escape_debug, appended to `out`.
-void append_escape_debug(std::string& out, std::string_view utf8) {
+void append_escape_debug(String& out, StringView utf8) {
   bool first = true;
   for (std::size_t i = 0; i < utf8.size();) {
     // Printable ASCII that needs no escape, copied a run at a time.
@@ -117,7 +117,7 @@ void append_escape_debug(std::string& out, std::string_view utf8) {
       first = false;
       continue;
     }
-    std::optional<char32_t> decoded = decode_utf8(utf8, i);
+    Optional<char32_t> decoded = decode_utf8(utf8, i);
     if (!decoded) ++i;
     char32_t c = decoded.value_or(0xFFFD);
     switch (c) {
@@ -131,9 +131,12 @@ void append_escape_debug(std::string& out, std::string_view utf8) {
       default:
         if (!unicode::is_printable(c) || (first && unicode::is_grapheme_extend(c))) {
           static constexpr char kHex[] = "0123456789abcdef";
-          std::string digits;
-          for (char32_t v = c; v != 0 || digits.empty(); v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
-          out += "\\u{" + digits + "}";
+          char digits[8];
+          std::size_t n = 0;
+          for (char32_t v = c; v != 0 || n == 0; v >>= 4) digits[n++] = kHex[v & 0xF];
+          out += "\\u{";
+          while (n > 0) out += digits[--n];
+          out += '}';
         } else {
           append_utf8(out, c);
         }
@@ -143,7 +146,7 @@ void append_escape_debug(std::string& out, std::string_view utf8) {
 }
 
 struct LexFailure {
-  std::string message;
+  String message;
   std::size_t pos;
 };
 
@@ -154,21 +157,21 @@ enum class LiteralMode { Char, Byte, Str, ByteStr, CStr };
 // UTF-8 of the same characters (the copy in the arena that every token's
 // text views) and where each character starts in it.
 struct DecodedSource {
-  std::u32string chars;
+  Vector<char32_t> chars;
   const char* utf8 = nullptr;
   // offsets[k]: where chars[k] starts in utf8; one more entry for the end
   // (texts are at most 4 GiB, as Text's size is).
-  std::vector<std::uint32_t> offsets;
-  std::vector<std::size_t> line_starts;
+  Vector<std::uint32_t> offsets;
+  Vector<std::size_t> line_starts;
 };
 
 class Lexer {
  public:
   Lexer(DecodedSource source, Edition edition, Arena& arena)
-      : src_(std::move(source.chars)),
+      : src_(static_cast<Vector<char32_t>&&>(source.chars)),
         utf8_(source.utf8),
-        offsets_(std::move(source.offsets)),
-        line_starts_(std::move(source.line_starts)),
+        offsets_(static_cast<Vector<std::uint32_t>&&>(source.offsets)),
+        line_starts_(static_cast<Vector<std::size_t>&&>(source.line_starts)),
         arena_(arena),
         prefixes_reserved_(edition >= Edition::Rust2021),
         guarded_strings_reserved_(edition >= Edition::Rust2024) {
@@ -186,7 +189,7 @@ class Lexer {
       const OpenGroup& g = open_groups_.back();
       fail("unclosed delimiter: " + quoted_char(g.open), g.pos);
     }
-    return std::move(out_);
+    return out_;
   }
 
   LineColumn line_column(std::size_t pos) const {
@@ -211,14 +214,14 @@ class Lexer {
     std::size_t pos;
   };
 
-  [[noreturn]] static void fail(std::string message, std::size_t pos) { throw LexFailure{std::move(message), pos}; }
+  [[noreturn]] static void fail(String message, std::size_t pos) { throw LexFailure{static_cast<String&&>(message), pos}; }
 
   char32_t at(std::size_t i) const { return i < src_.size() ? src_[i] : kEof; }
   char32_t peek(std::size_t ahead = 0) const { return at(pos_ + ahead); }
 
   // The characters [begin, end) as written: a view of the source's copy.
   Text slice(std::size_t begin, std::size_t end) const {
-    return Text::unowned(std::string_view(utf8_ + offsets_[begin], offsets_[end] - offsets_[begin]));
+    return Text::unowned(StringView(utf8_ + offsets_[begin], offsets_[end] - offsets_[begin]));
   }
 
   Span new_span(std::size_t pos) {
@@ -239,7 +242,7 @@ class Lexer {
       } else if (src_[i] == '/' && at(i + 1) == '/' && !line_comment_is_doc(i)) {
         while (i < src_.size() && src_[i] != '\n') ++i;
       } else if (src_[i] == '/' && at(i + 1) == '*' && !block_comment_is_doc(i)) {
-        std::optional<std::size_t> end = block_comment_end(i);
+        Optional<std::size_t> end = block_comment_end(i);
         if (!end) break;
         i = *end;
       } else {
@@ -257,7 +260,7 @@ class Lexer {
     return (at(i + 2) == '*' && at(i + 3) != '*' && at(i + 3) != '/') || at(i + 2) == '!';
   }
   // The index just past the `*/` that closes the block comment at i.
-  std::optional<std::size_t> block_comment_end(std::size_t i) const {
+  Optional<std::size_t> block_comment_end(std::size_t i) const {
     std::size_t depth = 1;
     i += 2;
     while (i < src_.size()) {
@@ -270,7 +273,7 @@ class Lexer {
         ++i;
       }
     }
-    return std::nullopt;
+    return none;
   }
 
   void lex_one() {
@@ -361,7 +364,7 @@ class Lexer {
     std::size_t start = pos_;
     bool doc = block_comment_is_doc(start);
     bool inner = at(start + 2) == '!';
-    std::optional<std::size_t> end = block_comment_end(start);
+    Optional<std::size_t> end = block_comment_end(start);
     if (!end) fail(doc ? "unterminated block doc-comment" : "unterminated block comment", start);
     pos_ = *end;
     if (doc) emit_doc(start, start + 3, *end - 2, inner);
@@ -378,7 +381,8 @@ class Lexer {
     std::size_t handle = out_.tokens.open_group(Delimiter::Bracket, new_span(start));
     out_.tokens.push_ident("doc", new_span(start));
     out_.tokens.push_punct('=', Spacing::Alone, new_span(start));
-    doc_text_.assign(1, '"');
+    doc_text_.clear();
+    doc_text_ += '"';
     append_escape_debug(doc_text_, slice(text_begin, text_end));
     doc_text_ += '"';
     out_.tokens.push_literal(Text::copy(doc_text_, arena_), new_span(start));
@@ -401,7 +405,7 @@ class Lexer {
     if (word == "r" && next == '#' && is_id_start(at(end + 1))) {
       std::size_t name_end = eat_identifier_chars(end + 2);
       Text name = slice(end + 1, name_end);
-      if (!can_be_raw(name)) fail("`" + std::string(name) + "` cannot be a raw identifier", start);
+      if (!can_be_raw(name)) fail("`" + String(name) + "` cannot be a raw identifier", start);
       pos_ = name_end;
       // `r#name`, as written.
       out_.tokens.push_ident(slice(start, name_end), new_span(start));
@@ -424,7 +428,7 @@ class Lexer {
       return;
     }
     if (prefixes_reserved_ && (next == '#' || next == '"' || next == '\'')) {
-      fail("prefix `" + std::string(word) + "` is unknown", start);
+      fail("prefix `" + String(word) + "` is unknown", start);
     }
     pos_ = end;
     out_.tokens.push_ident(word, new_span(start));
@@ -443,7 +447,7 @@ class Lexer {
     if (prefixes_reserved_ && at(start + 1) == 'r' && at(start + 2) == '#' && is_id_start(at(start + 3))) {
       std::size_t end = eat_identifier_chars(start + 4);
       Text name = slice(start + 3, end);
-      if (!can_be_raw(name)) fail("`" + std::string(name) + "` cannot be a raw lifetime", start);
+      if (!can_be_raw(name)) fail("`" + String(name) + "` cannot be a raw lifetime", start);
       pos_ = end;
       // `r#name`, as written after the quote.
       push_lifetime(start, slice(start + 1, end));
@@ -458,7 +462,7 @@ class Lexer {
       return;
     }
     if (starts_with_number) fail("lifetimes cannot start with a number", start);
-    if (prefixes_reserved_ && at(end) == '#') fail("prefix `" + std::string(slice(start, end)) + "` is unknown", start);
+    if (prefixes_reserved_ && at(end) == '#') fail("prefix `" + String(slice(start, end)) + "` is unknown", start);
     pos_ = end;
     push_lifetime(start, slice(start + 1, end));
   }
@@ -509,10 +513,10 @@ class Lexer {
   }
 
   // The closing quote of a string whose contents start at `body`.
-  std::optional<std::size_t> closing_quote(std::size_t body) const {
+  Optional<std::size_t> closing_quote(std::size_t body) const {
     for (std::size_t i = body;;) {
       char32_t c = at(i);
-      if (c == kEof) return std::nullopt;
+      if (c == kEof) return none;
       if (c == '"') return i;
       i += (c == '\\' && (at(i + 1) == '\\' || at(i + 1) == '"')) ? 2 : 1;
     }
@@ -521,7 +525,7 @@ class Lexer {
   // pos_ is at the opening quote.
   void quoted_string(std::size_t start, LiteralMode mode) {
     std::size_t body = pos_ + 1;
-    std::optional<std::size_t> close = closing_quote(body);
+    Optional<std::size_t> close = closing_quote(body);
     if (!close) {
       fail(mode == LiteralMode::ByteStr ? "unterminated double quote byte string"
            : mode == LiteralMode::CStr  ? "unterminated C string"
@@ -543,7 +547,7 @@ class Lexer {
     }
     if (hashes > kMaxRawHashes) {
       fail("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
-               std::to_string(hashes),
+               to_string(hashes),
            start);
     }
     std::size_t body = i + 1;
@@ -692,12 +696,12 @@ class Lexer {
       empty_exponent = !eat_exponent(i);
     }
     if (is_float && base != 10) {
-      fail(std::string(base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal") + " float literal is not supported", start);
+      fail(String(base == 2 ? "binary" : base == 8 ? "octal" : "hexadecimal") + " float literal is not supported", start);
     }
     if (empty_exponent) fail("expected at least one digit in exponent", start);
     if (base == 2 || base == 8) {
       for (std::size_t k = start + 2; k < digits_end; ++k) {
-        if (src_[k] != '_' && src_[k] - '0' >= base) fail("invalid digit for a base " + std::to_string(base) + " literal", k);
+        if (src_[k] != '_' && src_[k] - '0' >= base) fail("invalid digit for a base " + to_string(base) + " literal", k);
       }
     }
     push_literal(start, eat_suffix(i));
@@ -710,19 +714,19 @@ class Lexer {
     return eat_digits(i, false);
   }
 
-  std::u32string src_;
+  Vector<char32_t> src_;
   const char* utf8_;
-  std::vector<std::uint32_t> offsets_;
-  std::vector<std::size_t> line_starts_;
+  Vector<std::uint32_t> offsets_;
+  Vector<std::size_t> line_starts_;
   // Where the doc attributes' literals go (the token list is in it too:
   // lex makes it current).
   Arena& arena_;
   std::size_t pos_ = 0;
   std::size_t line_hint_ = 0;
   LexedSource out_;
-  std::vector<OpenGroup> open_groups_;
+  Vector<OpenGroup> open_groups_;
   // A doc comment's literal while it is built.
-  std::string doc_text_;
+  String doc_text_;
   // From 2021 on: unknown prefixes are errors; `c"…"` and `'r#a` are tokens.
   bool prefixes_reserved_;
   // From 2024 on: `#"…"#` and `##` are errors.
@@ -731,36 +735,52 @@ class Lexer {
 
 }  // namespace
 
-void append_utf8(std::string& out, char32_t c) {
+std::size_t encode_utf8(char32_t c, char out[4]) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    out[0] = static_cast<char>(c);
+    return 1;
   }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
 }
 
-std::string to_string(LineColumn at) { return std::to_string(at.line) + ":" + std::to_string(at.column); }
+void append_utf8(String& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, encode_utf8(c, bytes));
+}
 
-std::string escape_debug(std::string_view utf8) {
-  std::string out;
+String to_string(LineColumn at) {
+  String out;
+  out.append_decimal(static_cast<unsigned long long>(at.line));
+  out += ':';
+  out.append_decimal(static_cast<unsigned long long>(at.column));
+  return out;
+}
+
+String escape_debug(StringView utf8) {
+  String out;
   out.reserve(utf8.size());
   append_escape_debug(out, utf8);
   return out;
 }
 
-LexResult lex(std::string_view source, Edition edition) { return lex(source, edition, current_arena()); }
+LexResult lex(StringView source, Edition edition) { return lex(source, edition, current_arena()); }
 
-LexResult lex(std::string_view source, Edition edition, Arena& arena) {
+LexResult lex(StringView source, Edition edition, Arena& arena) {
   // The token list grows in `arena` too, not only the texts.
   UseArena use(arena);
   // Decode, dropping a byte order mark and turning CRLF into LF first, as
@@ -805,7 +825,7 @@ LexResult lex(std::string_view source, Edition edition, Arena& arena) {
       continue;
     }
     std::size_t first = i;
-    std::optional<char32_t> c = decode_utf8(source, i);
+    Optional<char32_t> c = decode_utf8(source, i);
     if (!c) {
       std::size_t line_start = decoded.line_starts.back();
       return LexResult{{}, LexError{"invalid UTF-8 in the source",
@@ -820,11 +840,11 @@ LexResult lex(std::string_view source, Edition edition, Arena& arena) {
   offsets[count] = static_cast<std::uint32_t>(length);
   decoded.chars.resize(count);
   decoded.offsets.resize(count + 1);
-  Lexer lexer(std::move(decoded), edition, arena);
+  Lexer lexer(static_cast<DecodedSource&&>(decoded), edition, arena);
   try {
-    return LexResult{lexer.run(), std::nullopt};
+    return LexResult{lexer.run(), none};
   } catch (const LexFailure& failure) {
-    return LexResult{{}, LexError{failure.message, lexer.line_column(failure.pos)}};
+    return LexResult{{}, LexError{Text::copy(failure.message, arena), lexer.line_column(failure.pos)}};
   }
 }
 

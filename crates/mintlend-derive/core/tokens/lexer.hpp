@@ -7,12 +7,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <optional>
-#include <vector>
 
 #include "tokens/edition.hpp"
+#include "tokens/optional.hpp"
+#include "tokens/string.hpp"
 #include "tokens/token.hpp"
 
 namespace mintlend::tokens {
@@ -26,8 +24,9 @@ struct LineColumn {
   friend bool operator==(const LineColumn&, const LineColumn&) = default;
 };
 
+// The message is in the arena the tokens would have gone to.
 struct LexError {
-  std::string message;
+  Text message;
   LineColumn at;
 };
 
@@ -35,7 +34,7 @@ struct LexError {
 // span is Span::input(k) starts at spans[k].
 struct LexedSource {
   TokenStream tokens;
-  std::vector<LineColumn> spans;
+  List<LineColumn> spans;
 };
 
 // The edition decides what rustc's lexer reserves: from 2021 on, an
@@ -48,22 +47,24 @@ struct LexedSource {
 // arena (tokens/arena.hpp), or into `arena` when one is given.
 struct LexResult {
   LexedSource source;               // meaningful when ok()
-  std::optional<LexError> error;
+  Optional<LexError> error;
 
   bool ok() const { return !error; }
 };
-LexResult lex(std::string_view source, Edition edition = kDefaultEdition);
-LexResult lex(std::string_view source, Edition edition, Arena& arena);
+LexResult lex(StringView source, Edition edition = kDefaultEdition);
+LexResult lex(StringView source, Edition edition, Arena& arena);
 
+// The UTF-8 encoding of the scalar value `c` in out[0..n), n returned.
+std::size_t encode_utf8(char32_t c, char out[4]);
 // Appends the UTF-8 encoding of the scalar value `c`.
-void append_utf8(std::string& out, char32_t c);
+void append_utf8(String& out, char32_t c);
 
 // "L:C".
-std::string to_string(LineColumn at);
+String to_string(LineColumn at);
 
 // The text escaped like Rust's `str::escape_debug`, which is how rustc
 // writes a doc comment's text into its `doc` literal (without the quotes).
 // Invalid UTF-8 is written as U+FFFD.
-std::string escape_debug(std::string_view utf8);
+String escape_debug(StringView utf8);
 
 }  // namespace mintlend::tokens

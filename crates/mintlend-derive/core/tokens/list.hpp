@@ -10,10 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
-#include <type_traits>
-
 #include "tokens/arena.hpp"
+#include "tokens/traits.hpp"
 
 namespace mintlend::tokens {
 
@@ -21,10 +19,6 @@ template <class T>
 class List {
  public:
   constexpr List() = default;
-  List(std::initializer_list<T> items) {
-    reserve(items.size());
-    for (const T& item : items) push_back(item);
-  }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -116,7 +110,7 @@ class List {
   // it holds), its elements copied over.
   void grow(std::size_t capacity) {
     // Checked here, where T is complete: lists of incomplete types may be declared.
-    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+    static_assert(is_plain<T>,
                   "list elements live in the arena");
     if (capacity < size_) capacity = size_;
     // A first buffer of a few small elements; of large ones (attributes,

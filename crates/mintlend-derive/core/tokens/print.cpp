@@ -1,8 +1,8 @@
 #include "tokens/print.hpp"
 
-#include <array>
+#include "tokens/vector.hpp"
+
 #include <cstddef>
-#include <string_view>
 
 namespace mintlend::tokens {
 namespace {
@@ -40,18 +40,18 @@ struct Tree {
   TreeKind kind;
   // A punct's characters (glued ones: static text); an identifier's or a
   // literal's text; a lifetime's name without its quote; empty for a group.
-  std::string_view text;
+  StringView text;
   Spacing spacing = Spacing::Alone;
   std::size_t index = 0;  // Where the tree starts in the stream.
 };
 
 // The punct `last` and then `next` glued into one, or empty when rustc
 // does not glue them.
-std::string_view glued(std::string_view last, char next) {
-  static constexpr std::array<std::string_view, 25> kGlued = {
+StringView glued(StringView last, char next) {
+  static constexpr StringView kGlued[] = {
       "==", "=>", "<=", "<<", "<<=", "<-", ">=", ">>", ">>=", "!=", "+=", "-=", "*=",
       "/=", "%=", "^=", "&=", "|=", "&&", "||", "->", "..", "...", "..=", "::"};
-  for (std::string_view g : kGlued) {
+  for (StringView g : kGlued) {
     if (g.size() == last.size() + 1 && g.back() == next && g.substr(0, last.size()) == last) return g;
   }
   return {};
@@ -74,7 +74,7 @@ Tree next_tree(const TokenStream& stream, std::size_t& i, std::size_t end) {
   while (tree.spacing == Spacing::Joint && i < end) {
     const Token& next = stream[i];
     if (next.kind == TokenKind::Punct && next.text.size() == 1) {
-      std::string_view both = glued(tree.text, next.text[0]);
+      StringView both = glued(tree.text, next.text[0]);
       if (both.empty()) break;
       tree.text = both;
       tree.spacing = next.spacing;
@@ -93,23 +93,23 @@ Tree next_tree(const TokenStream& stream, std::size_t& i, std::size_t end) {
 // rustc's reserved words for an edition-2021 span: the special `_`, the
 // used and unused keywords, and the 2018 additions (`gen` is reserved from
 // 2024 on, `union` is a weak keyword).
-bool is_reserved(std::string_view word) {
-  static constexpr std::string_view kReserved[] = {
+bool is_reserved(StringView word) {
+  static constexpr StringView kReserved[] = {
       "_",       "as",     "break",  "const",    "continue", "crate",  "else",     "enum",  "extern",
       "false",   "fn",     "for",    "if",       "impl",     "in",     "let",      "loop",  "match",
       "mod",     "move",   "mut",    "pub",      "ref",      "return", "self",     "Self",  "static",
       "struct",  "super",  "trait",  "true",     "type",     "unsafe", "use",      "where", "while",
       "abstract", "become", "box",   "do",       "final",    "macro",  "override", "priv",  "typeof",
       "unsized", "virtual", "yield", "async",    "await",    "dyn",    "try"};
-  for (std::string_view reserved : kReserved) {
+  for (StringView reserved : kReserved) {
     if (reserved == word) return true;
   }
   return false;
 }
 
-bool is_raw(std::string_view ident) { return ident.size() > 2 && ident.substr(0, 2) == "r#"; }
+bool is_raw(StringView ident) { return ident.size() > 2 && ident.substr(0, 2) == "r#"; }
 
-bool is_punct(const Tree& t, std::string_view text) { return t.kind == TreeKind::Punct && t.text == text; }
+bool is_punct(const Tree& t, StringView text) { return t.kind == TreeKind::Punct && t.text == text; }
 
 bool space_between(const TokenStream& stream, const Tree& a, const Tree& b) {
   if (a.kind == TreeKind::Punct && a.spacing == Spacing::Joint) return false;
@@ -131,32 +131,39 @@ bool space_between(const TokenStream& stream, const Tree& a, const Tree& b) {
   return true;
 }
 
-std::string span_suffix(Span span, const std::vector<LineColumn>& spans) {
+String span_suffix(Span span, const List<LineColumn>& spans) {
   if (span.is_call_site()) return "@site";
+  if (span == Span::mixed_site()) return "@mixed";
   std::uint32_t k = span.input_index();
-  std::string where = k < spans.size() ? to_string(spans[k]) : "?" + std::to_string(k);
-  return (span.is_located() ? "@site~" : "@") + where;
+  String out = span.is_located() ? "@site~" : span.is_mixed_site() ? "@mixed~" : "@";
+  if (k < spans.size()) {
+    out += to_string(spans[k]);
+  } else {
+    out += '?';
+    out.append_decimal(static_cast<unsigned long long>(k));
+  }
+  return out;
 }
 
 }  // namespace
 
-std::string to_display_string(const TokenStream& stream) {
-  std::string out;
+String to_display_string(const TokenStream& stream) {
+  String out;
   append_display_string(stream, out);
   return out;
 }
 
-void append_display_string(const TokenStream& stream, std::string& out) {
+void append_display_string(const TokenStream& stream, String& out) {
   // Iterative, so that deeply nested input cannot exhaust the stack.
   struct Frame {
     std::size_t next;
     std::size_t end;
-    std::string_view close;
+    StringView close;
     bool has_previous;
     Tree previous;
   };
   out.reserve(out.size() + stream.size() * 4);
-  std::vector<Frame> stack;
+  Vector<Frame> stack;
   stack.push_back(Frame{0, stream.size(), "", false, {}});
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -179,8 +186,8 @@ void append_display_string(const TokenStream& stream, std::string& out) {
       continue;
     }
     const Token& group = stream[tree.index];
-    std::string_view open;
-    std::string_view close;
+    StringView open;
+    StringView close;
     switch (group.delimiter) {
       case Delimiter::Parenthesis: open = "(", close = ")"; break;
       case Delimiter::Bracket: open = "[", close = "]"; break;
@@ -199,23 +206,27 @@ void append_display_string(const TokenStream& stream, std::string& out) {
   }
 }
 
-std::string to_span_string(const TokenStream& stream, const std::vector<LineColumn>& spans) {
-  std::string out;
-  auto piece = [&](std::string_view text) {
+String to_span_string(const TokenStream& stream, const List<LineColumn>& spans) {
+  String out;
+  auto piece = [&](StringView text) {
     if (!out.empty()) out += ' ';
     out += text;
   };
   // Close delimiters still to print, with the index where their group ends.
-  std::vector<std::pair<std::size_t, char>> closers;
+  struct Closer {
+    std::size_t end;
+    char close;
+  };
+  Vector<Closer> closers;
   for (std::size_t i = 0; i <= stream.size(); ++i) {
-    while (!closers.empty() && closers.back().first == i) {
-      if (closers.back().second != '\0') piece(std::string(1, closers.back().second));
+    while (!closers.empty() && closers.back().end == i) {
+      if (closers.back().close != '\0') piece(String(1, closers.back().close));
       closers.pop_back();
     }
     if (i == stream.size()) break;
     const Token& t = stream[i];
     if (!t.is_group()) {
-      piece(std::string(t.text) + span_suffix(t.span, spans));
+      piece(t.text + span_suffix(t.span, spans));
       continue;
     }
     char open = '\0';
@@ -226,7 +237,7 @@ std::string to_span_string(const TokenStream& stream, const std::vector<LineColu
       case Delimiter::Brace: open = '{', close = '}'; break;
       case Delimiter::None: break;
     }
-    if (open != '\0') piece(std::string(1, open) + span_suffix(t.span, spans));
+    if (open != '\0') piece(open + span_suffix(t.span, spans));
     closers.emplace_back(i + 1 + t.group_size, close);
   }
   return out;

@@ -8,7 +8,8 @@
 
 #ifdef MINTLEND_TEST_HOOKS
 #include <new>
-#include <stdexcept>
+
+#include "tokens/error.hpp"
 #endif
 
 namespace mintlend::test_hooks {
@@ -49,7 +50,7 @@ inline void checkpoint() {
   if (plan.countdown-- > 0) return;
   plan.countdown = -1;
   if (plan.fault == Fault::BadAlloc) throw std::bad_alloc();
-  throw std::logic_error("injected internal error");
+  throw tokens::InternalError("injected internal error");
 }
 
 #else

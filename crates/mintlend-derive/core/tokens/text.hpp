@@ -5,25 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+
+#include "tokens/string_view.hpp"
 
 namespace mintlend::tokens {
 
 class Arena;
 
-// Equal strings, compared a character at a time after their sizes. What
-// is compared is short (names, keywords, hole names), and with the -O1 of
-// the proc-macro's build `==` on string views calls memcmp, which costs
-// more than the word.
-constexpr bool same_chars(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
+// Equal strings (see same_chars in string_view.hpp).
+constexpr bool same_chars(StringView a, StringView b) { return a == b; }
 
-class Text {
+class Text : public ForeignStrings<Text> {
  public:
   constexpr Text() = default;
   // A string literal: static storage.
@@ -32,15 +24,16 @@ class Text {
       : data_(literal), size_(static_cast<std::uint32_t>(N - 1)) {}
 
   // A copy of `text` in the current arena (or in `arena`).
-  static Text copy(std::string_view text);
-  static Text copy(std::string_view text, Arena& arena);
+  static Text copy(StringView text);
+  static Text copy(StringView text, Arena& arena);
   // `text` as it stands; the caller guarantees it outlives every use.
-  static constexpr Text unowned(std::string_view text) {
+  static constexpr Text unowned(StringView text) {
     return Text(text.data(), static_cast<std::uint32_t>(text.size()));
   }
 
-  constexpr std::string_view view() const { return {data_, size_}; }
-  constexpr operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  // Text converts to StringView through data() and size().
+  constexpr StringView view() const { return {data_, size_}; }
+
 
   constexpr const char* data() const { return data_; }
   constexpr std::size_t size() const { return size_; }
@@ -50,20 +43,20 @@ class Text {
   constexpr char back() const { return data_[size_ - 1]; }
   constexpr const char* begin() const { return data_; }
   constexpr const char* end() const { return data_ + size_; }
-  constexpr bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
-  constexpr bool ends_with(std::string_view suffix) const { return view().ends_with(suffix); }
-  constexpr std::string_view substr(std::size_t pos, std::size_t n = std::string_view::npos) const {
+  constexpr bool starts_with(StringView prefix) const { return view().starts_with(prefix); }
+  constexpr bool ends_with(StringView suffix) const { return view().ends_with(suffix); }
+  constexpr StringView substr(std::size_t pos, std::size_t n = StringView::npos) const {
     return view().substr(pos, n);
   }
   constexpr std::size_t find(char ch, std::size_t pos = 0) const { return view().find(ch, pos); }
 
-  friend constexpr bool operator==(Text a, std::string_view b) { return same_chars(a.view(), b); }
-  friend constexpr bool operator==(Text a, Text b) { return same_chars(a.view(), b.view()); }
+  friend constexpr bool operator==(Text a, StringView b) { return a.view() == b; }
+  friend constexpr bool operator==(Text a, Text b) { return a.view() == b.view(); }
   // A string literal converts to both of the above equally well: without
   // this exact match, `text == "x"` would be ambiguous.
   template <std::size_t N>
   friend constexpr bool operator==(Text a, const char (&b)[N]) {
-    return same_chars(a.view(), std::string_view(b, N - 1));
+    return a.view() == StringView(b, N - 1);
   }
 
  private:

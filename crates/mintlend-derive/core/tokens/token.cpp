@@ -18,15 +18,15 @@ constexpr struct CharTable {
 
 }  // namespace
 
-Text punct_text(char ch) { return Text::unowned(std::string_view(&kChars.chars[static_cast<unsigned char>(ch)], 1)); }
+Text punct_text(char ch) { return Text::unowned(StringView(&kChars.chars[static_cast<unsigned char>(ch)], 1)); }
 
-Text Text::copy(std::string_view text) { return copy(text, current_arena()); }
+Text Text::copy(StringView text) { return copy(text, current_arena()); }
 
-Text Text::copy(std::string_view text, Arena& arena) {
+Text Text::copy(StringView text, Arena& arena) {
   if (text.empty()) return {};
   auto* memory = static_cast<char*>(arena.allocate(text.size(), 1));
   std::memcpy(memory, text.data(), text.size());
-  return unowned(std::string_view(memory, text.size()));
+  return unowned(StringView(memory, text.size()));
 }
 
 std::size_t TokenStream::tree_count() const {

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "tokens/list.hpp"
 #include "tokens/span.hpp"
@@ -49,7 +48,7 @@ struct Token {
   }
 
   bool is_ident() const { return kind == TokenKind::Ident; }
-  bool is_ident(std::string_view name) const { return kind == TokenKind::Ident && text == name; }
+  bool is_ident(StringView name) const { return kind == TokenKind::Ident && text == name; }
   bool is_punct() const { return kind == TokenKind::Punct; }
   bool is_punct(char ch) const { return kind == TokenKind::Punct && text.size() == 1 && text[0] == ch; }
   bool is_literal() const { return kind == TokenKind::Literal; }

@@ -416,7 +416,7 @@ const MEASURED_COSTS: [(&str, u64, u64); 31] = [
     ("derive/generator.cpp", 23, 8842),
     ("derive/helper_attrs.cpp", 9, 3895),
     ("derive/item_bounds.cpp", 13, 10802),
-    ("derive/refused_fields.cpp", 5, 2839),
+    ("derive/refused_fields.cpp", 5, 2853),
     ("derive/replace_lifetime.cpp", 3, 3372),
     ("derive/type_visitor.cpp", 5, 3015),
     ("hosts/bridge.cpp", 20, 10758),

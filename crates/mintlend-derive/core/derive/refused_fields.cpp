@@ -34,11 +34,13 @@ bool renamed_on_source_side(const syntax::Type& ty, const ParamMap& params) {
 // the source side renames; the descent stops there.
 class ReferenceToItem : public syntax::Visit {
  public:
-  ReferenceToItem(const syntax::Ident& item_name, const ParamMap& params) : item_name_(item_name), params_(params) {}
+  ReferenceToItem(const syntax::Ident& item_name, const ParamMap& params)
+      : item_name_(item_name), params_(params) {}
 
   void visit_type_reference(const syntax::TypeReference& node) override {
     if (found != nullptr) return;
-    if (!node.mut_kw && mentions_item_type(*node.elem, item_name_) && renamed_on_source_side(*node.elem, params_)) {
+    if (!node.mut_kw && mentions_item_type(*node.elem, item_name_) &&
+        renamed_on_source_side(*node.elem, params_)) {
       found = &node.and_token;
       return;
     }

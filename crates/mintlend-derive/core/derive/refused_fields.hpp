@@ -13,8 +13,8 @@ inline constexpr tokens::StringView kCloneOfMayBorrowMessage =
     "#[mintlend(clone)] on a field that names a may_borrow parameter (or `Self`): the clone would be of the "
     "source's type; remove the attribute to convert the field";
 inline constexpr tokens::StringView kReferenceToItemMessage =
-    "a reference to the item's own type cannot be lent in an item with a may_borrow parameter: a reference is "
-    "minted only from a reference to the same type (a `Box` of it can be)";
+    "a reference to the item's own type cannot be lent in an item with a may_borrow parameter: "
+    "a reference is minted only from a reference to the same type (a `Box` of it can be)";
 
 // For an item with a may-borrow parameter, one message per field that
 // cannot be lent, in variant and field order; none for any other item.

@@ -615,7 +615,7 @@ fn list_files(core_dir: Text, headers: bool) -> Vec<Text> {
 /// sources: the walkers of fold.cpp and visit.cpp expand children.hpp's
 /// tables into 2.7 MB per KB of their text, the lexer and the printers
 /// take 0.2 to 0.3, the parsers 0.4 to 0.9.
-const MEASURED_COSTS: [(&str, u64, u64); 32] = [
+const MEASURED_COSTS: [(&str, u64, u64); 33] = [
     ("derive/compile_error.cpp", 1, 1687),
     ("derive/entry.cpp", 1, 2377),
     ("derive/field_by_field.cpp", 4, 7248),
@@ -623,6 +623,7 @@ const MEASURED_COSTS: [(&str, u64, u64); 32] = [
     ("derive/generator.cpp", 4, 9813),
     ("derive/helper_attrs.cpp", 3, 3905),
     ("derive/item_bounds.cpp", 5, 10785),
+    ("derive/refused_fields.cpp", 1, 2853),
     ("derive/replace_lifetime.cpp", 1, 3354),
     ("derive/type_visitor.cpp", 1, 3009),
     ("hosts/bridge.cpp", 3, 10824),

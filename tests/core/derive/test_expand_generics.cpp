@@ -131,17 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
         GenericsCase{"BinderLifetimesStay",
                      "#[mintlend(may_borrow(H))] struct F<'a, G, H> where G: for<'b> Fn(&'b str) -> &'b str, "
                      "for<'b> H: Fn(&'b str, &'a str) -> &'static str "
-                     "{ s: &'a str, #[mintlend(clone)] g: G, #[mintlend(clone)] h: H }",
+                     "{ s: &'a str, #[mintlend(clone)] g: G, h: H }",
                      "impl<'ml, 'ml_inner, G, H, HMLParamC> mintlend::MintLend<'ml, F<'ml_inner, G, HMLParamC>> "
-                     "for F<'ml, G, H> where G: Clone, HMLParamC: Clone, HMLParamC: mintlend::MintLend<'ml_inner, H>, "
-                     "G: 'ml, H: 'ml, "
+                     "for F<'ml, G, H> where G: Clone, H: mintlend::MintLend<'ml, HMLParamC>, "
+                     "HMLParamC: mintlend::MintLend<'ml_inner, H>, G: 'ml, "
                      "G: for<'b> Fn(&'b str) -> &'b str, "
                      "for<'b> H: Fn(&'b str, &'ml str) -> &'static str, "
                      "for<'b> HMLParamC: Fn(&'b str, &'ml_inner str) -> &'static str, "
                      "{ fn mint_lend(this: &'ml F<'ml_inner, G, HMLParamC>) -> Self { match *this { "
                      "F { s: ref __binding_0, g: ref __binding_1, h: ref __binding_2, } => { F { "
                      "s: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), "
-                     "g: __binding_1.clone(), h: __binding_2.clone(), } } } } }"},
+                     "g: __binding_1.clone(), h: <H as mintlend::MintLend<'ml, HMLParamC>>::mint_lend(__binding_2), "
+                     "} } } } }"},
         GenericsCase{"MayBorrowBoundMentionsTheLifetime",
                      "#[mintlend(may_borrow(T))] struct L<'a, T: Text<'a>> { label: T, note: &'a str }",
                      "impl<'ml, 'ml_inner, T: Text<'ml>, TMLParamC> mintlend::MintLend<'ml, L<'ml_inner, TMLParamC>> "
@@ -155,16 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
         // predicates of the where clause are instantiated like the others.
         GenericsCase{"MayBorrowProjectionsAndLifetimePredicates",
                      "#[mintlend(may_borrow(T))] struct P<'a, T> where T: Iterator, T::Item: Clone + 'a, "
-                     "<T as Iterator>::Item: Copy, 'a: 'static { r: &'a u8, #[mintlend(clone)] t: T }",
+                     "<T as Iterator>::Item: Copy, 'a: 'static { r: &'a u8, t: T }",
                      "impl<'ml, 'ml_inner, T, TMLParamC> mintlend::MintLend<'ml, P<'ml_inner, TMLParamC>> "
-                     "for P<'ml, T> where TMLParamC: Clone, TMLParamC: mintlend::MintLend<'ml_inner, T>, T: 'ml, "
+                     "for P<'ml, T> where T: mintlend::MintLend<'ml, TMLParamC>, "
+                     "TMLParamC: mintlend::MintLend<'ml_inner, T>, "
                      "T: Iterator, TMLParamC: Iterator, T::Item: Clone + 'ml, TMLParamC::Item: Clone + 'ml_inner, "
                      "<T as Iterator>::Item: Copy, <TMLParamC as Iterator>::Item: Copy, "
                      "'ml: 'static, 'ml_inner: 'static, "
                      "{ fn mint_lend(this: &'ml P<'ml_inner, TMLParamC>) -> Self { match *this { "
                      "P { r: ref __binding_0, t: ref __binding_1, } => { P { r: <&'ml u8 as "
-                     "mintlend::MintLend<'ml, &'ml_inner u8>>::mint_lend(__binding_0), t: __binding_1.clone(), } } "
-                     "} } }"},
+                     "mintlend::MintLend<'ml, &'ml_inner u8>>::mint_lend(__binding_0), t: <T as "
+                     "mintlend::MintLend<'ml, TMLParamC>>::mint_lend(__binding_1), } } } } }"},
         // `?Sized` stays where a plain parameter declares it and is never
         // repeated in the where clause.
         // A trait bound that names the item's lifetime holds for both sides

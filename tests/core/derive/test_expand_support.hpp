@@ -69,8 +69,9 @@ inline Spacing written_spacing(const TokenStream& expected, std::size_t i) {
 }
 
 // Kinds, texts, delimiters and nesting compared exactly; the spacing of
-// every punct the derive wrote itself (call-site span) compared with the
-// token-writing rules. Input tokens keep whatever spacing the input had.
+// every punct the derive wrote itself (at the call site, or located at an
+// input token) compared with the token-writing rules. Input tokens keep
+// whatever spacing the input had.
 inline ::testing::AssertionResult same_tokens(const TokenStream& actual, const TokenStream& expected) {
   std::size_t n = std::min(actual.size(), expected.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -78,7 +79,7 @@ inline ::testing::AssertionResult same_tokens(const TokenStream& actual, const T
     const Token& e = expected[i];
     bool same = a.kind == e.kind && a.text == e.text && a.delimiter == e.delimiter &&
                 (!a.is_group() || a.group_size == e.group_size);
-    if (same && a.is_punct() && a.span.is_call_site()) same = a.spacing == written_spacing(expected, i);
+    if (same && a.is_punct() && !a.span.is_input()) same = a.spacing == written_spacing(expected, i);
     if (!same) {
       std::size_t from = i > 6 ? i - 6 : 0;
       std::string a_ctx;

@@ -154,19 +154,25 @@ INSTANTIATE_TEST_SUITE_P(FieldConversion, NamedParams,
                                            // Not a conversion predicate.
                                            NamedCase{"#[mintlend(clone)] f: Vec<U>", {}}));
 
-// Spans: the expression's binding at the call site, the rewritten types'
-// input tokens with their spans, the replaced lifetimes at the call site.
+// Spans: the rewritten types' input tokens keep their spans; everything
+// the derive writes (the replaced lifetimes, the path to the trait, the
+// call, the binding) has call-site hygiene located at the field's type, so
+// that a field that does not convert is reported there.
 TEST(FieldConversion, SpansOfTheConversionForm) {
   TokenStream input = lex("struct S { f: Cow<'a, str> }");
   syntax::DeriveInput item = syntax::parse_derive_input(input);
   const syntax::Field& field = checked_at(node_as<syntax::DataStruct>(item.data).fields.fields.items, 0);
   derive::BorrowBounds bounds;
   TokenStream out = derive::convert_field(field, 0, item.ident, t_and_u(), bounds);
-  // Every token not at the call site is an input token of the field's type
-  // (same text, same span): `Cow < , str >`, once in TARGET, once in SOURCE.
+  const Span at_type = Span::call_site_located_at(input[find_token(input, "Cow")].span);
+  // Every input token is one of the field's type (same text, same span):
+  // `Cow < , str >`, once in TARGET, once in SOURCE.
   std::size_t from_input = 0;
   for (const Token& t : out.tokens) {
-    if (t.span.is_call_site()) continue;
+    if (!t.span.is_input()) {
+      EXPECT_EQ(t.span, at_type) << t.text;
+      continue;
+    }
     ++from_input;
     bool found = false;
     for (const Token& in : input.tokens) found = found || (in.span == t.span && in.text == t.text);
@@ -174,7 +180,7 @@ TEST(FieldConversion, SpansOfTheConversionForm) {
     EXPECT_FALSE(t.is_ident("ml") || t.is_ident("ml_inner") || t.is_punct('\'')) << t.text;
   }
   EXPECT_EQ(from_input, 10u);
-  EXPECT_TRUE(out[find_token(out, "__binding_0")].span.is_call_site());
+  EXPECT_EQ(out[find_token(out, "__binding_0")].span, at_type);
 }
 
 struct ArmsCase {
@@ -224,10 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArmsCase{"struct S { #[serde(x)] pub(crate) r#type: u8 }",
                  "S { r#type: ref __binding_0, } => { S { r#type: *__binding_0, } }", {}}));
 
-// The pattern's bindings carry call-site hygiene located at their field; a
-// copy (`*__binding_N`) is located at the field's type, so that rustc
-// reports a type that is not `Copy` there; names and paths keep input
-// spans.
+// The pattern's `ref __binding_N` and a copy (`*__binding_N`) carry
+// call-site hygiene located at the field's type, so that rustc reports a
+// type that is not `Copy`, or that does not coerce to the shorter borrow,
+// there; names and paths keep input spans.
 TEST(FieldConversion, BindingSpans) {
   TokenStream input = lex("enum E { V { #[doc = \"d\"] a: u8, pub b: u8, c: u8 }, P(u8) }");
   syntax::DeriveInput item = syntax::parse_derive_input(input);
@@ -235,17 +241,14 @@ TEST(FieldConversion, BindingSpans) {
   derive::BorrowBounds bounds;
   TokenStream arms = derive::variant_arms(view, derive::ParamMap{}, bounds);
 
-  // Field spans are those of each field's first token.
-  const Span field_starts[] = {input[find_token(input, "#")].span, input[find_token(input, "pub")].span,
-                               input[find_token(input, "c")].span, input[find_token(input, "u8", 3)].span};
   const char* names[] = {"__binding_0", "__binding_1", "__binding_2", "__binding_0"};
   const std::size_t occurrences[] = {0, 0, 0, 2};
   for (std::size_t k = 0; k < 4; ++k) {
     std::size_t in_pattern = find_token(arms, names[k], occurrences[k]);
     std::size_t in_body = find_token(arms, names[k], occurrences[k] + 1);
-    EXPECT_EQ(arms[in_pattern].span, Span::call_site_located_at(field_starts[k])) << k;
-    EXPECT_TRUE(arms[in_pattern].span.is_located()) << k;
     const Span type_start = Span::call_site_located_at(input[find_token(input, "u8", k)].span);
+    EXPECT_EQ(arms[in_pattern].span, type_start) << k;
+    EXPECT_EQ(arms[in_pattern - 1].span, type_start) << k;  // the `ref`
     EXPECT_EQ(arms[in_body].span, type_start) << k;
     EXPECT_EQ(arms[in_body - 1].span, type_start) << k;  // the `*`
   }
@@ -256,7 +259,7 @@ TEST(FieldConversion, BindingSpans) {
       EXPECT_EQ(t.span, enum_name);
     } else if (t.is_ident("a")) {
       EXPECT_EQ(t.span, field_a);
-    } else if (t.is_ident("ref") || t.is_punct(',') || t.is_punct(':') || t.is_punct('=') || t.is_group()) {
+    } else if (t.is_punct(',') || t.is_punct(':') || t.is_punct('=') || t.is_group()) {
       EXPECT_TRUE(t.span.is_call_site()) << t.text;
     }
   }

@@ -95,15 +95,18 @@ TEST(Generator, ParseFailuresBecomeCompileErrors) {
   }
 }
 
-// Fixed tokens are at the call site; the item's name, the parameter names
-// and the impl parameters keep their input spans; companions carry the
-// span of the parameter they stand for.
+// Fixed tokens are at the call site, but those of a field's conversion,
+// located at the field's type; the item's name, the parameter names and
+// the impl parameters keep their input spans; companions carry the span of
+// the parameter they stand for.
 TEST(GeneratorSpans, InterpolatedPiecesKeepInputSpans) {
   TokenStream input = lex("#[mintlend(may_borrow(T))] struct Wrap<'a, T: ?Sized + Send> { v: &'a T }");
   Span name_span = input[find_token(input, "Wrap")].span;
   Span param_span = input[find_token(input, "T", 1)].span;  // in the parameter list
   Span send_span = input[find_token(input, "Send")].span;
+  const Span at_field = Span::call_site_located_at(input[find_token(input, "&")].span);
   TokenStream out = derive::ml_derive(input);
+  const std::size_t arms = find_token(out, "match");
 
   std::size_t companions = 0;
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -118,7 +121,7 @@ TEST(GeneratorSpans, InterpolatedPiecesKeepInputSpans) {
     } else if (t.is_ident("impl") || t.is_ident("mintlend") || t.is_ident("MintLend") || t.is_ident("ml") ||
                t.is_ident("ml_inner") || t.is_ident("mint_lend") || t.is_ident("this") || t.is_ident("Self") ||
                t.is_ident("match") || t.is_group()) {
-      EXPECT_TRUE(t.span.is_call_site()) << i << " " << t.text;
+      EXPECT_TRUE(t.span.is_call_site() || (i > arms && t.span == at_field)) << i << " " << t.text;
     }
   }
   EXPECT_GT(companions, 3u);

@@ -89,12 +89,14 @@ TEST(Structure, EachVariantWritesArmsWithoutSeparators) {
   EXPECT_TRUE(same_tokens(arms, "E::A => { E::A } E::B(ref __binding_0,) => { E::B }"));
 }
 
-TEST(Structure, FieldSpanIsItsFirstToken) {
+// The pattern's bindings are located at their field's type, whatever
+// comes before it (attributes, visibility), with call-site hygiene.
+TEST(Structure, BindingsAreLocatedAtTheFieldsType) {
   TokenStream input = lex("struct S(#[a] u8, pub(crate) u8, Vec<u8>);");
   syntax::DeriveInput item = syntax::parse_derive_input(input);
   structure::VariantView view = structure::VariantView::build(item);
   ASSERT_EQ(view.variants[0].bindings.size(), 3u);
-  const Span expected[] = {input[find_token(input, "#")].span, input[find_token(input, "pub")].span,
+  const Span expected[] = {input[find_token(input, "u8")].span, input[find_token(input, "u8", 1)].span,
                            input[find_token(input, "Vec")].span};
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(view.variants[0].bindings[k].binding.span, Span::call_site_located_at(expected[k])) << k;

@@ -10,6 +10,14 @@ const MAY_BORROW_MESSAGE: &str =
     "#[mintlend(may_borrow)] on the struct takes in a comma separated list of type \
                                   parameters, like so: `#[mintlend(may_borrow(A, B, C, D)]`";
 
+const CLONE_OF_MAY_BORROW_MESSAGE: &str =
+    "#[mintlend(clone)] on a field that names a may_borrow parameter (or `Self`): the clone would be of the \
+     source's type; remove the attribute to convert the field";
+
+const REFERENCE_TO_ITEM_MESSAGE: &str =
+    "a reference to the item's own type cannot be lent in an item with a may_borrow parameter: a reference is \
+     minted only from a reference to the same type (a `Box` of it can be)";
+
 /// Where the one error of a fixture must be.
 #[derive(Clone, Copy)]
 enum Column {
@@ -115,6 +123,23 @@ fn derive_errors_point_at_the_offending_syntax() {
             line: 4,
             column: Column::Exactly(15),
         },
+        // Fields that no conversion can lend, at the field.
+        Case {
+            fixture: "clone_of_may_borrow.rs",
+            code: None,
+            message: CLONE_OF_MAY_BORROW_MESSAGE,
+            detail: "",
+            line: 11,
+            column: Column::Exactly(5),
+        },
+        Case {
+            fixture: "reference_to_self_may_borrow.rs",
+            code: None,
+            message: REFERENCE_TO_ITEM_MESSAGE,
+            detail: "",
+            line: 10,
+            column: Column::Exactly(24),
+        },
         // The derive panics: rustc reports it at the derive's name, the
         // reason in a note.
         Case {
@@ -194,6 +219,15 @@ fn errors_in_the_generated_code_say_what_the_field_lacks() {
             line: 15,
             column: Column::Exactly(25),
         },
+        // A field that does not coerce to the shorter borrow.
+        Case {
+            fixture: "field_not_covariant.rs",
+            code: None,
+            message: "lifetime may not live long enough",
+            detail: "",
+            line: 12,
+            column: Column::Exactly(15),
+        },
         Case {
             fixture: "may_borrow_no_way_back.rs",
             code: Some("E0277"),
@@ -245,6 +279,75 @@ fn malformed_may_borrow_lists() {
                 line: 3,
                 column: Column::Exactly(1),
             };
+            (case, compiled)
+        })
+        .collect();
+    check_all(cases);
+}
+
+/// The shapes of fields the derive refuses, each with its own error at the
+/// field (line 5): the attribute's `#`, or the reference's `&`.
+#[test]
+fn fields_the_derive_refuses() {
+    let shapes = [
+        ("clone_of_parameter", "    #[mintlend(clone)] pub t: T,", CLONE_OF_MAY_BORROW_MESSAGE, "#"),
+        ("clone_of_self", "    #[mintlend(clone)] pub next: Option<Box<Self>>,", CLONE_OF_MAY_BORROW_MESSAGE, "#"),
+        ("reference_to_self", "    pub up: &'a Self,", REFERENCE_TO_ITEM_MESSAGE, "&"),
+        ("optional_reference_to_self", "    pub up: Option<&'a Self>,", REFERENCE_TO_ITEM_MESSAGE, "&"),
+        ("reference_to_slice_of_self", "    pub all: &'a [Self],", REFERENCE_TO_ITEM_MESSAGE, "&"),
+    ];
+    let cases = shapes
+        .iter()
+        .map(|(name, field, message, at)| {
+            let source = format!(
+                "use mintlend::MintLend;\n#[derive(MintLend)]\npub struct S<'a, #[mintlend(may_borrow)] T> {{\n    \
+                 pub v: &'a T,\n{field}\n}}\n"
+            );
+            let compiled = compile_source(tmp(), &format!("refused_{name}"), &source);
+            let column = field.find(at).expect("the error's token") + 1;
+            let case = Case { fixture: name, code: None, message, detail: "", line: 5, column: Column::Exactly(column) };
+            (case, compiled)
+        })
+        .collect();
+    check_all(cases);
+}
+
+/// Fields invariant or contravariant in the lifetime cannot be lent at a
+/// shorter one: rustc's error is at the field's type (line 6), whatever
+/// the field's place, as a reference in something else or in an enum's
+/// variant. A `&mut` has no conversion at all.
+#[test]
+fn fields_that_do_not_coerce_to_the_shorter_borrow() {
+    const NOT_LONG_ENOUGH: &str = "lifetime may not live long enough";
+    let shapes: [(&str, &str, Option<&'static str>, &'static str); 6] = [
+        ("visitor", "pub struct S<'a> {\n    pub v: &'a dyn Visitor<'a>,\n}", None, NOT_LONG_ENOUGH),
+        ("cell", "pub struct S<'a> {\n    pub c: &'a Cell<&'a str>,\n}", None, NOT_LONG_ENOUGH),
+        ("fn_argument", "pub struct S<'a> {\n    pub f: &'a fn(&'a u8),\n}", None, NOT_LONG_ENOUGH),
+        (
+            "in_option_in_a_variant",
+            "pub enum E<'x> {\n    A(u8, Option<&'x Cell<&'x str>>),\n}",
+            None,
+            NOT_LONG_ENOUGH,
+        ),
+        ("of_a_parameter", "pub struct S<'a, T> {\n    pub c: &'a Cell<&'a T>,\n}", None, NOT_LONG_ENOUGH),
+        (
+            "mut",
+            "pub struct S<'a> {\n    pub m: &'a mut &'a str,\n}",
+            Some("E0277"),
+            "the trait bound `&'ml mut &'ml str: MintLend<'ml, &'ml_inner mut &'ml_inner str>` is not satisfied",
+        ),
+    ];
+    let cases = shapes
+        .iter()
+        .map(|(name, item, code, message)| {
+            let source = format!(
+                "use mintlend::MintLend;\nuse std::cell::Cell;\npub trait Visitor<'a> {{ fn visit(&self, _: &'a str); }}\n\
+                 #[derive(MintLend)]\n{item}\n"
+            );
+            let field = source.lines().nth(5).expect("the field is on line 6");
+            let column = field.find(|c| c == '&' || c == 'O').expect("the field's type") + 1;
+            let compiled = compile_source(tmp(), &format!("not_covariant_{name}"), &source);
+            let case = Case { fixture: name, code: *code, message, detail: "", line: 6, column: Column::Exactly(column) };
             (case, compiled)
         })
         .collect();

@@ -56,12 +56,6 @@ class MentionsItemType : public syntax::Visit {
   bool found_ = false;
 };
 
-bool mentions_item_type(const syntax::Type& ty, const syntax::Ident& item_name) {
-  MentionsItemType visitor(item_name);
-  visitor.visit_type(ty);
-  return visitor.found();
-}
-
 // The types that a conversion of `ty` converts in turn, for the kinds of
 // type whose conversion is made of its parts'; empty for the others.
 tokens::Vector<const syntax::Type*> part_types(const syntax::Type& ty) {
@@ -280,14 +274,20 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
   for (const syntax::Type* part : parts) push_recursive_field_predicates(*part, item_name, params, borrow_bounds);
 }
 
-// A copy or a clone fails to compile when the field's type is not `Copy`
-// or `Clone`: its tokens are located at the type, so that rustc reports
-// the field rather than the derive. Hygiene stays the call site's, so the
-// binding still resolves to the pattern's.
+// What the derive writes for a field fails to compile for a reason of the
+// field's own: a copy of a type that is not `Copy`, a clone of one that is
+// not `Clone`, a conversion from a field that is invariant or
+// contravariant in the lifetime (`&'a Cell<&'a str>`), which does not
+// coerce to the shorter borrow. The tokens it writes itself are located at
+// the field's type, so that rustc reports the field rather than the
+// derive; the type's own tokens keep their spans. Hygiene stays the call
+// site's, so the binding still resolves to the pattern's.
 TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
   const Span at = Span::call_site_located_at(structure::field_type_span(field));
   tokens::Token* edited = tokens.tokens.edit();
-  for (std::size_t k = 0; k < tokens.size(); ++k) edited[k].span = at;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (edited[k].span.is_call_site()) edited[k].span = at;
+  }
   return tokens;
 }
 
@@ -321,10 +321,11 @@ TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding
   if (saw_type_param || saw_borrow) {
     static const quote::Template kConvert(
         "<#target as mintlend::MintLend<#ml, #source>>::mint_lend(#binding)");
-    return kConvert.expand({{"target", target.tokens},
-                            {"ml", param_map.own_lifetimes().borrow},
-                            {"source", source.tokens},
-                            {"binding", binding}});
+    return located_at_type(kConvert.expand({{"target", target.tokens},
+                                            {"ml", param_map.own_lifetimes().borrow},
+                                            {"source", source.tokens},
+                                            {"binding", binding}}),
+                           field);
   }
   static const quote::Template kCopy("*#binding");
   return located_at_type(kCopy.expand({{"binding", binding}}), field);
@@ -342,6 +343,12 @@ tokens::List<T> copy_of(const tokens::List<T>& list) {
 }
 
 }  // namespace
+
+bool mentions_item_type(const syntax::Type& ty, const syntax::Ident& item_name) {
+  MentionsItemType visitor(item_name);
+  visitor.visit_type(ty);
+  return visitor.found();
+}
 
 void write_field_conversion(const syntax::Field& field, const syntax::Ident& binding, const syntax::Ident& item_name,
                             const ParamMap& param_map, BorrowBounds& borrow_bounds, TokenStream& out) {

@@ -43,6 +43,9 @@ tokens::TokenStream variant_pattern(const structure::VariantInfo& variant);
 tokens::TokenStream variant_construction(const structure::VariantInfo& variant, const ParamMap& param_map,
                                          BorrowBounds& borrow_bounds);
 
+// Whether `ty` holds the item's own type (`Name`, `Name<…>`, `Self`).
+bool mentions_item_type(const syntax::Type& ty, const syntax::Ident& item_name);
+
 // The expression for the field at `index` of its variant: `__binding_N.clone()`,
 // `*__binding_N`, or `<TARGET as mintlend::MintLend<'ml, SOURCE>>::mint_lend(__binding_N)`.
 // `item_name` is the deriving item's: a field that holds the item's own type

@@ -6,6 +6,7 @@
 #include "derive/field_by_field.hpp"
 #include "derive/helper_attrs.hpp"
 #include "derive/item_bounds.hpp"
+#include "derive/refused_fields.hpp"
 #include "quote/quote.hpp"
 #include "structure/structure.hpp"
 #include "syntax/ast.hpp"
@@ -262,6 +263,8 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input,
   }
 
   const structure::VariantView view = variant_view(input);
+  const CompileError refused = refused_fields(view, param_map);
+  if (!refused.messages().empty()) return refused.to_compile_error();
   return field_by_field_impl(FieldByFieldInputs{input, view, static_cast<tokens::Vector<syntax::GenericParam>&&>(impl_params),
                                                 static_cast<tokens::Vector<syntax::Ident>&&>(param_names),
                                                 static_cast<tokens::Vector<syntax::Ident>&&>(arg_names), lifetime_count,

@@ -43,13 +43,17 @@ bool is_unqualified_sized(const syntax::TypeParamBound& bound) {
 
 }  // namespace
 
-bool has_attr(const tokens::List<syntax::Attribute>& attrs, tokens::StringView word) {
+const syntax::Attribute* find_attr(const tokens::List<syntax::Attribute>& attrs, tokens::StringView word) {
   for (const syntax::Attribute& attr : attrs) {
     if (attr.kind != syntax::AttrKind::List) continue;
     const TokenStream& contents = attr.tokens;
-    if (contents.size() == 1 && is_plain_ident(contents[0]) && contents[0].text == word) return true;
+    if (contents.size() == 1 && is_plain_ident(contents[0]) && contents[0].text == word) return &attr;
   }
-  return false;
+  return nullptr;
+}
+
+bool has_attr(const tokens::List<syntax::Attribute>& attrs, tokens::StringView word) {
+  return find_attr(attrs, word) != nullptr;
 }
 
 MayBorrowAttr get_may_borrow_attr(const tokens::List<syntax::Attribute>& attrs) {

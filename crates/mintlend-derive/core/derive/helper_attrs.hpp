@@ -41,6 +41,8 @@ struct MayBorrowAttr {
 // Whether an attribute in the list is `#[path(word)]` (any delimiter) with
 // exactly that one identifier inside.
 bool has_attr(const tokens::List<syntax::Attribute>& attrs, tokens::StringView word);
+// The first such attribute, or null.
+const syntax::Attribute* find_attr(const tokens::List<syntax::Attribute>& attrs, tokens::StringView word);
 
 // Reads the item's `may_borrow(...)` lists; stops at the first malformed one.
 MayBorrowAttr get_may_borrow_attr(const tokens::List<syntax::Attribute>& attrs);

@@ -49,14 +49,6 @@ tokens::Text binding_text(std::size_t index) {
   return tokens::Text::unowned(tokens::StringView(kTable.names[index], index < 10 ? 11 : 12));
 }
 
-Span field_span(const syntax::Field& field) {
-  if (!field.attrs.empty()) return field.attrs.front().pound.span;
-  if (field.vis.pub_kw) return field.vis.pub_kw->span;
-  if (field.unsafe_kw) return field.unsafe_kw->span;
-  if (field.ident) return field.ident->span;
-  return field_type_span(field);
-}
-
 Span field_type_span(const syntax::Field& field) {
   // Only the span is kept: the printed type goes with its scratch arena.
   tokens::ArenaScope scratch;
@@ -88,7 +80,7 @@ VariantInfo make_variant(const syntax::Ident* enum_name, const syntax::Ident& na
     const syntax::Field& field = fields.fields.items[k];
     all.push_back(BindingInfo{
         &field, k,
-        syntax::Ident{binding_text(k), Span::call_site_located_at(field_span(field))}});
+        syntax::Ident{binding_text(k), Span::call_site_located_at(field_type_span(field))}});
   }
   variant.bindings = all.slice(first, all.size() - first);
   return variant;
@@ -128,7 +120,10 @@ void VariantInfo::write_pattern(TokenStream& out) const {
   const std::size_t per_field = kind == FieldKind::Named ? 5 : 3;
   out.tokens.reserve_more((enum_name != nullptr ? 4 : 1) + (kind == FieldKind::None ? 0 : 1 + per_field * bindings.size()));
   write_variant(*this, out, [](const BindingInfo& binding, TokenStream& into) {
-    into.push_ident("ref");
+    // rustc reports a field that does not coerce to the shorter borrow at
+    // the binding (`&'a Cell<&'a str>`): the whole `ref __binding_N` is
+    // located at the field's type.
+    into.push_ident("ref", binding.binding.span);
     into.push(quote::ident_token(binding.binding));
   });
 }

@@ -40,9 +40,9 @@ enum class FieldKind : std::uint8_t { Named, Positional, None };
 struct BindingInfo {
   const syntax::Field* field = nullptr;
   std::size_t index = 0;  // position within the variant
-  // `__binding_N` as the pattern writes it: call-site hygiene located at
-  // the field, so that the expression's call-site `__binding_N` resolves
-  // to the same variable.
+  // `__binding_N` as the pattern writes it: call-site hygiene, so that the
+  // expression's `__binding_N` resolves to the same variable, located at
+  // the field's type, where rustc then reports what the field lacks.
   syntax::Ident binding;
 
   const tokens::List<syntax::Attribute>& attrs() const { return field->attrs; }
@@ -91,9 +91,6 @@ String binding_name(std::size_t index);
 // The same as a token text: for the first fields, from a table made once,
 // otherwise copied into the current arena.
 tokens::Text binding_text(std::size_t index);
-
-// The span of a field's first token (attribute, visibility, name or type).
-Span field_span(const syntax::Field& field);
 
 // The span of the first token of a field's type.
 Span field_type_span(const syntax::Field& field);

@@ -55,9 +55,19 @@ pub use std::marker::PhantomData;
 pub use std::rc::Rc;
 pub use std::sync::Arc;
 
+pub use std::cell::Cell;
+
 pub trait Tag {}
 pub trait Tr { type Out; }
 pub trait Lt<'l> {}
+// Held by every type: bounds that name the lifetime, a may-borrow
+// parameter or `Self` and always hold.
+pub trait Every<'l> {}
+impl<'l, X: ?Sized> Every<'l> for X {}
+pub trait Holds<X: ?Sized> {}
+impl<X: ?Sized, Y: ?Sized> Holds<X> for Y {}
+pub trait LtHolds<'l, X: ?Sized> {}
+impl<'l, X: ?Sized, Y: ?Sized> LtHolds<'l, X> for Y {}
 
 #[derive(Clone, Copy, Debug, PartialEq)]
 pub struct Alpha;
@@ -182,16 +192,75 @@ enum Ty {
     Tuple(Vec<Ty>),
     Array(Box<Ty>, Option<usize>),
     Slice(Box<Ty>),
-    /// The item's own type with its own parameters; `Self` when the flag
-    /// is set.
-    SelfTy(bool),
+    /// The item's own type with its own parameters, written as `Self` or
+    /// through a path.
+    SelfTy(SelfPath),
+    /// `other::Item<X>`: a type of another module with the item's name,
+    /// whose one parameter is may-borrow.
+    Other(Box<Ty>),
     /// `Text<'a>` (Copy) or `Bytes<'a>`, aliases of the prelude.
     Alias(&'static str),
     /// `text_of!('a)`: a type macro that names the lifetime.
     Macro,
+    /// A type invariant or contravariant in the item's lifetime, which
+    /// cannot be lent at a shorter one: an index into `NOT_COVARIANT`.
+    Invariant(usize),
     /// An item declared earlier in the crate: its index, and whether its
     /// lifetime is `'static` rather than the item's.
     Earlier { index: usize, static_lifetime: bool },
+}
+
+/// Types that do not coerce to a shorter lifetime (`%` is the item's), and
+/// the error rustc gives for them at the field.
+const NOT_COVARIANT: &[(&str, Expect)] = &[
+    ("&% Cell<&% str>", Expect::NotCovariant),
+    ("Option<&% Cell<&% str>>", Expect::NotCovariant),
+    ("&% fn(&% u8)", Expect::NotCovariant),
+    ("&% dyn Lt<%>", Expect::NotCovariant),
+    ("&% mut &% str", Expect::NoConversion),
+];
+
+/// An error the derive must give at a field: for what cannot be lent.
+#[derive(Clone, Copy, Debug, PartialEq)]
+pub enum Expect {
+    /// The derive's own: a clone of what names a may-borrow parameter.
+    RefusedClone,
+    /// The derive's own: a reference to the item's type with a may-borrow
+    /// parameter.
+    RefusedReference,
+    /// rustc's, on the conversion of a field that does not coerce to the
+    /// shorter borrow.
+    NotCovariant,
+    /// rustc's, on a field no conversion exists for (`&mut`).
+    NoConversion,
+}
+
+impl Expect {
+    /// Whether an error (its code and main message) is this one.
+    pub fn matches(self, code: &str, message: &str) -> bool {
+        match self {
+            Expect::RefusedClone => message.starts_with("#[mintlend(clone)] on a field that names a may_borrow parameter"),
+            Expect::RefusedReference => message.starts_with("a reference to the item's own type cannot be lent"),
+            Expect::NotCovariant => message == "lifetime may not live long enough",
+            // The derive's lifetime may be `'ml2` (the item writes `'ml`).
+            Expect::NoConversion => code == "E0277" && message.contains(" mut &") && message.contains("MintLend<"),
+        }
+    }
+}
+
+/// How a field names the item's own type.
+#[derive(Clone, Copy, PartialEq)]
+enum SelfPath {
+    /// `Item<…>`
+    Bare,
+    /// `Self`
+    SelfKw,
+    /// `self::Item<…>`
+    SelfModule,
+    /// `crate::item_N::Item<…>`
+    Crate,
+    /// `super::item_N::Item<…>`
+    Super,
 }
 
 /// What an earlier item offers to later ones as a field type.
@@ -222,10 +291,14 @@ pub struct Item {
     pub baseline_text: String,
     /// The item declaration alone, with the derive, for the expansion tool.
     pub declaration: String,
+    /// The errors the derive must give, each with its line in
+    /// `derive_text` (0 for the first): for fields that cannot be lent.
+    pub expected: Vec<(usize, Expect)>,
     pub offer: Option<Offer>,
 }
 
 struct Ctx<'c> {
+    module: String,
     lifetime: Option<String>,
     params: Vec<Param>,
     consts: Vec<ConstParam>,
@@ -235,6 +308,10 @@ struct Ctx<'c> {
     clone_form: bool,
     /// How many fields name the item's own type.
     self_used: usize,
+    /// Whether a field names `other::Item`, which the module then declares.
+    other_used: bool,
+    /// May-borrow parameters used behind a reference.
+    behind_ref: BTreeSet<usize>,
     features: BTreeSet<&'static str>,
     deps: BTreeSet<usize>,
 }
@@ -329,8 +406,18 @@ impl Render<'_> {
                 format!("[{}; {len}]", self.ty(inner))
             }
             Ty::Slice(inner) => format!("[{}]", self.ty(inner)),
-            Ty::SelfTy(true) if self.side == Side::Definition => "Self".to_owned(),
-            Ty::SelfTy(_) => format!("{}{}", self.item_name, self.item_args()),
+            Ty::SelfTy(SelfPath::SelfKw) if self.side == Side::Definition => "Self".to_owned(),
+            Ty::SelfTy(path) => {
+                let prefix = match (path, self.side) {
+                    (_, Side::Result | Side::Source) | (SelfPath::Bare | SelfPath::SelfKw, _) => String::new(),
+                    (SelfPath::SelfModule, _) => "self::".to_owned(),
+                    (SelfPath::Crate, _) => format!("crate::{}::", self.ctx.module),
+                    (SelfPath::Super, _) => format!("super::{}::", self.ctx.module),
+                };
+                format!("{prefix}{}{}", self.item_name, self.item_args())
+            }
+            Ty::Other(inner) => format!("other::{}<{}>", self.item_name, self.ty(inner)),
+            Ty::Invariant(k) => NOT_COVARIANT[*k].0.replace('%', &self.lifetime()),
             Ty::Alias(name) => format!("{name}<{}>", self.lifetime()),
             Ty::Macro => format!("text_of!({})", self.lifetime()),
             Ty::Earlier { index, static_lifetime } => {
@@ -459,6 +546,11 @@ fn collect(ctx: &Ctx, ty: &Ty, f: &mut Facts) {
             f.copy &= *name == "Text";
         }
         Ty::Macro => f.mentions_lifetime = true,
+        Ty::Invariant(_) => {
+            f.mentions_lifetime = true;
+            f.copy = false;
+            f.clone = false;
+        }
         // The item's own type does not count as a use of its parameters
         // (rustc wants each used elsewhere), but it is converted.
         Ty::SelfTy(_) => {
@@ -466,6 +558,14 @@ fn collect(ctx: &Ctx, ty: &Ty, f: &mut Facts) {
             f.self_ty = true;
             f.copy = false;
             f.clone &= ctx.clone_form;
+        }
+        // Converted through its own derive, which the baseline lacks.
+        Ty::Other(inner) => {
+            let mut sub = facts(ctx, inner);
+            sub.self_or_earlier = true;
+            sub.copy = false;
+            sub.clone = false;
+            merge(f, sub);
         }
         Ty::Earlier { index, static_lifetime } => {
             let offer = ctx.earlier.iter().find(|o| o.index == *index).expect("offered item");
@@ -523,6 +623,9 @@ fn plain_leaf(rng: &mut Rng, top: bool) -> Ty {
         ("fn(u8) -> u8", true, true, false),
         ("for<'b> fn(&'b u8) -> &'b u8", true, true, false),
         ("for<'b, 'c> fn(&'b u8, &'c str) -> &'b u8", true, true, false),
+        // Binders spelled like the lifetimes the derive declares.
+        ("for<'ml> fn(&'ml u8) -> &'ml u8", true, true, false),
+        ("for<'ml_inner, 'ml_any> fn(&'ml_inner u8, &'ml_any str)", true, true, false),
         ("fn(&u8) -> &u8", true, true, false),
         ("&'static dyn for<'b> Fn(&'b str)", true, true, false),
         ("&'static (dyn for<'b> Fn(&'b str) -> &'b str + Sync)", true, true, false),
@@ -543,6 +646,20 @@ fn plain_leaf(rng: &mut Rng, top: bool) -> Ty {
 /// What may stand behind `&'a`: the same type on both sides.
 fn referent(ctx: &mut Ctx, rng: &mut Rng) -> Ty {
     let plain: Vec<usize> = (0..ctx.params.len()).filter(|&i| ctx.params[i].role != Role::MayBorrow).collect();
+    if rng.percent(12) {
+        // Trait objects in parentheses, with their lifetime elided or
+        // written, and binders spelled like the derive's own lifetimes.
+        let objects: &[&'static str] = &[
+            "(dyn Fn(u8) -> u8 + Send)",
+            "(dyn Fn(&str) -> usize + Send + Sync)",
+            "(dyn std::fmt::Debug + 'static)",
+            "(dyn for<'ml> Fn(&'ml str) -> &'ml str + Sync)",
+            "for<'ml_any> fn(&'ml_any u8) -> &'ml_any u8",
+            "dyn for<'ml_inner> Fn(&'ml_inner str)",
+        ];
+        let text = *rng.pick(objects);
+        return lit(text, text.starts_with("for<"), text.starts_with("for<"));
+    }
     match rng.below(14) {
         0 => lit("str", false, false),
         1 => Ty::Slice(Box::new(lit("u8", true, true))),
@@ -579,7 +696,7 @@ fn referent(ctx: &mut Ctx, rng: &mut Rng) -> Ty {
 /// may-borrow parameters allowed.
 fn element(ctx: &mut Ctx, rng: &mut Rng, depth: usize) -> Ty {
     let has_lifetime = ctx.lifetime.is_some();
-    let choice = rng.below(if depth >= 2 { 8 } else { 20 });
+    let choice = rng.below(if depth >= 2 { 8 } else { 21 });
     match choice {
         0 | 1 => plain_leaf(rng, depth == 0),
         2 | 3 if has_lifetime => {
@@ -636,12 +753,42 @@ fn element(ctx: &mut Ctx, rng: &mut Rng, depth: usize) -> Ty {
         }
         17 if depth == 0 && (ctx.self_used == 0 || (ctx.self_used == 1 && rng.percent(25))) && (!ctx.copy_form || ctx.clone_form) => {
             ctx.self_used += 1;
-            let wrapped = Ty::SelfTy(rng.percent(30));
+            let path = if rng.percent(30) {
+                SelfPath::SelfKw
+            } else {
+                *rng.pick(&[SelfPath::Bare, SelfPath::Bare, SelfPath::SelfModule, SelfPath::Crate, SelfPath::Super])
+            };
+            let wrapped = Ty::SelfTy(path);
             match rng.below(3) {
                 0 => Ty::Wrap("Option", Box::new(Ty::Wrap("Box", Box::new(wrapped)))),
                 1 => Ty::Wrap("Vec", Box::new(wrapped)),
                 _ => Ty::Wrap("Option", Box::new(Ty::Wrap("Box", Box::new(wrapped)))),
             }
+        }
+        // A type of another module named like the item, holding one of
+        // the item's parameters.
+        19 if !ctx.copy_form && rng.percent(50) => {
+            let sized: Vec<usize> = (0..ctx.params.len()).filter(|&i| ctx.params[i].role != Role::Unsized).collect();
+            if sized.is_empty() {
+                return plain_leaf(rng, depth == 0);
+            }
+            ctx.other_used = true;
+            Ty::Other(Box::new(Ty::Param(*rng.pick(&sized))))
+        }
+        // A may-borrow parameter behind a reference that names the
+        // lifetime: it converts only to itself, so only for a pair of one
+        // type (`u8` from `u8`).
+        19 if has_lifetime => {
+            let same: Vec<usize> = (0..ctx.params.len())
+                .filter(|&i| ctx.params[i].role == Role::MayBorrow && ctx.params[i].inst.dst == ctx.params[i].inst.src)
+                .collect();
+            if same.is_empty() {
+                return plain_leaf(rng, depth == 0);
+            }
+            let p = *rng.pick(&same);
+            ctx.behind_ref.insert(p);
+            let inner = Ty::Param(p);
+            Ty::Ref(Box::new(if rng.percent(50) { Ty::Wrap("Option", Box::new(Ty::Ref(Box::new(inner)))) } else { inner }))
         }
         18 => {
             let plain: Vec<usize> = (0..ctx.params.len()).filter(|&i| ctx.params[i].role != Role::MayBorrow).collect();
@@ -699,8 +846,12 @@ fn use_of(ctx: &Ctx, rng: &mut Rng, p: usize) -> Ty {
 fn valid_field(ctx: &Ctx, ty: &Ty) -> bool {
     fn may_borrow_only_elementwise(ctx: &Ctx, ty: &Ty, behind_pointer: bool) -> bool {
         match ty {
+            // Behind a reference it converts only to itself.
+            Ty::Param(i) if ctx.behind_ref.contains(i) => true,
             Ty::Param(i) | Ty::Proj { param: i, .. } => !(behind_pointer && ctx.params[*i].role == Role::MayBorrow),
-            Ty::Ref(inner) | Ty::Slice(inner) => may_borrow_only_elementwise(ctx, inner, true),
+            Ty::Ref(inner) | Ty::Slice(inner) | Ty::Other(inner) => {
+                may_borrow_only_elementwise(ctx, inner, behind_pointer || !matches!(ty, Ty::Other(_)))
+            }
             Ty::Wrap(w, inner) => may_borrow_only_elementwise(ctx, inner, behind_pointer || matches!(last_segment(w), "Rc" | "Arc")),
             Ty::Result(a, b) => may_borrow_only_elementwise(ctx, a, behind_pointer) && may_borrow_only_elementwise(ctx, b, behind_pointer),
             Ty::Tuple(items) => items.iter().all(|t| may_borrow_only_elementwise(ctx, t, behind_pointer)),
@@ -724,7 +875,7 @@ fn valid_field(ctx: &Ctx, ty: &Ty) -> bool {
             }
             Ty::Result(a, b) => unsized_behind_pointer(ctx, a, false) && unsized_behind_pointer(ctx, b, false),
             Ty::Tuple(items) => items.iter().all(|t| unsized_behind_pointer(ctx, t, false)),
-            Ty::Array(inner, _) | Ty::Slice(inner) => unsized_behind_pointer(ctx, inner, false),
+            Ty::Array(inner, _) | Ty::Slice(inner) | Ty::Other(inner) => unsized_behind_pointer(ctx, inner, false),
             _ => true,
         }
     }
@@ -736,6 +887,8 @@ struct Field {
     ty: Ty,
     clone: bool,
     attrs: Vec<&'static str>,
+    /// The error the derive must give at this field.
+    expect: Option<Expect>,
 }
 
 struct Variant {
@@ -774,7 +927,7 @@ fn gen_field(ctx: &mut Ctx, rng: &mut Rng, named: bool, index: usize) -> Field {
     if rng.percent(4) {
         attrs.push("#[allow(dead_code)]");
     }
-    Field { name, ty, clone: false, attrs }
+    Field { name, ty, clone: false, attrs, expect: None }
 }
 
 /// Decides the clone marks (and the copy form's clone form) once the
@@ -799,6 +952,38 @@ fn mark_clones(ctx: &mut Ctx, rng: &mut Rng, variants: &mut [Variant]) {
     if ctx.copy_form {
         ctx.clone_form = variants.iter().any(|v| v.fields.iter().any(|f| f.clone));
     }
+}
+
+/// Now and then a field that cannot be lent, which the derive must report
+/// at the field: a clone of what names a may-borrow parameter, a
+/// reference to the item's own type with a may-borrow parameter, or a type
+/// that is not covariant in the lifetime.
+fn cannot_be_lent(ctx: &mut Ctx, rng: &mut Rng) -> Option<Field> {
+    let may_borrow: Vec<usize> = (0..ctx.params.len()).filter(|&i| ctx.params[i].role == Role::MayBorrow).collect();
+    let field = |ty: Ty, clone: bool, expect: Expect| Field { name: None, ty, clone, attrs: vec![], expect: Some(expect) };
+    let roll = rng.below(100);
+    if !may_borrow.is_empty() && roll < 3 {
+        let p = Ty::Param(*rng.pick(&may_borrow));
+        let ty = match rng.below(3) {
+            0 => Ty::Wrap("Vec", Box::new(p)),
+            1 => Ty::Wrap("Option", Box::new(p)),
+            _ => p,
+        };
+        ctx.features.insert("clone-of-may-borrow");
+        return Some(field(ty, true, Expect::RefusedClone));
+    }
+    if !may_borrow.is_empty() && ctx.lifetime.is_some() && roll < 6 {
+        let path = *rng.pick(&[SelfPath::SelfKw, SelfPath::SelfKw, SelfPath::Bare, SelfPath::SelfModule]);
+        let reference = Ty::Ref(Box::new(Ty::SelfTy(path)));
+        let ty = if rng.percent(50) { Ty::Wrap("Option", Box::new(reference)) } else { reference };
+        ctx.features.insert("ref-to-Self-may-borrow");
+        return Some(field(ty, false, Expect::RefusedReference));
+    }
+    if ctx.lifetime.is_some() && roll < 10 {
+        let k = rng.below(NOT_COVARIANT.len());
+        return Some(field(Ty::Invariant(k), false, NOT_COVARIANT[k].1));
+    }
+    None
 }
 
 fn choose_bounds(ctx: &Ctx, rng: &mut Rng, p: &Param, lifetime: Option<&str>) -> (Vec<String>, Vec<String>, BTreeSet<&'static str>) {
@@ -872,11 +1057,38 @@ fn choose_bounds(ctx: &Ctx, rng: &mut Rng, p: &Param, lifetime: Option<&str>) ->
         }
     }
     if lifetime.is_some() && inst.lt && !inline.iter().chain(&where_).any(|b| b.starts_with("Lt<")) && rng.percent(8) {
-        // A higher-ranked predicate, written by the user.
-        where_.push("for<'b> Lt<'b>".into());
-        features.insert("hrtb-where");
+        // A higher-ranked predicate, written by the user, its binder at
+        // times spelled like a lifetime of the derive's.
+        let binder = *rng.pick(&["'b", "'b", "'ml", "'ml_inner", "'ml_any"]);
+        if Some(binder) != lifetime {
+            where_.push(format!("for<{binder}> Lt<{binder}>"));
+            features.insert(if binder == "'b" { "hrtb-where" } else { "derive-names-as-binders" });
+        }
     }
-    let _ = ctx;
+    // Bounds that name a may-borrow parameter beside the lifetime (always
+    // held: the prelude implements them for every type).
+    let companions: Vec<&str> = ctx.params.iter().filter(|q| q.role == Role::MayBorrow && q.name != p.name).map(|q| q.name.as_str()).collect();
+    if let (Some(l), false) = (lifetime, companions.is_empty()) {
+        let m = *rng.pick(&companions);
+        if inst.lt && rng.percent(12) {
+            where_.push(format!("Lt<{l}> + Holds<{m}>"));
+            features.insert("mixed-bounds");
+        }
+        if rng.percent(10) {
+            inline.push(format!("LtHolds<{l}, {m}>"));
+            features.insert("lt-companion-bound");
+        }
+    }
+    // `Self` inside a may-borrow parameter's bound: the source item type on
+    // the source side.
+    if p.role == Role::MayBorrow && rng.percent(8) {
+        if rng.percent(50) {
+            inline.push("Holds<Self>".into());
+        } else {
+            where_.push("Holds<Self>".into());
+        }
+        features.insert("Self-in-bound");
+    }
     (inline, where_, features)
 }
 
@@ -949,6 +1161,7 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     }
 
     let mut ctx = Ctx {
+        module: module.clone(),
         lifetime,
         params,
         consts,
@@ -956,6 +1169,8 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
         copy_form,
         clone_form: false,
         self_used: 0,
+        other_used: false,
+        behind_ref: BTreeSet::new(),
         features: BTreeSet::new(),
         deps: BTreeSet::new(),
     };
@@ -1012,7 +1227,7 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
                 let named = variants[target].named == Some(true);
                 let index = variants[target].fields.len();
                 let name = named.then(|| format!("p{index}"));
-                variants[target].fields.push(Field { name, ty, clone: false, attrs: vec![] });
+                variants[target].fields.push(Field { name, ty, clone: false, attrs: vec![], expect: None });
             }
         }
         if ctx.lifetime.is_some() {
@@ -1021,7 +1236,7 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
                 let named = variants[target].named == Some(true);
                 let index = variants[target].fields.len();
                 let name = named.then(|| format!("s{index}"));
-                variants[target].fields.push(Field { name, ty: Ty::Ref(Box::new(lit("str", false, false))), clone: false, attrs: vec![] });
+                variants[target].fields.push(Field { name, ty: Ty::Ref(Box::new(lit("str", false, false))), clone: false, attrs: vec![], expect: None });
             }
         }
     }
@@ -1032,6 +1247,24 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
         features.insert("discriminants");
     }
     mark_clones(&mut ctx, rng, &mut variants);
+    if !is_unit {
+        let target = variants.iter().position(|v| v.named.is_some()).unwrap_or(0);
+        if let Some(field) = cannot_be_lent(&mut ctx, rng) {
+            let mut field = field;
+            let named = variants[target].named == Some(true);
+            field.name = named.then(|| format!("z{}", variants[target].fields.len()));
+            variants[target].fields.push(field);
+        }
+    }
+    // May-borrow parameters behind a reference that names the lifetime,
+    // bounded by it or not (then rustc infers the bound).
+    if let Some(l) = ctx.lifetime.clone() {
+        for &p in &ctx.behind_ref.clone() {
+            if rng.percent(50) && !ctx.params[p].inline_bounds.contains(&l) {
+                ctx.params[p].inline_bounds.push(l.clone());
+            }
+        }
+    }
 
     // Item-level where predicates.
     let mut where_extra: Vec<String> = Vec::new();
@@ -1047,6 +1280,14 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     }
     if rng.percent(4) {
         where_extra.push("u8: Copy".into());
+    }
+    // `Self` predicates, naming the lifetime or not.
+    if rng.percent(6) {
+        where_extra.push(match &ctx.lifetime {
+            Some(l) if rng.percent(70) => format!("Self: Every<{l}>"),
+            _ => "Self: Sized".to_owned(),
+        });
+        features.insert("Self-predicate");
     }
     for (i, p) in ctx.params.iter().enumerate() {
         if p.inline_bounds.iter().chain(&p.where_bounds).any(|b| b == "Tr") && rng.percent(10) {
@@ -1106,7 +1347,11 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     let declaration_derive = declaration(&ctx, &variants, item_name, is_enum, is_unit, &where_extra, true, trailing_plus);
     let declaration_base = declaration(&ctx, &variants, item_name, is_enum, is_unit, &where_extra, false, trailing_plus);
     let source_lifetime = if rng.percent(50) { "'static" } else { "'y" };
-    let use_site = use_site(&ctx, item_name, index, source_lifetime, true);
+    // A field that cannot be lent: for a refused one the derive writes
+    // only its errors, and one that does not coerce makes the item
+    // invariant. So the use site only names the types.
+    let expects: Vec<Expect> = variants.iter().flat_map(|v| v.fields.iter().filter_map(|f| f.expect)).collect();
+    let use_site = use_site(&ctx, item_name, index, source_lifetime, expects.is_empty());
     let use_site_base = use_site_baseline(&ctx, &variants, item_name, index, source_lifetime);
 
     let derives = if ctx.copy_form {
@@ -1118,13 +1363,35 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     } else {
         ""
     };
+    let (other_derive, other_base) = if ctx.other_used {
+        (
+            format!("    pub mod other {{\n        use super::*;\n        #[derive(MintLend)]\n        pub struct {item_name}<#[mintlend(may_borrow)] P>(pub P);\n    }}\n"),
+            format!("    pub mod other {{\n        pub struct {item_name}<P>(pub P);\n    }}\n"),
+        )
+    } else {
+        (String::new(), String::new())
+    };
     let derive_text = format!(
-        "pub mod {module} {{\n    use super::*;\n    #[derive(MintLend)]\n{derives}{declaration_derive}\n{use_site}}}\n"
+        "pub mod {module} {{\n    use super::*;\n{other_derive}    #[derive(MintLend)]\n{derives}{declaration_derive}\n{use_site}}}\n"
     );
-    let baseline_text = format!("pub mod {module} {{\n    use super::*;\n{derives}{declaration_base}\n{use_site_base}}}\n");
+    let baseline_text =
+        format!("pub mod {module} {{\n    use super::*;\n{other_base}{derives}{declaration_base}\n{use_site_base}}}\n");
+    // The lines of the fields that cannot be lent: each is alone on its line.
+    let r = Render { ctx: &ctx, side: Side::Definition, item_name, source_lifetime: "'static" };
+    let mut expected = Vec::new();
+    for v in &variants {
+        for f in v.fields.iter().filter(|f| f.expect.is_some()) {
+            let text = field_list(&r, std::slice::from_ref(f), v.named == Some(true), !is_enum, true).remove(0);
+            for (line, written) in derive_text.lines().enumerate() {
+                if written.trim().trim_end_matches(',') == text {
+                    expected.push((line, f.expect.expect("filtered")));
+                }
+            }
+        }
+    }
     let declaration = format!("#[derive(MintLend)]\n{derives}{declaration_derive}");
 
-    let offer = (!ctx.params.iter().any(|p| p.role != Role::Plain) && ctx.self_used == 0).then(|| {
+    let offer = (!ctx.params.iter().any(|p| p.role != Role::Plain) && ctx.self_used == 0 && expects.is_empty()).then(|| {
         let mut args = Vec::new();
         for g in generics_order(&ctx) {
             match g {
@@ -1143,7 +1410,7 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
             args,
         }
     });
-    Item { module, features, deps: ctx.deps.iter().copied().collect(), derive_text, baseline_text, declaration, offer }
+    Item { module, features, deps: ctx.deps.iter().copied().collect(), derive_text, baseline_text, declaration, expected, offer }
 }
 
 fn ty_features(ctx: &Ctx, ty: &Ty, features: &mut BTreeSet<&'static str>) {
@@ -1154,6 +1421,12 @@ fn ty_features(ctx: &Ctx, ty: &Ty, features: &mut BTreeSet<&'static str>) {
         Ty::Lit { text, .. } => {
             if text.contains("dyn") {
                 features.insert("dyn");
+            }
+            if text.starts_with("(dyn") {
+                features.insert("paren-dyn");
+            }
+            if text.contains("for<'ml") {
+                features.insert("derive-names-as-binders");
             }
             if text.contains("fn(") {
                 features.insert("fn-pointer");
@@ -1168,8 +1441,21 @@ fn ty_features(ctx: &Ctx, ty: &Ty, features: &mut BTreeSet<&'static str>) {
         Ty::Macro => {
             features.insert("type-macro");
         }
-        Ty::SelfTy(true) => {
+        Ty::SelfTy(SelfPath::SelfKw) => {
             features.insert("Self-in-field");
+        }
+        Ty::SelfTy(SelfPath::SelfModule | SelfPath::Crate | SelfPath::Super) => {
+            features.insert("path-to-self");
+        }
+        Ty::Other(inner) => {
+            features.insert("same-named-elsewhere");
+            ty_features(ctx, inner, features);
+        }
+        Ty::Invariant(_) => {
+            features.insert("not-covariant");
+        }
+        Ty::Ref(inner) if matches!(**inner, Ty::Param(p) if ctx.params[p].role == Role::MayBorrow) => {
+            features.insert("may-borrow-behind-ref");
         }
         Ty::Ref(inner) | Ty::Slice(inner) | Ty::Array(inner, _) => ty_features(ctx, inner, features),
         Ty::Wrap(w, inner) => {
@@ -1226,8 +1512,8 @@ fn declaration(ctx: &Ctx, variants: &[Variant], name: &str, is_enum: bool, is_un
     let mut preds: Vec<String> = Vec::new();
     for p in &ctx.params {
         for b in &p.where_bounds {
-            if let Some(rest) = b.strip_prefix("for<'b> ") {
-                preds.push(format!("for<'b> {}: {rest}", p.name));
+            if let (true, Some(end)) = (b.starts_with("for<"), b.find("> ")) {
+                preds.push(format!("{} {}: {}", &b[..=end], p.name, &b[end + 2..]));
             } else {
                 preds.push(format!("{}: {b}", p.name));
             }
@@ -1290,8 +1576,8 @@ fn use_site(ctx: &Ctx, name: &str, index: usize, source_lifetime: &str, mint: bo
     let body = if mint { "mintlend::MintLend::mint_lend(s)" } else { "unimplemented!()" };
     format!(
         "    pub fn use_{index}<'x, 'y>(s: &'x {}) -> {} {{ {body} }}\n",
-        source.ty(&Ty::SelfTy(false)),
-        result.ty(&Ty::SelfTy(false))
+        source.ty(&Ty::SelfTy(SelfPath::Bare)),
+        result.ty(&Ty::SelfTy(SelfPath::Bare))
     )
 }
 
@@ -1303,13 +1589,14 @@ fn use_site_baseline(ctx: &Ctx, variants: &[Variant], name: &str, index: usize, 
     let source = Render { ctx, side: Side::Source, item_name: name, source_lifetime };
     if ctx.copy_form {
         let body = if ctx.clone_form { "Clone::clone(s)" } else { "*s" };
-        let _ = writeln!(out, "    pub fn whole_{index}<'x>(s: &'x {}) -> {} {{ {body} }}", result.ty(&Ty::SelfTy(false)), result.ty(&Ty::SelfTy(false)));
+        let _ = writeln!(out, "    pub fn whole_{index}<'x>(s: &'x {}) -> {} {{ {body} }}", result.ty(&Ty::SelfTy(SelfPath::Bare)), result.ty(&Ty::SelfTy(SelfPath::Bare)));
         return out;
     }
     for (v, variant) in variants.iter().enumerate() {
         for (i, field) in variant.fields.iter().enumerate() {
             let f = facts(ctx, &field.ty);
-            if f.self_or_earlier {
+            // What cannot be lent is checked with the derive only.
+            if f.self_or_earlier || field.expect.is_some() {
                 continue;
             }
             let converted = f.mentions_lifetime || !f.params.is_empty();

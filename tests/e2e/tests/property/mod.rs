@@ -76,6 +76,8 @@ pub struct Error {
     pub message: String,
     pub children: String,
     pub rendered: String,
+    /// The line in the item's text (0 for its first), when it maps to one.
+    pub line: Option<usize>,
 }
 
 #[derive(Clone, Debug)]
@@ -86,6 +88,8 @@ pub enum Outcome {
     Timeout,
     /// An item it names fails.
     Blocked(usize),
+    /// Failed with the errors it must give, each at its field.
+    Expected,
 }
 
 #[derive(Clone, Copy, PartialEq)]
@@ -214,6 +218,7 @@ impl Run<'_> {
                                 message: "rustc failed without an error on the item".into(),
                                 children: String::new(),
                                 rendered: String::new(),
+                                line: None,
                             });
                         }
                         let failing: BTreeSet<usize> = job.targets.iter().copied().filter(|t| errors.contains_key(t)).collect();
@@ -321,9 +326,13 @@ fn check(
             children: json.get("children").map(Json::items).unwrap_or_default().iter().filter_map(|c| c.get("message").and_then(Json::as_str)).collect::<Vec<_>>().join("\n"),
             rendered: json.get("rendered").and_then(Json::as_str).unwrap_or_default().to_owned(),
             message,
+            line: None,
         };
-        match error_line(&json, &file).and_then(|line| ranges.iter().find(|(s, e, _)| (*s..=*e).contains(&line))) {
-            Some(&(_, _, item)) => errors.entry(item).or_default().push(error),
+        let line = error_line(&json, &file);
+        match line.and_then(|line| ranges.iter().find(|(s, e, _)| (*s..=*e).contains(&line))) {
+            Some(&(start, _, item)) => {
+                errors.entry(item).or_default().push(Error { line: line.map(|l| l - start), ..error })
+            }
             None => unmapped += 1,
         }
     }
@@ -378,7 +387,39 @@ const CLASSES: &[&str] = &[
     "`Self` in a field type copied instead of converted",
     "lifetime inside a type macro not renamed (E0261)",
     "generated parameter name clashes with the item's (E0403)",
+    "a field that cannot be lent compiles",
+    "a field that cannot be lent: the error is not the expected one at the field",
+    "lifetime may not live long enough in a converted field",
 ];
+
+const MISSING_EXPECTED: &str = "compiled, but a field cannot be lent";
+
+/// An item with fields that cannot be lent must fail with exactly the
+/// errors expected at those fields (rustc reports the first of several
+/// fields that do not coerce, so not every field need have one).
+fn judge_expected(item: &Item, outcome: Outcome) -> Outcome {
+    if item.expected.is_empty() {
+        return outcome;
+    }
+    match outcome {
+        Outcome::Pass => Outcome::Fail(vec![Error {
+            code: String::new(),
+            message: MISSING_EXPECTED.to_owned(),
+            children: String::new(),
+            rendered: String::new(),
+            line: None,
+        }]),
+        Outcome::Fail(errors) => {
+            let at_field = |e: &Error| item.expected.iter().any(|(line, expect)| e.line == Some(*line) && expect.matches(&e.code, &e.message));
+            if errors.iter().all(at_field) {
+                Outcome::Expected
+            } else {
+                Outcome::Fail(errors)
+            }
+        }
+        other => other,
+    }
+}
 
 /// The class of a failure: the fault it most likely shows, from the error
 /// and the item's features.
@@ -386,7 +427,11 @@ fn classify(item: &Item, error: &Error) -> String {
     let has = |f: &str| item.features.contains(f);
     let text = format!("{}\n{}\n{}", error.message, error.children, error.rendered);
     let code = error.code.as_str();
-    let class = if code == "E0433" && error.message.contains("`core`") {
+    let class = if error.message == MISSING_EXPECTED {
+        CLASSES[16]
+    } else if !item.expected.is_empty() && item.expected.iter().any(|(_, e)| e.matches(code, &error.message)) {
+        CLASSES[17]
+    } else if code == "E0433" && error.message.contains("`core`") {
         CLASSES[0]
     } else if has("2015-keyword-name") && (text.contains("proc-macro derive panicked") || text.contains("expected ")) {
         CLASSES[1]
@@ -414,6 +459,8 @@ fn classify(item: &Item, error: &Error) -> String {
         CLASSES[10]
     } else if has("clone-mark") && code == "E0308" && text.contains("was cloned instead") {
         CLASSES[11]
+    } else if error.message == "lifetime may not live long enough" {
+        CLASSES[18]
     } else if text.contains("proc-macro derive panicked") || (code.is_empty() && text.contains("derive")) {
         CLASSES[12]
     } else {
@@ -488,10 +535,14 @@ pub fn run(cfg: &Config) -> Report {
     let valid: Vec<usize> = baseline.iter().filter(|(_, o)| matches!(o, Outcome::Pass)).map(|(i, _)| *i).collect();
     let baseline_seconds = started.elapsed().as_secs_f64();
     let mut derived = run.judge(valid.clone(), Version::Derive);
+    for &i in &valid {
+        let outcome = derived.remove(&i).expect("every valid item judged");
+        derived.insert(i, judge_expected(&items[i], outcome));
+    }
     // An item that names a failing item is not judged on its own errors:
     // the impl it needs may be missing.
     for &i in &valid {
-        if matches!(derived[&i], Outcome::Fail(_) | Outcome::Timeout) {
+        if matches!(derived[&i], Outcome::Fail(_) | Outcome::Timeout) && items[i].expected.is_empty() {
             if let Some(&bad) = run.closure(&[i]).iter().find(|&&d| d != i && !matches!(derived.get(&d), Some(Outcome::Pass))) {
                 derived.insert(i, Outcome::Blocked(bad));
             }
@@ -501,10 +552,11 @@ pub fn run(cfg: &Config) -> Report {
 
     let mut classes: BTreeMap<String, Vec<usize>> = BTreeMap::new();
     let mut main_classes: BTreeMap<String, usize> = BTreeMap::new();
-    let (mut pass, mut fail, mut blocked, mut timeout) = (0, 0, 0, 0);
+    let (mut pass, mut fail, mut blocked, mut timeout, mut expected) = (0, 0, 0, 0, 0);
+    let mut expected_by_kind: BTreeMap<String, usize> = BTreeMap::new();
     let mut feature_totals: BTreeMap<&str, (usize, usize)> = BTreeMap::new();
     for &i in &valid {
-        let failed = !matches!(derived[&i], Outcome::Pass);
+        let failed = !matches!(derived[&i], Outcome::Pass | Outcome::Expected);
         for f in &items[i].features {
             let entry = feature_totals.entry(f).or_default();
             entry.1 += 1;
@@ -512,6 +564,12 @@ pub fn run(cfg: &Config) -> Report {
         }
         match &derived[&i] {
             Outcome::Pass => pass += 1,
+            Outcome::Expected => {
+                expected += 1;
+                let mut kinds: Vec<String> = items[i].expected.iter().map(|(_, e)| format!("{e:?}")).collect();
+                kinds.dedup();
+                *expected_by_kind.entry(kinds.join(" + ")).or_default() += 1;
+            }
             Outcome::Fail(errors) => {
                 fail += 1;
                 let set: BTreeSet<String> = errors.iter().map(|e| classify(&items[i], e)).collect();
@@ -545,9 +603,12 @@ pub fn run(cfg: &Config) -> Report {
     );
     let _ = writeln!(
         summary,
-        "with the derive: {pass} pass, {fail} fail, {timeout} never finish, {blocked} blocked by a failing item they name ({:.1}% fail)",
+        "with the derive: {pass} pass, {expected} give the expected error at a field that cannot be lent, {fail} fail, {timeout} never finish, {blocked} blocked by a failing item they name ({:.1}% fail)",
         100.0 * (fail + timeout + blocked) as f64 / valid.len().max(1) as f64
     );
+    for (kind, count) in &expected_by_kind {
+        let _ = writeln!(summary, "  expected errors {kind}: {count}");
+    }
     let _ = writeln!(summary, "failing items by class: as main class / showing it at all");
     let mut by_size: Vec<(&String, &Vec<usize>)> = classes.iter().collect();
     by_size.sort_by(|a, b| main_classes.get(b.0).cmp(&main_classes.get(a.0)).then(b.1.len().cmp(&a.1.len())).then(a.0.cmp(b.0)));
@@ -585,7 +646,7 @@ pub fn run(cfg: &Config) -> Report {
     let mut all = String::new();
     for &i in &valid {
         let errors = match &derived[&i] {
-            Outcome::Pass => continue,
+            Outcome::Pass | Outcome::Expected => continue,
             Outcome::Fail(errors) => errors.clone(),
             Outcome::Timeout => vec![],
             Outcome::Blocked(dep) => {

@@ -239,7 +239,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "E::await(ref __binding_0,) => { E::await(<&'ml dyn as mintlend::MintLend<'ml, "
                    "&'ml_inner dyn>>::mint_lend(__binding_0),) } "
                    "E::try { r: ref __binding_0, } => { E::try { r: <&'ml [dyn] as mintlend::MintLend<'ml, "
-                   "&'ml_inner [dyn]>>::mint_lend(__binding_0), } } } } }"}),
+                   "&'ml_inner [dyn]>>::mint_lend(__binding_0), } } } } }"},
+        // An item declaring a parameter `dyn` is 2015 code, so `dyn::Out`
+        // is a path through the parameter (minted, and bounded), not the
+        // trait object `dyn ::Out` (copied), in fields, bounds and the
+        // where clause alike.
+        ExpandCase{"DynParamProjection", "struct S<'a, dyn: Tr> { f: dyn::Out, r: &'a u8 }",
+                   "impl<'ml, 'ml_inner, dyn: Tr> mintlend::MintLend<'ml, S<'ml_inner, dyn>> for S<'ml, dyn> "
+                   "where dyn::Out: mintlend::MintLend<'ml, dyn::Out>, dyn: 'ml, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, dyn>) -> Self { match *this { "
+                   "S { f: ref __binding_0, r: ref __binding_1, } => { S { "
+                   "f: <dyn::Out as mintlend::MintLend<'ml, dyn::Out>>::mint_lend(__binding_0), "
+                   "r: <&'ml u8 as mintlend::MintLend<'ml, &'ml_inner u8>>::mint_lend(__binding_1), } } } } }"},
+        ExpandCase{"DynParamProjectionInBoundsAndWhere",
+                   "enum E<'a, dyn: Tr, U: Into<dyn::Out>> where dyn::Out: Clone { A(dyn::Out, U), B(&'a u8) }",
+                   "impl<'ml, 'ml_inner, dyn: Tr, U: Into<dyn::Out>> mintlend::MintLend<'ml, E<'ml_inner, dyn, U>> "
+                   "for E<'ml, dyn, U> where dyn::Out: mintlend::MintLend<'ml, dyn::Out>, "
+                   "U: mintlend::MintLend<'ml, U>, dyn: 'ml, dyn::Out: Clone, "
+                   "{ fn mint_lend(this: &'ml E<'ml_inner, dyn, U>) -> Self { match *this { "
+                   "E::A(ref __binding_0, ref __binding_1,) => { E::A("
+                   "<dyn::Out as mintlend::MintLend<'ml, dyn::Out>>::mint_lend(__binding_0), "
+                   "<U as mintlend::MintLend<'ml, U>>::mint_lend(__binding_1),) } "
+                   "E::B(ref __binding_0,) => { E::B(<&'ml u8 as mintlend::MintLend<'ml, "
+                   "&'ml_inner u8>>::mint_lend(__binding_0),) } } } }"}),
     case_name);
 
 std::string repeated(std::string_view text, std::size_t count) {

@@ -37,6 +37,12 @@ class Cursor {
   Span end_span() const { return end_span_; }
   const TokenStream& stream() const { return *stream_; }
   EditionMode edition() const { return mode_; }
+  // The same position, read with the keywords of `mode` from here on.
+  Cursor with_edition(EditionMode mode) const {
+    Cursor c(*this);
+    c.mode_ = mode;
+    return c;
+  }
 
   // The n-th token tree ahead (0 = current), or nullptr past the end.
   const Token* peek(std::size_t n = 0) const {

@@ -184,6 +184,32 @@ Variant parse_variant(Cursor& c) {
   return v;
 }
 
+namespace {
+
+// The item's generics. Only 2015 code can declare a type or const
+// parameter named `dyn` (from 2018 on it is a keyword; `r#dyn` is spelled
+// apart), so tokens of no known edition that do are read as 2015 from the
+// generics on: `dyn::Out` is then the parameter's associated type, not
+// `dyn ::Out`. The generics are read again in case a bound already held
+// such a path.
+Generics parse_item_generics(Cursor& c) {
+  if (c.edition() != EditionMode::Any) return parse_generics(c);
+  const Cursor start = c;
+  Generics generics = parse_generics(c);
+  for (const GenericParam& param : generics.params.items) {
+    const Ident* name = nullptr;
+    if (const auto* type_param = param.node.get_if<TypeParam>()) name = &type_param->ident;
+    if (const auto* const_param = param.node.get_if<ConstParam>()) name = &const_param->ident;
+    if (name && tokens::same_chars(name->text, "dyn")) {
+      c = start.with_edition(EditionMode::Rust2015);
+      return parse_generics(c);
+    }
+  }
+  return generics;
+}
+
+}  // namespace
+
 DeriveInput parse_derive_input_node(Cursor& c) {
   DeriveInput input;
   input.attrs = parse_outer_attributes(c);
@@ -192,7 +218,7 @@ DeriveInput parse_derive_input_node(Cursor& c) {
     DataStruct data;
     data.struct_kw = c.next();
     input.ident = parse_ident(c);
-    input.generics = parse_generics(c);
+    input.generics = parse_item_generics(c);
     if (c.peek_ident("where")) {
       input.generics.where_clause = parse_where_clause(c);
       if (c.peek_punct(';')) {
@@ -216,7 +242,7 @@ DeriveInput parse_derive_input_node(Cursor& c) {
     DataEnum data;
     data.enum_kw = c.next();
     input.ident = parse_ident(c);
-    input.generics = parse_generics(c);
+    input.generics = parse_item_generics(c);
     input.generics.where_clause = parse_where_clause(c);
     const Token* g = c.peek();
     if (!g || !g->is_group(Delimiter::Brace)) fail_expected(c, "`{`");
@@ -234,7 +260,7 @@ DeriveInput parse_derive_input_node(Cursor& c) {
     DataUnion data;
     data.union_kw = c.next();
     input.ident = parse_ident(c);
-    input.generics = parse_generics(c);
+    input.generics = parse_item_generics(c);
     input.generics.where_clause = parse_where_clause(c);
     data.fields = parse_named_fields(c);
     input.data = data;

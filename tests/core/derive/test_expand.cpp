@@ -8,23 +8,9 @@
 namespace mintlend::testing {
 namespace {
 
-struct ExpandCase {
-  const char* name;
-  const char* item;
-  const char* expected;
-};
+class Expand : public ExpandTest {};
 
-void PrintTo(const ExpandCase& c, std::ostream* os) { *os << c.name; }
-
-class Expand : public ::testing::TestWithParam<ExpandCase> {};
-
-TEST_P(Expand, GivesTheImplementationTokenForToken) {
-  const ExpandCase& c = GetParam();
-  TokenStream out = derive::ml_derive(lex(c.item));
-  EXPECT_TRUE(same_tokens(out, c.expected)) << c.item;
-}
-
-std::string case_name(const ::testing::TestParamInfo<ExpandCase>& info) { return info.param.name; }
+TEST_P(Expand, GivesTheImplementationTokenForToken) { expect_expansion(GetParam()); }
 
 // The copy-or-clone implementation: no lifetime parameter, no may-borrow one.
 INSTANTIATE_TEST_SUITE_P(

@@ -11,30 +11,16 @@
 namespace mintlend::testing {
 namespace {
 
-struct GenericsCase {
-  const char* name;
-  const char* item;
-  const char* expected;
-};
+class ExpandGenerics : public ExpandTest {};
 
-void PrintTo(const GenericsCase& c, std::ostream* os) { *os << c.name; }
-
-class ExpandGenerics : public ::testing::TestWithParam<GenericsCase> {};
-
-TEST_P(ExpandGenerics, GivesTheImplementationTokenForToken) {
-  const GenericsCase& c = GetParam();
-  TokenStream out = derive::ml_derive(lex(c.item));
-  EXPECT_TRUE(same_tokens(out, c.expected)) << c.item;
-}
-
-std::string case_name(const ::testing::TestParamInfo<GenericsCase>& info) { return info.param.name; }
+TEST_P(ExpandGenerics, GivesTheImplementationTokenForToken) { expect_expansion(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     CopyOrClone, ExpandGenerics,
     ::testing::Values(
         // Const parameters in declaration order among the type parameters,
         // defaults dropped, other attributes kept.
-        GenericsCase{"ConstParamsWithDefaults",
+        ExpandCase{"ConstParamsWithDefaults",
                      "struct G<#[allow(unused)] const W: usize, T = u8, const H: usize = 1> { c: [[T; W]; H] }",
                      "impl<'ml, #[allow(unused)] const W: usize, T, const H: usize> "
                      "mintlend::MintLend<'ml, G<W, T, H>> for G<W, T, H> where T: Copy + 'static, G<W, T, H>: Copy "
@@ -43,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         // an unsized one) and one on a name the item does not declare goes;
         // a predicate written like a generated one is left out; the item's
         // trailing comma is not copied.
-        GenericsCase{"WhereClauseRepeatedOnce",
+        ExpandCase{"WhereClauseRepeatedOnce",
                      "struct S<T> where T: ?Sized + Default, for<'b> &'b T: Into<u8>, T: Copy + 'static, U: ?Sized, "
                      "{ a: PhantomData<T> }",
                      "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> "
@@ -52,20 +38,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A trailing `+` makes no other bound, in a declaration or a where
         // entry, against a generated predicate too: each bound is written
         // once, as it is first written.
-        GenericsCase{"TrailingPlusIsTheSameBound",
+        ExpandCase{"TrailingPlusIsTheSameBound",
                      "struct S<U: Default +, V: Default> where U: Default, V: Default +, U: Clone +, U: Clone, "
                      "V: Clone, V: Clone +, U: Copy + 'static + { a: PhantomData<(U, V)> }",
                      "impl<'ml, U: Default +, V: Default> mintlend::MintLend<'ml, S<U, V>> for S<U, V> "
                      "where U: Copy + 'static, V: Copy + 'static, S<U, V>: Copy, U: Clone +, V: Clone "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
-        GenericsCase{"WhereClauseWithoutParameters", "struct S where u8: Copy, { a: u8 }",
+        ExpandCase{"WhereClauseWithoutParameters", "struct S where u8: Copy, { a: u8 }",
                      "impl<'ml,> mintlend::MintLend<'ml, S<>> for S<> where u8: Copy "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
-        GenericsCase{"EmptyWhereClause", "struct S<T> where { a: T }",
+        ExpandCase{"EmptyWhereClause", "struct S<T> where { a: T }",
                      "impl<'ml, T> mintlend::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static, S<T>: Copy "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
         // An ignored mark on a parameter is still this derive's attribute.
-        GenericsCase{"IgnoredMarkOnParameterDropped", "struct S<#[mintlend(clone)] #[cfg(all())] T> { a: T }",
+        ExpandCase{"IgnoredMarkOnParameterDropped", "struct S<#[mintlend(clone)] #[cfg(all())] T> { a: T }",
                      "impl<'ml, #[cfg(all())] T> mintlend::MintLend<'ml, S<T>> for S<T> "
                      "where T: Copy + 'static, S<T>: Copy "
                      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"}),
@@ -74,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     FieldByField, ExpandGenerics,
     ::testing::Values(
-        GenericsCase{"ParameterOnlyInClonedField", "struct H<'a, F: Clone> { s: &'a str, #[mintlend(clone)] f: F }",
+        ExpandCase{"ParameterOnlyInClonedField", "struct H<'a, F: Clone> { s: &'a str, #[mintlend(clone)] f: F }",
                      "impl<'ml, 'ml_inner, F: Clone> mintlend::MintLend<'ml, H<'ml_inner, F>> for H<'ml, F> "
                      "where F: Clone, F: 'ml, "
                      "{ fn mint_lend(this: &'ml H<'ml_inner, F>) -> Self { match *this { "
@@ -82,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), f: __binding_1.clone(), } } "
                      "} } }"},
         // A projection does not name its parameter: `I: 'ml` is still needed.
-        GenericsCase{"ProjectionDoesNotNameTheParameter",
+        ExpandCase{"ProjectionDoesNotNameTheParameter",
                      "struct S<'a, I: Iterator> { item: <I as Iterator>::Item, r: &'a u8 }",
                      "impl<'ml, 'ml_inner, I: Iterator> mintlend::MintLend<'ml, S<'ml_inner, I>> for S<'ml, I> "
                      "where <I as Iterator>::Item: mintlend::MintLend<'ml, <I as Iterator>::Item>, I: 'ml, "
@@ -90,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "S { item: ref __binding_0, r: ref __binding_1, } => { S { item: <<I as Iterator>::Item as "
                      "mintlend::MintLend<'ml, <I as Iterator>::Item>>::mint_lend(__binding_0), "
                      "r: <&'ml u8 as mintlend::MintLend<'ml, &'ml_inner u8>>::mint_lend(__binding_1), } } } } }"},
-        GenericsCase{"ConstParamsAmongTypeParams",
+        ExpandCase{"ConstParamsAmongTypeParams",
                      "struct A<'a, const N: usize, T = u8, const M: usize = 2> { a: [&'a T; N], b: [u8; M] }",
                      "impl<'ml, 'ml_inner, const N: usize, T, const M: usize> "
                      "mintlend::MintLend<'ml, A<'ml_inner, N, T, M>> for A<'ml, N, T, M> "
@@ -100,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "mintlend::MintLend<'ml, [&'ml_inner T; N]>>::mint_lend(__binding_0), b: *__binding_1, } } "
                      "} } }"},
         // Companions are declared after every item parameter, const ones included.
-        GenericsCase{"ConstParamWithMayBorrow",
+        ExpandCase{"ConstParamWithMayBorrow",
                      "#[mintlend(may_borrow(T))] struct B<T, const N: usize> { v: [T; N] }",
                      "impl<'ml, 'ml_inner, T, const N: usize, TMLParamC> mintlend::MintLend<'ml, B<TMLParamC, N>> "
                      "for B<T, N> where [T; N]: mintlend::MintLend<'ml, [TMLParamC; N]>, "
@@ -111,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The source side's instance of a declaration and of a where entry,
         // one with a trailing `+`: the same bound, written once; likewise
         // lifetime predicates.
-        GenericsCase{"TrailingPlusIsTheSameBoundOnTheSourceSide",
+        ExpandCase{"TrailingPlusIsTheSameBoundOnTheSourceSide",
                      "#[mintlend(may_borrow(U))] struct S<U: Clone +> where U: Clone, 'static: 'static +, "
                      "'static: 'static { u: U }",
                      "impl<'ml, 'ml_inner, U: Clone, UMLParamC> mintlend::MintLend<'ml, S<UMLParamC>> for S<U> "
@@ -120,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "{ fn mint_lend(this: &'ml S<UMLParamC>) -> Self { match *this { "
                      "S { u: ref __binding_0, } => { S { u: <U as mintlend::MintLend<'ml, "
                      "UMLParamC>>::mint_lend(__binding_0), } } } } }"},
-        GenericsCase{"WhereClauseMentionsTheLifetime", "struct W<'a, T> where T: Display + 'a { r: &'a T }",
+        ExpandCase{"WhereClauseMentionsTheLifetime", "struct W<'a, T> where T: Display + 'a { r: &'a T }",
                      "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, W<'ml_inner, T>> for W<'ml, T> "
                      "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, T: Display + 'ml, T: Display + 'ml_inner, "
                      "{ fn mint_lend(this: &'ml W<'ml_inner, T>) -> Self { match *this { "
@@ -128,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "&'ml_inner T>>::mint_lend(__binding_0), } } } } }"},
         // Binder lifetimes and `'static` stay; the item's lifetime inside a
         // binder's predicate is renamed, and so is a may-borrow parameter.
-        GenericsCase{"BinderLifetimesStay",
+        ExpandCase{"BinderLifetimesStay",
                      "#[mintlend(may_borrow(H))] struct F<'a, G, H> where G: for<'b> Fn(&'b str) -> &'b str, "
                      "for<'b> H: Fn(&'b str, &'a str) -> &'static str "
                      "{ s: &'a str, #[mintlend(clone)] g: G, h: H }",
@@ -143,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "s: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), "
                      "g: __binding_1.clone(), h: <H as mintlend::MintLend<'ml, HMLParamC>>::mint_lend(__binding_2), "
                      "} } } } }"},
-        GenericsCase{"MayBorrowBoundMentionsTheLifetime",
+        ExpandCase{"MayBorrowBoundMentionsTheLifetime",
                      "#[mintlend(may_borrow(T))] struct L<'a, T: Text<'a>> { label: T, note: &'a str }",
                      "impl<'ml, 'ml_inner, T: Text<'ml>, TMLParamC> mintlend::MintLend<'ml, L<'ml_inner, TMLParamC>> "
                      "for L<'ml, T> where T: mintlend::MintLend<'ml, TMLParamC>, "
@@ -154,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_1), } } } } }"},
         // Projections of a may-borrow parameter are renamed with it; lifetime
         // predicates of the where clause are instantiated like the others.
-        GenericsCase{"MayBorrowProjectionsAndLifetimePredicates",
+        ExpandCase{"MayBorrowProjectionsAndLifetimePredicates",
                      "#[mintlend(may_borrow(T))] struct P<'a, T> where T: Iterator, T::Item: Clone + 'a, "
                      "<T as Iterator>::Item: Copy, 'a: 'static { r: &'a u8, t: T }",
                      "impl<'ml, 'ml_inner, T, TMLParamC> mintlend::MintLend<'ml, P<'ml_inner, TMLParamC>> "
@@ -174,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         // lifetimes are ambiguous to rustc. In a predicate with a binder of
         // its own the binder quantifies (a bound may not have a second one).
         // Outlives bounds keep one a side; a trailing `+` stays.
-        GenericsCase{"BoundsNamingTheLifetimeHigherRanked",
+        ExpandCase{"BoundsNamingTheLifetimeHigherRanked",
                      "struct R<'a, T: Source<'a> + 'a> where &'a str: Copy, for<'b> &'b T: Tr<'a>, T: Clone + ?Sized + "
                      "{ b: &'a str, s: T }",
                      "impl<'ml, 'ml_inner, T: for<'ml_any> Source<'ml_any> + 'ml> mintlend::MintLend<'ml, R<'ml_inner, T>> "
@@ -185,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "&'ml_inner str>>::mint_lend(__binding_0), s: <T as mintlend::MintLend<'ml, T>>::mint_lend(__binding_1), "
                      "} } } } }"},
         // A may-borrow parameter's sides name different types: one instance each.
-        GenericsCase{"MayBorrowBoundsNamingTheLifetimeOneASide",
+        ExpandCase{"MayBorrowBoundsNamingTheLifetimeOneASide",
                      "#[mintlend(may_borrow(T))] struct M<'a, T: Tr<'a>> where T: Tr2<'a> { s: &'a T }",
                      "impl<'ml, 'ml_inner, T: Tr<'ml>, TMLParamC> mintlend::MintLend<'ml, M<'ml_inner, TMLParamC>> "
                      "for M<'ml, T> where &'ml T: mintlend::MintLend<'ml, &'ml_inner TMLParamC>, "
@@ -194,19 +180,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "M { s: ref __binding_0, } => { M { s: <&'ml T as mintlend::MintLend<'ml, "
                      "&'ml_inner TMLParamC>>::mint_lend(__binding_0), } } } } }"},
         // A type macro's tokens name the lifetime as well.
-        GenericsCase{"MacroNamingTheLifetimeHigherRanked", "struct S<'a> where text_of!('a): Tr { s: &'a str }",
+        ExpandCase{"MacroNamingTheLifetimeHigherRanked", "struct S<'a> where text_of!('a): Tr { s: &'a str }",
                      "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, S<'ml_inner,>> for S<'ml,> "
                      "where for<'ml_any> text_of!('ml_any): Tr, { fn mint_lend(this: &'ml S<'ml_inner,>) -> Self { "
                      "match *this { S { s: ref __binding_0, } => { S { s: <&'ml str as mintlend::MintLend<'ml, "
                      "&'ml_inner str>>::mint_lend(__binding_0), } } } } }"},
         // Labels are not lifetimes.
-        GenericsCase{"LabelSpelledLikeTheLifetimeStays",
+        ExpandCase{"LabelSpelledLikeTheLifetimeStays",
                      "struct L<'a> where [u8; { 'a: loop { break 'a 1 } }]: Sized { s: &'a str }",
                      "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, L<'ml_inner,>> for L<'ml,> "
                      "where [u8; { 'a: loop { break 'a 1 } }]: Sized, { fn mint_lend(this: &'ml L<'ml_inner,>) -> Self { "
                      "match *this { L { s: ref __binding_0, } => { L { s: <&'ml str as mintlend::MintLend<'ml, "
                      "&'ml_inner str>>::mint_lend(__binding_0), } } } } }"},
-        GenericsCase{"RelaxedBoundsStayWhereDeclared",
+        ExpandCase{"RelaxedBoundsStayWhereDeclared",
                      "struct Q<'a, T: ?Sized, U> where T: Send + 'a, U: ?Sized { r: &'a T, u: &'a U }",
                      "impl<'ml, 'ml_inner, T: ?Sized, U> mintlend::MintLend<'ml, Q<'ml_inner, T, U>> "
                      "for Q<'ml, T, U> where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
@@ -217,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "&'ml_inner U>>::mint_lend(__binding_1), } } } } }"},
         // Plain `T: 'a` on a parameter that is not may-borrow; `'static` is
         // not the item's lifetime and stays on both sides (written once).
-        GenericsCase{"OutlivesBoundsOnPlainParameters",
+        ExpandCase{"OutlivesBoundsOnPlainParameters",
                      "struct O<'a, T: ?Sized + 'a, U: 'static> { r: &'a T, #[mintlend(clone)] u: U }",
                      "impl<'ml, 'ml_inner, T: ?Sized + 'ml, U: 'static> mintlend::MintLend<'ml, O<'ml_inner, T, U>> "
                      "for O<'ml, T, U> where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, U: Clone, U: 'ml, "

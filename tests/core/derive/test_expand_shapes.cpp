@@ -11,23 +11,9 @@
 namespace mintlend::testing {
 namespace {
 
-struct ShapeCase {
-  const char* name;
-  const char* item;
-  const char* expected;
-};
+class ExpandShapes : public ExpandTest {};
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
-
-class ExpandShapes : public ::testing::TestWithParam<ShapeCase> {};
-
-TEST_P(ExpandShapes, GivesTheImplementationTokenForToken) {
-  const ShapeCase& c = GetParam();
-  TokenStream out = derive::ml_derive(lex(c.item));
-  EXPECT_TRUE(same_tokens(out, c.expected)) << c.item;
-}
-
-std::string case_name(const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; }
+TEST_P(ExpandShapes, GivesTheImplementationTokenForToken) { expect_expansion(GetParam()); }
 
 // The item reached from its own module or from the crate's root is the
 // item: its conversion is the implementation being written, so no
@@ -35,7 +21,7 @@ std::string case_name(const ::testing::TestParamInfo<ShapeCase>& info) { return 
 INSTANTIATE_TEST_SUITE_P(
     ItemThroughAPath, ExpandShapes,
     ::testing::Values(
-        ShapeCase{"FromTheCrateRoot", "enum List<'a, T> { Nil, Cons(&'a T, Option<Box<crate::m::List<'a, T>>>) }",
+        ExpandCase{"FromTheCrateRoot", "enum List<'a, T> { Nil, Cons(&'a T, Option<Box<crate::m::List<'a, T>>>) }",
                   "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, List<'ml_inner, T>> for List<'ml, T> "
                   "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
                   "{ fn mint_lend(this: &'ml List<'ml_inner, T>) -> Self { match *this { "
@@ -44,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "<&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
                   "<Option<Box<crate::m::List<'ml, T>>> as mintlend::MintLend<'ml, "
                   "Option<Box<crate::m::List<'ml_inner, T>>>>>::mint_lend(__binding_1),) } } } }"},
-        ShapeCase{"FromItsOwnModule", "struct Tree<#[mintlend(may_borrow)] V> { value: V, kids: Vec<self::Tree<V>> }",
+        ExpandCase{"FromItsOwnModule", "struct Tree<#[mintlend(may_borrow)] V> { value: V, kids: Vec<self::Tree<V>> }",
                   "impl<'ml, 'ml_inner, V, VMLParamC> mintlend::MintLend<'ml, Tree<VMLParamC>> for Tree<V> "
                   "where V: mintlend::MintLend<'ml, VMLParamC>, VMLParamC: mintlend::MintLend<'ml_inner, V>, "
                   "{ fn mint_lend(this: &'ml Tree<VMLParamC>) -> Self { match *this { "
@@ -54,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "__binding_1), } } } } }"},
         // `super::` counts as the item; a module's name, a leading `::` or a
         // projection starts another type, whose conversion is required.
-        ShapeCase{"SameNameElsewhere",
+        ExpandCase{"SameNameElsewhere",
                   "struct Tree<'a, V> { up: Option<Box<super::Tree<'a, V>>>, first: inner::Tree<'a, V>, "
                   "abs: ::c::Tree<V>, q: <V as Tr>::Tree }",
                   "impl<'ml, 'ml_inner, V> mintlend::MintLend<'ml, Tree<'ml_inner, V>> for Tree<'ml, V> "
@@ -78,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 // other than the item's lifetime is the same type on both sides.
 INSTANTIATE_TEST_SUITE_P(
     TraitObjects, ExpandShapes,
-    ::testing::Values(ShapeCase{
+    ::testing::Values(ExpandCase{
         "ParenthesizedWithElidedBound",
         "struct F<'a> { f: &'a (dyn Fn(u8) -> u8 + Send), e: &'a (dyn Error + 'static), n: Option<&'a (dyn Tr + 'a)> }",
         "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, F<'ml_inner,>> for F<'ml,> where "
@@ -98,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 // outlives bound, once a side.
 INSTANTIATE_TEST_SUITE_P(
     LifetimeAndMayBorrowInBounds, ExpandShapes,
-    ::testing::Values(ShapeCase{
+    ::testing::Values(ExpandCase{
         "WhereClause",
         "#[mintlend(may_borrow(T))] struct Mixed<'a, T, U> where U: Tr<'a> + Tr2<T> + Clone, &'a U: Tr2<T>, "
         "U: Tr3<'a, T> + 'a, { t: T, u: &'a U }",
@@ -118,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 // in the parameter list, the others are restated for the source side.
 INSTANTIATE_TEST_SUITE_P(
     LifetimeAndMayBorrowInParameterBounds, ExpandShapes,
-    ::testing::Values(ShapeCase{
+    ::testing::Values(ExpandCase{
         "AgreesWithTheWhereClause",
         "#[mintlend(may_borrow(U))] struct Declared<'a, T: Tr3<'a, U> + Tr<'a> + Tr2<U> + 'a, U, V> "
         "where V: Tr3<'a, U> { t: &'a T, u: U, v: &'a V }",
@@ -139,14 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     SelfInTheItemsBounds, ExpandShapes,
     ::testing::Values(
-        ShapeCase{"NamingTheLifetime", "struct S<'a, T> where Self: Tr<'a> + Debug { a: &'a T }",
+        ExpandCase{"NamingTheLifetime", "struct S<'a, T> where Self: Tr<'a> + Debug { a: &'a T }",
                   "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
                   "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
                   "for<'ml_any> S<'ml_any, T>: Tr<'ml_any> + Debug, "
                   "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
                   "S { a: ref __binding_0, } => { S { "
                   "a: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), } } } } }"},
-        ShapeCase{"WithMayBorrowParameters",
+        ExpandCase{"WithMayBorrowParameters",
                   "struct G<#[mintlend(may_borrow)] T: Tr<Assoc = Self>> where <Self as Tr2>::X: Clone { t: T }",
                   // The item type's `>` is written alone, whatever follows it.
                   "impl<'ml, 'ml_inner, T: Tr<Assoc = G<T> >, TMLParamC> mintlend::MintLend<'ml, G<TMLParamC>> "
@@ -162,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A companion behind a reference at `'ml_inner` needs nothing more.
 INSTANTIATE_TEST_SUITE_P(
     CompanionsBehindReferences, ExpandShapes,
-    ::testing::Values(ShapeCase{
+    ::testing::Values(ExpandCase{
         "OutliveTheBorrow",
         "struct M<'k, #[mintlend(may_borrow)] U: 'k, #[mintlend(may_borrow)] W> "
         "{ r: &'k Option<&'k U>, s: &'k [&'k U], w: &'k W }",
@@ -187,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     OwnLifetimeNamesInUse, ExpandShapes,
     ::testing::Values(
-        ShapeCase{"BorrowLifetime",
+        ExpandCase{"BorrowLifetime",
                   "struct B<'a, F> where for<'ml> F: Fn(&'ml str) { g: &'a for<'ml> fn(&'ml u8) -> &'ml u8, f: &'a F }",
                   "impl<'ml2, 'ml_inner, F> mintlend::MintLend<'ml2, B<'ml_inner, F>> for B<'ml2, F> "
                   "where &'ml2 F: mintlend::MintLend<'ml2, &'ml_inner F>, for<'ml> F: Fn(&'ml str), "
@@ -196,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "g: <&'ml2 for<'ml> fn(&'ml u8) -> &'ml u8 as mintlend::MintLend<'ml2, "
                   "&'ml_inner for<'ml> fn(&'ml u8) -> &'ml u8>>::mint_lend(__binding_0), "
                   "f: <&'ml2 F as mintlend::MintLend<'ml2, &'ml_inner F>>::mint_lend(__binding_1), } } } } }"},
-        ShapeCase{"SourceAndHigherRankedLifetimes",
+        ExpandCase{"SourceAndHigherRankedLifetimes",
                   "struct C<'a, T> where for<'ml_inner> T: Tr<'ml_inner>, T: Tr2<'a>, "
                   "[u8; { 'ml_any: loop { break 'ml_any 1 } }]: Sized, { t: &'a T, m: m!('ml_any2) }",
                   "impl<'ml, 'ml_inner2, T> mintlend::MintLend<'ml, C<'ml_inner2, T>> for C<'ml, T> "
@@ -208,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "m: *__binding_1, } } } } }"},
         // The predicate's own binder quantifies over the lifetime: a bound
         // may not have a binder beside it.
-        ShapeCase{"InThePredicatesBinder",
+        ExpandCase{"InThePredicatesBinder",
                   "struct Q<'a, G> where for<'ml_any> &'ml_any G: Tr<'a> + Clone, for<'b> G: Tr2<'b, 'a> "
                   "{ s: &'a str, g: G }",
                   "impl<'ml, 'ml_inner, G> mintlend::MintLend<'ml, Q<'ml_inner, G>> for Q<'ml, G> "
@@ -218,11 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Q { s: ref __binding_0, g: ref __binding_1, } => { Q { "
                   "s: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), "
                   "g: <G as mintlend::MintLend<'ml, G>>::mint_lend(__binding_1), } } } } }"},
-        ShapeCase{"CopyOrClone", "struct P<F> where for<'ml> F: Fn(&'ml u8) { f: F }",
+        ExpandCase{"CopyOrClone", "struct P<F> where for<'ml> F: Fn(&'ml u8) { f: F }",
                   "impl<'ml2, F> mintlend::MintLend<'ml2, P<F>> for P<F> "
                   "where F: Copy + 'static, P<F>: Copy, for<'ml> F: Fn(&'ml u8) "
                   "{ fn mint_lend(this: &'ml2 Self) -> Self { *this } }"},
-        ShapeCase{"ItemLifetimeSpelledLikeTheBorrow", "struct S<'ml> { s: &'ml str }",
+        ExpandCase{"ItemLifetimeSpelledLikeTheBorrow", "struct S<'ml> { s: &'ml str }",
                   "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, S<'ml_inner,>> for S<'ml,> where "
                   "{ fn mint_lend(this: &'ml S<'ml_inner,>) -> Self { match *this { "
                   "S { s: ref __binding_0, } => { S { "

@@ -128,4 +128,26 @@ inline std::size_t find_token(const TokenStream& ts, std::string_view text, std:
   return 0;
 }
 
+// One whole expansion: item text in, the implementation it gives out, token
+// by token. Each test file derives its own fixture from ExpandTest, so that
+// its suites keep a name of their own.
+struct ExpandCase {
+  const char* name;
+  const char* item;
+  const char* expected;
+};
+
+inline void PrintTo(const ExpandCase& c, std::ostream* os) { *os << c.name; }
+
+inline std::string case_name(const ::testing::TestParamInfo<ExpandCase>& info) { return info.param.name; }
+
+class ExpandTest : public ::testing::TestWithParam<ExpandCase> {
+ protected:
+  static void expect_expansion(const ExpandCase& c) {
+    TokenStream out = derive::ml_derive(lex(c.item));
+    EXPECT_TRUE(same_tokens(out, c.expected)) << c.item;
+  }
+};
+
 }  // namespace mintlend::testing
+

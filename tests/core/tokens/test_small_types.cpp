@@ -65,6 +65,16 @@ TEST(String, BuildsTextAsStdString) {
   EXPECT_EQ(std::string(s), expected);
   EXPECT_EQ(std::strlen(s.c_str()), s.size());
 
+  // Appending a string's own text, across growth that moves it.
+  String doubled("abc");
+  for (int i = 0; i < 12; ++i) doubled += doubled;
+  EXPECT_EQ(doubled.size(), 3u << 12);
+  EXPECT_EQ(std::string(doubled), [] {
+    std::string t = "abc";
+    for (int i = 0; i < 12; ++i) t += t;
+    return t;
+  }());
+
   String copy = s;
   copy.resize(3);
   EXPECT_EQ(copy, "xyz");

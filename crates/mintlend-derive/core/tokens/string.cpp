@@ -1,5 +1,6 @@
 #include "tokens/string.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -54,21 +55,30 @@ void String::resize(std::size_t size, char fill) {
   if (data_ != nullptr) data_[size_] = '\0';
 }
 
-String& String::append(const char* text, std::size_t count) {
-  if (count == 0) return *this;
+char* String::extend(std::size_t count) {
   if (size_ + count >= capacity_) grow(size_ + count);
-  std::memmove(data_ + size_, text, count);
+  char* at = data_ + size_;
   size_ += count;
   data_[size_] = '\0';
+  return at;
+}
+
+String& String::append(const char* text, std::size_t count) {
+  if (count == 0) return *this;
+  // `text` may be part of this string (`s += s`), which growing can move:
+  // it is found again by its offset.
+  const auto at = reinterpret_cast<std::uintptr_t>(text);
+  const auto first = reinterpret_cast<std::uintptr_t>(data_);
+  const bool inside = data_ != nullptr && at >= first && at < first + size_;
+  const std::size_t offset = inside ? at - first : 0;
+  char* out = extend(count);
+  std::memmove(out, inside ? data_ + offset : text, count);
   return *this;
 }
 
 String& String::append(std::size_t count, char ch) {
   if (count == 0) return *this;
-  if (size_ + count >= capacity_) grow(size_ + count);
-  std::memset(data_ + size_, ch, count);
-  size_ += count;
-  data_[size_] = '\0';
+  std::memset(extend(count), ch, count);
   return *this;
 }
 

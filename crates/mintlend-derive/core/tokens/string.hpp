@@ -77,6 +77,9 @@ class String : public ForeignStrings<String> {
 
  private:
   void grow(std::size_t need);
+  // Room for `count` more characters at the end, counted in the size and
+  // terminated; returns where they start.
+  char* extend(std::size_t count);
 
   char* data_ = nullptr;
   std::size_t size_ = 0;

@@ -40,7 +40,7 @@ exit 0
 fn build_script() -> &'static Path {
     static SCRIPT: OnceLock<PathBuf> = OnceLock::new();
     SCRIPT.get_or_init(|| {
-        let source = Path::new(env!("CARGO_MANIFEST_DIR")).join("../../crates/mintlend-derive/build.rs");
+        let source = Path::new(env!("CARGO_MANIFEST_DIR")).join("../../crates/mintlend-derive/build/main.rs");
         let binary = Path::new(env!("CARGO_TARGET_TMPDIR")).join("build-script-under-test");
         let status = Command::new("rustc")
             .args(["--edition", "2021", "--crate-type", "bin", "-o"])
@@ -48,7 +48,7 @@ fn build_script() -> &'static Path {
             .arg(&source)
             .status()
             .expect("run rustc");
-        assert!(status.success(), "build.rs does not compile");
+        assert!(status.success(), "the build script does not compile");
         binary
     })
 }

@@ -14,7 +14,7 @@ use std::fs;
 use std::process::{Child, Stdio};
 
 use crate::compiler::{opt_flag, Family};
-use crate::{cat, command, escape, fail, keep, modified, read, replace_char, has, Text};
+use crate::{cat, command, escape, fail, has, keep, modified, read, replace_char, Text};
 
 /// The core's layers, in dependency order. `tools/` is not part of the
 /// library.
@@ -27,7 +27,8 @@ const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "
 /// 0.44 s at -O0 against some 4.8 s of the core's 10.5 s at -O1; with GCC,
 /// 0.74 s against 0.9 s at -Og. Every other source is "hot". Retune with
 /// the cost table below.
-const COLD_SOURCES: [&str; 4] = ["syntax/expressions.cpp", "syntax/items.cpp", "syntax/patterns.cpp", "syntax/statements.cpp"];
+const COLD_SOURCES: [&str; 4] =
+    ["syntax/expressions.cpp", "syntax/items.cpp", "syntax/patterns.cpp", "syntax/statements.cpp"];
 
 /// How many unity chunks the core is compiled as, for the job count cargo
 /// gives this script: one per job, up to `MAX_CHUNKS`. At most as many
@@ -228,7 +229,8 @@ pub fn plan(core_dir: Text, out_dir: Text, sources: &[Text], jobs: usize, family
         cold_chunks = ((count * cold_total + total / 2) / total.max(1)).clamp(1, count.saturating_sub(1).max(1));
     }
     let hot_chunks = if cold_total < total { count.saturating_sub(cold_chunks).max(1) } else { 0 };
-    let mut chunk_of = vec![usize::MAX; sources.len()];
+    let mut chunk_of = Vec::new();
+    chunk_of.resize(sources.len(), usize::MAX);
     split_into_chunks(&weights, &cold, false, 0, hot_chunks, &mut chunk_of);
     split_into_chunks(&weights, &cold, true, hot_chunks, cold_chunks, &mut chunk_of);
     write_chunks(core_dir, out_dir, sources, &chunk_of, &cold, hot_chunks + cold_chunks)
@@ -238,12 +240,23 @@ pub fn plan(core_dir: Text, out_dir: Text, sources: &[Text], jobs: usize, family
 /// chunks numbered from `first`, of about equal weight, the heaviest source
 /// first, each into the lightest chunk so far (the first of equals, so that
 /// the split is the same from run to run).
-fn split_into_chunks(weights: &[usize], cold: &[bool], class: bool, first: usize, count: usize, chunk_of: &mut [usize]) {
-    let mut loads = vec![0; count];
+fn split_into_chunks(
+    weights: &[usize],
+    cold: &[bool],
+    class: bool,
+    first: usize,
+    count: usize,
+    chunk_of: &mut [usize],
+) {
+    let mut loads = Vec::new();
+    loads.resize(count, 0);
     for _ in weights {
         let mut heaviest = usize::MAX;
         for i in 0..weights.len() {
-            if cold[i] == class && chunk_of[i] == usize::MAX && (heaviest == usize::MAX || weights[i] > weights[heaviest]) {
+            if cold[i] == class
+                && chunk_of[i] == usize::MAX
+                && (heaviest == usize::MAX || weights[i] > weights[heaviest])
+            {
                 heaviest = i;
             }
         }

@@ -9,8 +9,8 @@
 
 use std::fs;
 
-use crate::{cat, command, fail, has, join, keep, last_part, words, Text};
 use crate::config::Config;
+use crate::{cat, command, fail, has, join, keep, last_part, words, Text};
 
 /// Programs that run the compiler named after them in `CXX`.
 const LAUNCHERS: [&str; 5] = ["ccache", "sccache", "distcc", "icecc", "buildcache"];
@@ -67,13 +67,14 @@ pub fn opt_flag(family: Family, level: Text, cold: bool) -> Text {
 const CXX20: u64 = 202002;
 
 /// What a user's build needs, said when a compiler falls short.
-const NEEDED: &str = "the core needs a C++20 compiler: g++ 11, clang++ 14, MSVC 19.29 (Visual Studio 2019 16.11) or later; \
-                      set CXX (or HOST_CXX, CXX_<target>) to one, and leave `-std=` out of CXXFLAGS";
+const NEEDED: &str = "the core needs a C++20 compiler, such as g++ 12, clang++ 14 or Visual Studio 2022's cl; set CXX \
+                      (or HOST_CXX, CXX_<target>) to one, and leave `-std=` out of CXXFLAGS";
 
 /// Preprocessed by the compiler under test: each marker left in the output
 /// names what the compiler defines. `<version>` is the lightest header that
 /// defines the C++ library's own macro.
-const PROBE: &str = "// Written by mintlend-derive's build script to learn the compiler family, its C++ library and standard.
+const PROBE: &str =
+    "// Written by mintlend-derive's build script to learn the compiler family, its C++ library and standard.
 #if defined(__clang__)
 mintlend_probe_clang
 #elif defined(_MSC_VER)
@@ -218,8 +219,8 @@ pub fn probe(
         if !output.status.success() {
             eprintln!("{text}{}", String::from_utf8_lossy(&output.stderr));
             fail(&format!(
-                "the C++ compiler `{}` cannot preprocess a small test file with the core's flags (its output above: `{}`); \
-                 {NEEDED}",
+                "the C++ compiler `{}` cannot preprocess a small test file with the core's flags and CXXFLAGS (its output \
+                 is above; the command: `{}`); {NEEDED}",
                 join(compiler_words),
                 join(&args)
             ));
@@ -252,7 +253,7 @@ fn probe_args(
     target: Text,
     path: Text,
 ) -> Vec<Text> {
-    let mut args = base_command(compiler_words.to_vec(), style, target);
+    let mut args = base_command(Vec::from(compiler_words), style, target);
     args.push(cat(&[if style.msvc_style() { "/I" } else { "-I" }, core_dir]));
     args.extend_from_slice(user_flags);
     args.extend_from_slice(&["-E", path]);
@@ -264,8 +265,8 @@ fn probe_args(
 fn read_probe(text: Text) -> (Option<Family>, Library, u64) {
     let (mut family, mut library, mut standard) = (None, Library::Unknown, 0u64);
     let all = words(text);
-    for (at, word) in all.iter().enumerate() {
-        match *word {
+    for at in 0..all.len() {
+        match all[at] {
             "mintlend_probe_clang" => family = Some(Family::Clang),
             "mintlend_probe_msvc" => family = Some(Family::Msvc),
             "mintlend_probe_gcc" => family = Some(Family::Gcc),
@@ -332,8 +333,10 @@ pub fn cxx_runtime(config: &Config, family: Family, library: Library, base: &[Te
         Library::MsvcStl => return "",
         Library::Unknown => {
             let mut asked = has(target, "apple") || has(target, "freebsd") || has(target, "openbsd");
-            for word in base.iter().chain(user_flags) {
-                asked |= *word == "-stdlib=libc++";
+            for words in [base, user_flags] {
+                for word in words {
+                    asked |= *word == "-stdlib=libc++";
+                }
             }
             asked
         }

@@ -63,11 +63,6 @@ impl Config {
     }
 }
 
-/// A variable's value, when set and UTF-8.
-pub fn var(name: &str) -> Option<Text> {
-    Some(keep(env::var(name).ok()?))
-}
-
 /// A directory cargo names, as text: it goes into `#include` lines and
 /// command lines.
 pub fn env_path(var: &str) -> String {

@@ -28,15 +28,21 @@
 //! which spares the drops that rustc would otherwise emit on every path
 //! out of every call. `scripts/bench-build-script` measures it.
 
+// Unknown to the rustc of older toolchains, which warn of the name.
+#![allow(unknown_lints, unexpected_cfgs)]
+
 mod chunks;
 mod compiler;
 mod config;
+// The lookup matters only where the script runs on Windows; elsewhere it
+// would only add to the script's compile time. The tests compile it on any
+// host with `--cfg mintlend_msvc_stand_ins`.
+#[cfg(any(windows, mintlend_msvc_stand_ins))]
 mod msvc;
 
 use std::fs;
 use std::process::Command;
 use std::time::{Instant, SystemTime};
-
 
 fn main() {
     let core_dir = keep(config::env_path("CARGO_MANIFEST_DIR") + "/core");
@@ -48,32 +54,19 @@ fn main() {
     let config = config::Config { target, kind: if host == target { "HOST" } else { "TARGET" } };
     let msvc_target = has(target, "msvc");
 
-    // What the compiler and archiver run with beyond the script's own
-    // environment: the MSVC tools' INCLUDE, LIB and PATH when the script
-    // found them itself.
-    let mut tool_env = Vec::new();
-    let mut msvc_archiver = "lib.exe";
-    let mut msvc_note = "";
+    let mut tools = Tools { env: Vec::new(), msvc_archiver: "lib.exe", note: "" };
     let compiler_words = match config.tool("CXX") {
         Some(words) => words,
         None if !msvc_target => words("c++"),
-        None => match msvc::tools_for(host, target, config::var) {
-            msvc::Lookup::FromEnvironment => words("cl.exe"),
-            msvc::Lookup::Found(found) => {
-                msvc_archiver = found.lib;
-                tool_env = found.env;
-                vec![found.cl]
-            }
-            msvc::Lookup::Missing(why) => {
-                msvc_note = why;
-                words("cl.exe")
-            }
-        },
+        None => find_cl(host, target, &mut tools),
     };
+    let tool_env = tools.env;
+    let (msvc_archiver, msvc_note) = (tools.msvc_archiver, tools.note);
     let compiler = join(&compiler_words);
     let mut user_flags = words(config.get("CXXFLAGS", false).unwrap_or(""));
     let opt_level = config::opt_level();
-    let (family, library) = compiler::probe(&compiler_words, &user_flags, core_dir, out_dir, target, &tool_env, msvc_note);
+    let (family, library) =
+        compiler::probe(&compiler_words, &user_flags, core_dir, out_dir, target, &tool_env, msvc_note);
     compiler::undo_lto(family, &mut user_flags);
 
     let sources = chunks::list_files(core_dir, false);
@@ -95,7 +88,13 @@ fn main() {
             unit.object = cat(&[unit.object, ".o"]);
             args.extend_from_slice(&["-MMD", "-MF", unit.depfile, "-c", unit.source, "-o", unit.object]);
         }
+        // The stamp's line: the command and the INCLUDE it runs with.
         unit.line = join(&args);
+        for (name, value) in &tool_env {
+            if *name == "INCLUDE" {
+                unit.line = cat(&[unit.line, " (INCLUDE=", value, ")"]);
+            }
+        }
         unit.args = args;
     }
     // cl writes no dependency file: a chunk it compiled depends on its
@@ -157,6 +156,40 @@ fn main() {
     if !runtime.is_empty() {
         println!("cargo:rustc-link-lib=dylib={runtime}");
     }
+}
+
+/// What the compiler and archiver run with beyond the script's own
+/// environment: the MSVC tools' `INCLUDE`, `LIB` and `PATH` when the script
+/// found them itself.
+struct Tools {
+    env: Vec<(Text, Text)>,
+    msvc_archiver: Text,
+    /// Why they were not found, when not.
+    note: Text,
+}
+
+/// cl on an MSVC target with no `CXX`: found as rustc finds the linker,
+/// unless a developer prompt has set it up.
+#[cfg(any(windows, mintlend_msvc_stand_ins))]
+fn find_cl(host: Text, target: Text, tools: &mut Tools) -> Vec<Text> {
+    println!("cargo:rerun-if-env-changed=INCLUDE");
+    println!("cargo:rerun-if-env-changed=LIB");
+    match msvc::tools_for(host, target, msvc::process_var) {
+        msvc::Lookup::FromEnvironment => {}
+        msvc::Lookup::Found(found) => {
+            tools.msvc_archiver = found.lib;
+            tools.env = found.env;
+            return vec![found.cl];
+        }
+        msvc::Lookup::Missing(why) => tools.note = why,
+    }
+    words("cl.exe")
+}
+
+/// Off Windows, cl can only be what `PATH` holds.
+#[cfg(not(any(windows, mintlend_msvc_stand_ins)))]
+fn find_cl(_host: Text, _target: Text, _tools: &mut Tools) -> Vec<Text> {
+    words("cl.exe")
 }
 
 fn fail(message: &str) -> ! {

@@ -127,6 +127,12 @@ pub fn tools_for(host: &str, target: &str, var: fn(&str) -> Option<Text>) -> Loo
     Lookup::Found(Found { cl: join_path(vc.bin, &["cl.exe"]), lib: join_path(vc.bin, &["lib.exe"]), env })
 }
 
+/// A variable of the script's environment, when set and UTF-8: the `var`
+/// of a real build.
+pub fn process_var(name: &str) -> Option<Text> {
+    Some(keep(std::env::var(name).ok()?))
+}
+
 /// The MSVC tools folder of a target (`x64`, `x86`, `arm64`, `arm`).
 fn target_arch(target: &str) -> Option<Text> {
     let arch = words(keep(target.replacen('-', " ", 1)));
@@ -279,7 +285,10 @@ struct Sdk {
 /// The newest SDK version under `root` whose headers are all there.
 fn newest_sdk(root: Text) -> Option<Sdk> {
     for include in subdirs(join_path(root, &["Include"])) {
-        if is_dir(join_path(include, &["ucrt"])) && is_dir(join_path(include, &["um"])) && is_dir(join_path(include, &["shared"])) {
+        if is_dir(join_path(include, &["ucrt"]))
+            && is_dir(join_path(include, &["um"]))
+            && is_dir(join_path(include, &["shared"]))
+        {
             let version = last_part(include);
             return Some(Sdk { include, lib: join_path(root, &["Lib", version]) });
         }

@@ -30,10 +30,23 @@ const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "
 const COLD_SOURCES: [&str; 4] =
     ["syntax/expressions.cpp", "syntax/items.cpp", "syntax/patterns.cpp", "syntax/statements.cpp"];
 
-/// How many unity chunks the core is compiled as, for the job count cargo
-/// gives this script: one per job, up to `MAX_CHUNKS`. At most as many
-/// compilers run at once as there are jobs, so more chunks than jobs only
-/// queue, and each chunk parses the headers that its sources share again.
+/// How many unity chunks the hot class is compiled as, for the job count
+/// cargo gives this script: one per job, up to `MAX_CHUNKS`. At most as
+/// many compilers run at once as there are jobs, so more chunks than jobs
+/// only queue, and each chunk parses the headers that its sources share
+/// again. The cold chunks come on top (`plan`). At 2 jobs (`cargo build
+/// -j2`) one chunk per class would leave the hot one alone on the critical
+/// path; the hot class in two, the cold chunk queued behind the lighter of
+/// them, balances the jobs. The core's compile at 2 jobs
+/// (`scripts/bench-build-script --chunks 1,2 --jobs 2`, hot chunks forced;
+/// medians of 5 rounds, this machine under a load of 4 to 11):
+///
+/// | compiler  | hot + cold chunks | core wall s | compiler CPU s |
+/// |-----------|-------------------|-------------|----------------|
+/// | g++ 12    | 1 + 1             | 1.63        | 2.15           |
+/// | g++ 12    | 2 + 1             | 1.16        | 2.26           |
+/// | clang 14  | 1 + 1             | 3.45        | 3.69           |
+/// | clang 14  | 2 + 1             | 1.86        | 3.57           |
 fn chunk_count(jobs: usize) -> usize {
     jobs.min(MAX_CHUNKS)
 }
@@ -43,7 +56,7 @@ fn chunk_count(jobs: usize) -> usize {
 /// count (`scripts/bench-build-script --chunks`, g++ 12, a 15-core machine
 /// under a load of 5 to 12, medians of 5 rounds), for the core as it was
 /// with the C++ library's headers (30 sources, the cost table of then) and
-/// for today's, with C headers only (32 sources, `MEASURED_COSTS`):
+/// with C headers only (32 sources, `MEASURED_COSTS`), all at -Og:
 ///
 /// | chunks              |   1 |   2 |   3 |   4 |   6 |   8 |  12 |  15 |
 /// |---------------------|-----|-----|-----|-----|-----|-----|-----|-----|
@@ -54,7 +67,13 @@ fn chunk_count(jobs: usize) -> usize {
 ///
 /// The compilers' CPU time grows with the count (C headers: 5.8 s at 2
 /// chunks, 7.4 at 8, 8.4 at 12, 9.3 at 15), which other crates building
-/// beside this one at the same time would feel.
+/// beside this one at the same time would feel. With the classes (hot
+/// chunks forced, 15 jobs, 3 rounds, load 11; core wall s / compiler CPU s):
+///
+/// | hot chunks | 4           | 8           | 12          |
+/// |------------|-------------|-------------|-------------|
+/// | g++ 12     | 0.55 / 2.53 | 0.31 / 2.84 | 0.34 / 3.20 |
+/// | clang 14   | 0.91 / 3.48 | 0.53 / 3.69 | 0.42 / 4.02 |
 const MAX_CHUNKS: usize = 12;
 
 /// One compiler run: a generated chunk of core sources.
@@ -205,51 +224,81 @@ fn listed(names: &[&str], name: &str) -> bool {
     false
 }
 
+/// What the cold class costs at -O0, in hundredths of what its weights
+/// (GCC's at -Og) say, next to the hot class at the compiler's own level:
+/// the four cold sources took 0.74 s at GCC's -O0 against 2.27 s for the
+/// rest at -Og, and 0.44 s at Clang's -O0 against 5.74 s at -O1, where
+/// `MEASURED_COSTS` puts them at 41 against 107.
+fn cold_cost(family: Family) -> usize {
+    match family {
+        Family::Gcc => 85,
+        Family::Clang | Family::ClangCl => 20,
+        Family::Msvc => 50,
+    }
+}
+
 /// The chunks of the core's sources for `jobs` compilers at once, each of
-/// one class, written to OUT_DIR: one unit each, hot chunks first (the
-/// heaviest, started first). Split in classes only when their command lines
-/// differ (at `OPT_LEVEL` 0); the classes share the chunk count by weight,
-/// at least one each.
+/// one class, written to OUT_DIR: one unit each, hot chunks first. The
+/// classes compile apart only when their command lines differ (at
+/// `OPT_LEVEL` 0). The hot class gets `chunk_count` chunks, the cold class
+/// as many as its cost fills (at least one). When the cold chunks must
+/// queue for a job, each is counted into the load of a hot chunk whose
+/// job it follows: the first hot chunks are the lighter by that much and,
+/// started first, finish first.
 pub fn plan(core_dir: Text, out_dir: Text, sources: &[Text], jobs: usize, family: Family, level: Text) -> Vec<Unit> {
     let split = opt_flag(family, level, true) != opt_flag(family, level, false);
     let mut weights = Vec::new();
     let mut cold = Vec::new();
-    let (mut total, mut cold_total) = (0, 0);
+    let (mut total, mut cold_sources) = (0, 0);
     for source in sources {
-        let weight = compile_weight(core_dir, source);
         let is_cold = split && listed(&COLD_SOURCES, source);
+        let mut weight = compile_weight(core_dir, source);
+        if is_cold {
+            weight = weight * cold_cost(family) / 100;
+            cold_sources += 1;
+        }
         weights.push(weight);
         cold.push(is_cold);
         total += weight;
-        cold_total += if is_cold { weight } else { 0 };
     }
-    let count = chunk_count(jobs).clamp(1, sources.len());
-    let mut cold_chunks = 0;
-    if cold_total > 0 {
-        cold_chunks = ((count * cold_total + total / 2) / total.max(1)).clamp(1, count.saturating_sub(1).max(1));
+    let hot_sources = sources.len() - cold_sources;
+    let hot_chunks = chunk_count(jobs).clamp(1, hot_sources.max(1)).min(hot_sources);
+    let mut loads = Vec::new();
+    loads.resize(hot_chunks.max(1), 0);
+    let mut cold_loads = Vec::new();
+    if cold_sources > 0 {
+        // A job's share of the whole, and how many of them the cold class fills.
+        let share = (total / loads.len()).max(1);
+        let mut cold_total = 0;
+        for i in 0..weights.len() {
+            cold_total += if cold[i] { weights[i] } else { 0 };
+        }
+        cold_loads.resize(((cold_total + share / 2) / share).clamp(1, cold_sources), 0);
     }
-    let hot_chunks = if cold_total < total { count.saturating_sub(cold_chunks).max(1) } else { 0 };
     let mut chunk_of = Vec::new();
     chunk_of.resize(sources.len(), usize::MAX);
-    split_into_chunks(&weights, &cold, false, 0, hot_chunks, &mut chunk_of);
-    split_into_chunks(&weights, &cold, true, hot_chunks, cold_chunks, &mut chunk_of);
-    write_chunks(core_dir, out_dir, sources, &chunk_of, &cold, hot_chunks + cold_chunks)
+    split_into_chunks(&weights, &cold, true, hot_chunks, &mut cold_loads, &mut chunk_of);
+    if hot_chunks + cold_loads.len() > jobs {
+        for k in 0..cold_loads.len().min(loads.len()) {
+            loads[k] = cold_loads[k];
+        }
+    }
+    split_into_chunks(&weights, &cold, false, 0, &mut loads, &mut chunk_of);
+    write_chunks(core_dir, out_dir, sources, &chunk_of, &cold, hot_chunks + cold_loads.len())
 }
 
-/// The chunk of each source of one class (`cold[i] == class`): `count`
-/// chunks numbered from `first`, of about equal weight, the heaviest source
-/// first, each into the lightest chunk so far (the first of equals, so that
-/// the split is the same from run to run).
+/// The chunk of each source of one class (`cold[i] == class`), among
+/// chunks numbered from `first` whose loads so far are `loads`: the
+/// heaviest source first, each into the lightest chunk so far (the first
+/// of equals, so that the split is the same from run to run).
 fn split_into_chunks(
     weights: &[usize],
     cold: &[bool],
     class: bool,
     first: usize,
-    count: usize,
+    loads: &mut [usize],
     chunk_of: &mut [usize],
 ) {
-    let mut loads = Vec::new();
-    loads.resize(count, 0);
     for _ in weights {
         let mut heaviest = usize::MAX;
         for i in 0..weights.len() {
@@ -260,11 +309,11 @@ fn split_into_chunks(
                 heaviest = i;
             }
         }
-        if heaviest == usize::MAX {
+        if heaviest == usize::MAX || loads.is_empty() {
             return;
         }
         let mut lightest = 0;
-        for k in 1..count {
+        for k in 1..loads.len() {
             if loads[k] < loads[lightest] {
                 lightest = k;
             }

@@ -128,7 +128,7 @@ fn main() {
     }
     let runtime = compiler::cxx_runtime(&config, family, library, &base, &user_flags);
     eprintln!(
-        "mintlend-derive: compiled {compiled} of {} unity chunks ({} core sources) in {:.1}s with `{compiler}` \
+        "mintlend-derive: compiled {compiled} of {} unity chunks ({} core sources) in {:.2}s with `{compiler}` \
          ({}, C++ runtime: {})",
         units.len(),
         sources.len(),

@@ -707,3 +707,90 @@ fn msvc_not_found_says_what_to_install() {
         assert!(stderr.contains(said) && stderr.contains("set CXX (or HOST_CXX, CXX_<target>)"), "{stderr}");
     }
 }
+
+/// Copies the derive's package (its sources, build script and core) to
+/// `dir` as version `version`.
+fn copy_derive(dir: &Path, version: &str) {
+    let package = Path::new(env!("CARGO_MANIFEST_DIR")).join("../../crates/mintlend-derive");
+    let mut stack = vec![PathBuf::new()];
+    while let Some(relative) = stack.pop() {
+        for entry in fs::read_dir(package.join(&relative)).unwrap() {
+            let entry = entry.unwrap();
+            let path = relative.join(entry.file_name());
+            if entry.file_type().unwrap().is_dir() {
+                fs::create_dir_all(dir.join(&path)).unwrap();
+                stack.push(path);
+            } else if path != Path::new("Cargo.toml") {
+                fs::copy(entry.path(), dir.join(&path)).unwrap();
+            }
+        }
+    }
+    // The package's own manifest (so that a key such as `links`, which
+    // would make cargo refuse two versions, is tested too), its
+    // workspace-inherited fields given.
+    let mut manifest = String::new();
+    for line in fs::read_to_string(package.join("Cargo.toml")).unwrap().lines() {
+        let value = match line.split_once(".workspace = true") {
+            Some(("version", "")) => version,
+            Some(("edition", "")) => "2021",
+            Some(("license", "")) => "MIT OR Apache-2.0",
+            Some(("rust-version", "")) => "1.70",
+            _ => "",
+        };
+        manifest += &if value.is_empty() {
+            line.to_owned()
+        } else {
+            format!("{} = \"{value}\"", line.split('.').next().unwrap())
+        };
+        manifest.push('\n');
+    }
+    fs::write(dir.join("Cargo.toml"), manifest).unwrap();
+}
+
+/// What a user's build meets: two semver-incompatible versions of the
+/// derive in one graph (each proc-macro links its own core), and CXXFLAGS
+/// asking for LTO, as Fedora's, Arch's and openSUSE's package builds set.
+/// Built and run by cargo, as a user's crate is.
+#[test]
+fn two_versions_of_the_derive_build_side_by_side_with_lto_in_cxxflags() {
+    let root = Path::new(env!("CARGO_TARGET_TMPDIR")).join(format!("two derives {}", std::process::id()));
+    let _ = fs::remove_dir_all(&root);
+    for (dir, version) in [("derive-0.8", "0.8.0"), ("derive-0.9", "0.9.0")] {
+        fs::create_dir_all(root.join(dir)).unwrap();
+        copy_derive(&root.join(dir), version);
+    }
+    let user = root.join("user");
+    fs::create_dir_all(user.join("src")).unwrap();
+    fs::write(
+        user.join("Cargo.toml"),
+        "[package]\nname = \"user\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n[workspace]\n\n[dependencies]\n\
+         old = { package = \"mintlend-derive\", path = \"../derive-0.8\" }\n\
+         new = { package = \"mintlend-derive\", path = \"../derive-0.9\" }\n",
+    )
+    .unwrap();
+    // The trait the derive's impls name, without the runtime crate.
+    fs::write(
+        user.join("src/main.rs"),
+        "mod mintlend {\n    pub trait MintLend<'ml, Source: ?Sized> {\n        fn mint_lend(this: &'ml Source) -> Self;\n    }\n}\n\
+         use mintlend::MintLend;\n\n\
+         #[derive(Clone, Copy, old::MintLend)]\nstruct Old { n: u32 }\n\n\
+         #[derive(Clone, Copy, new::MintLend)]\nstruct New { n: u32 }\n\n\
+         fn main() {\n    println!(\"{} {}\", Old::mint_lend(&Old { n: 8 }).n, New::mint_lend(&New { n: 9 }).n);\n}\n",
+    )
+    .unwrap();
+    let flags = format!("{} -flto=auto", std::env::var("CXXFLAGS").unwrap_or_default());
+    let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
+    let output = Command::new(cargo)
+        .current_dir(&user)
+        .args(["run", "--offline", "-j4", "--target-dir"])
+        .arg(root.join("target"))
+        .env("CXXFLAGS", flags)
+        .output()
+        .expect("run cargo");
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(output.status.success(), "{stderr}");
+    assert_eq!(String::from_utf8_lossy(&output.stdout), "8 9\n");
+    assert_eq!(stderr.matches("warning: mintlend-derive@").count(), 2, "each copy says it undid LTO: {stderr}");
+    assert!(stderr.contains("CXXFLAGS ask for link-time optimisation (-flto=auto)"), "{stderr}");
+    fs::remove_dir_all(&root).unwrap();
+}

@@ -279,9 +279,8 @@ pub fn plan(core_dir: Text, out_dir: Text, sources: &[Text], jobs: usize, family
     chunk_of.resize(sources.len(), usize::MAX);
     split_into_chunks(&weights, &cold, true, hot_chunks, &mut cold_loads, &mut chunk_of);
     if hot_chunks + cold_loads.len() > jobs {
-        for k in 0..cold_loads.len().min(loads.len()) {
-            loads[k] = cold_loads[k];
-        }
+        let queued = cold_loads.len().min(loads.len());
+        loads[..queued].copy_from_slice(&cold_loads[..queued]);
     }
     split_into_chunks(&weights, &cold, false, 0, &mut loads, &mut chunk_of);
     write_chunks(core_dir, out_dir, sources, &chunk_of, &cold, hot_chunks + cold_loads.len())

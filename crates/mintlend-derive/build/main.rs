@@ -144,7 +144,7 @@ fn main() {
     let version = keep(std::env::var("CARGO_PKG_VERSION").unwrap_or_default());
     let name = if version.is_empty() { "mintlend_core" } else { cat(&["mintlend_core_", version]) };
     let name = replace_char(replace_char(name, '.', '_'), '-', '_');
-    let archive = if msvc_target { cat(&[out_dir, "/", &name, ".lib"]) } else { cat(&[out_dir, "/lib", &name, ".a"]) };
+    let archive = if msvc_target { cat(&[out_dir, "/", name, ".lib"]) } else { cat(&[out_dir, "/lib", name, ".a"]) };
     let mut objects = Vec::new();
     for unit in &units {
         objects.push(unit.object);

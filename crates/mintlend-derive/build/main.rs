@@ -141,9 +141,13 @@ fn main() {
     // in one build (semver-incompatible versions) never meet under one name,
     // whatever search paths cargo hands on. rustc looks for `name.lib` on
     // MSVC targets and `libname.a` elsewhere.
-    let version = keep(std::env::var("CARGO_PKG_VERSION").unwrap_or_default());
-    let name = if version.is_empty() { "mintlend_core" } else { cat(&["mintlend_core_", version]) };
-    let name = replace_char(replace_char(name, '.', '_'), '-', '_');
+    let version = std::env::var("CARGO_PKG_VERSION").unwrap_or_default();
+    let mut name = String::from(if version.is_empty() { "mintlend_core" } else { "mintlend_core_" });
+    for c in version.chars() {
+        // `1.0.0-rc.1+build` → `1_0_0_rc_1_build`: a name every linker takes.
+        name.push(if c.is_ascii_alphanumeric() { c } else { '_' });
+    }
+    let name = keep(name);
     let archive = if msvc_target { cat(&[out_dir, "/", name, ".lib"]) } else { cat(&[out_dir, "/lib", name, ".a"]) };
     let mut objects = Vec::new();
     for unit in &units {

@@ -522,7 +522,7 @@ fn lto_asked_for_in_cxxflags_is_undone_for_the_core() {
 #[test]
 fn the_archive_is_named_after_the_version() {
     let package = two_sources();
-    for (version, name) in [("0.3.1", "mintlend_core_0_3_1"), ("1.0.0-rc.2", "mintlend_core_1_0_0_rc_2")] {
+    for (version, name) in [("0.3.1", "mintlend_core_0_3_1"), ("1.0.0-rc.2+build.5", "mintlend_core_1_0_0_rc_2_build_5")] {
         let run = package.run(&[("CARGO_PKG_VERSION", version)]).ok();
         assert!(run.stdout().contains(&format!("cargo:rustc-link-lib=static={name}\n")), "{}", run.stdout());
         assert!(Path::new(&format!("{}/lib{name}.a", run.out_dir)).exists());

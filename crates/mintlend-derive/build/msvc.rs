@@ -71,11 +71,14 @@ pub fn tools_for(host: &str, target: &str, var: fn(&str) -> Option<Text>) -> Loo
             vc = vc_tools(install, hosts, arch);
         }
     }
+    // Else the standard folders, `<year>\<edition>`, the newest year first.
     for root in [program_files, program_files_x86] {
         let Some(root) = root else { continue };
-        let years = subdirs(join_path(root, &["Microsoft Visual Studio"]));
-        for year in &years {
-            for edition in &subdirs(year) {
+        if vc.is_some() {
+            break;
+        }
+        for year in subdirs(join_path(root, &["Microsoft Visual Studio"])) {
+            for edition in subdirs(year) {
                 if vc.is_none() {
                     vc = vc_tools(edition, hosts, arch);
                 }

@@ -5,8 +5,11 @@
 //!
 //! Real compiles use the system's `c++`; the other compilers and archivers
 //! are a shell script (`FAKE_TOOL`) under their names, which logs its
-//! command line, answers the probe with `FAKE_PROBE` and writes the files
-//! it is asked for.
+//! command line (and, with `FAKE_ENV` set, the `INCLUDE`, `LIB` and `PATH`
+//! it got), answers the probe with `FAKE_PROBE` and writes the files it is
+//! asked for. The Visual Studio and Windows SDK that an MSVC build looks
+//! for are folder trees laid out as theirs, with stand-ins for
+//! `vswhere.exe` and `reg.exe`.
 #![cfg(unix)]
 
 use std::fs;
@@ -20,6 +23,7 @@ const TARGET: &str = "x86_64-unknown-linux-gnu";
 
 const FAKE_TOOL: &str = r#"#!/bin/sh
 echo "$(basename "$0") $*" >> "$FAKE_LOG"
+[ -n "$FAKE_ENV" ] && echo "env $0 INCLUDE=$INCLUDE LIB=$LIB PATH=$PATH" >> "$FAKE_LOG"
 out=; dep=; src=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -36,19 +40,20 @@ done
 exit 0
 "#;
 
-/// The build script, compiled once for all the tests.
+/// The build script, compiled once for all the tests, with its MSVC lookup
+/// (otherwise compiled on Windows only).
 fn build_script() -> &'static Path {
     static SCRIPT: OnceLock<PathBuf> = OnceLock::new();
     SCRIPT.get_or_init(|| {
-        let source = Path::new(env!("CARGO_MANIFEST_DIR")).join("../../crates/mintlend-derive/build.rs");
+        let source = Path::new(env!("CARGO_MANIFEST_DIR")).join("../../crates/mintlend-derive/build/main.rs");
         let binary = Path::new(env!("CARGO_TARGET_TMPDIR")).join("build-script-under-test");
         let status = Command::new("rustc")
-            .args(["--edition", "2021", "--crate-type", "bin", "-o"])
+            .args(["--edition", "2021", "--crate-type", "bin", "--cfg", "mintlend_msvc_stand_ins", "-o"])
             .arg(&binary)
             .arg(&source)
             .status()
             .expect("run rustc");
-        assert!(status.success(), "build.rs does not compile");
+        assert!(status.success(), "the build script does not compile");
         binary
     })
 }
@@ -88,10 +93,23 @@ impl Package {
     /// Installs the fake tool under each name, on the PATH the script gets.
     fn fake(&self, names: &[&str]) {
         for name in names {
-            let path = self.root.join("tools").join(name);
-            fs::write(&path, FAKE_TOOL).unwrap();
-            fs::set_permissions(&path, fs::Permissions::from_mode(0o755)).unwrap();
+            self.install(&format!("tools/{name}"), FAKE_TOOL);
         }
+    }
+
+    /// Writes an executable file under the package's root, and returns
+    /// its path.
+    fn install(&self, path: &str, text: &str) -> String {
+        let path = self.root.join(path);
+        fs::create_dir_all(path.parent().unwrap()).unwrap();
+        fs::write(&path, text).unwrap();
+        fs::set_permissions(&path, fs::Permissions::from_mode(0o755)).unwrap();
+        path.display().to_string()
+    }
+
+    /// The path of `path` under the package's root.
+    fn at(&self, path: &str) -> String {
+        self.root.join(path).display().to_string()
     }
 
     /// Runs the build script as cargo would for a host build with two
@@ -376,4 +394,403 @@ fn an_msvc_target_defaults_to_cl_and_lib() {
         assert!(!run.stdout().contains("dylib="), "cl's objects name their own runtime");
         assert!(run.stdout().contains(&format!("cargo:rerun-if-env-changed=CXX_{msvc}\n")));
     }
+}
+
+/// A hot source and a cold one (a parser the derive rarely reaches).
+fn hot_and_cold() -> Package {
+    Package::new(&[("tokens/a.cpp", "int a() { return 1; }\n"), ("syntax/items.cpp", "int items() { return 2; }\n")])
+}
+
+impl Run {
+    /// The compile lines of a fake compiler, each with whether its chunk
+    /// holds the cold source.
+    fn compiles(&self) -> Vec<(bool, &str)> {
+        let mut all = Vec::new();
+        for line in self.tools.lines().filter(|l| l.contains(" -c ") || l.contains(" /c ")) {
+            // The package's path has spaces: the chunk's name is found by
+            // its folder.
+            let name = line.split("/core-unity/").nth(1).unwrap().split(".cpp").next().unwrap();
+            let chunk = fs::read_to_string(format!("{}/core-unity/{name}.cpp", self.out_dir)).unwrap();
+            all.push((chunk.contains("syntax/items.cpp"), line));
+        }
+        all
+    }
+}
+
+#[test]
+fn optimisation_follows_the_class_of_the_source_and_opt_level() {
+    let package = hot_and_cold();
+    package.fake(&["probed-cxx", "cl", "lib.exe"]);
+    // (CXX, probe output, OPT_LEVEL, the cold chunk's flag, the hot one's; one flag: one chunk for all)
+    let cases: &[(&str, &str, &str, &str, &str)] = &[
+        ("probed-cxx", "mintlend_probe_gcc", "0", "-O0", "-Og"),
+        ("probed-cxx", "mintlend_probe_clang", "0", "-O0", "-O1"),
+        ("cl", "", "0", "/Od", "/O1"),
+        ("probed-cxx", "mintlend_probe_gcc", "", "-O0", "-Og"),
+        ("probed-cxx", "mintlend_probe_gcc", "1", "-O1", "-O1"),
+        ("probed-cxx", "mintlend_probe_clang", "2", "-O2", "-O2"),
+        ("probed-cxx", "mintlend_probe_gcc", "3", "-O3", "-O3"),
+        ("probed-cxx", "mintlend_probe_gcc", "s", "-Os", "-Os"),
+        ("probed-cxx", "mintlend_probe_gcc", "z", "-Os", "-Os"),
+        ("probed-cxx", "mintlend_probe_clang", "z", "-Oz", "-Oz"),
+        ("cl", "", "1", "/O1", "/O1"),
+        ("cl", "", "3", "/O2", "/O2"),
+        ("cl", "", "z", "/O1", "/O1"),
+    ];
+    for (cxx, probe, level, cold, hot) in cases {
+        // One job: the classes still compile apart when their flags differ.
+        let vars =
+            [("CXX", *cxx), ("FAKE_PROBE", *probe), ("OPT_LEVEL", *level), ("NUM_JOBS", "1"), ("CXXFLAGS", "-DUSER")];
+        let vars = if level.is_empty() { &vars[..2] } else { &vars[..] };
+        let run = package.run(vars).ok();
+        let compiles = run.compiles();
+        assert_eq!(compiles.len(), if cold == hot { 1 } else { 2 }, "{cxx} {level}: {}", run.tools);
+        for (is_cold, line) in compiles {
+            let flag = if is_cold || cold == hot { cold } else { hot };
+            let words: Vec<&str> = line.split(' ').collect();
+            let at = words.iter().position(|w| w == flag);
+            assert!(at.is_some(), "{cxx} {level}: `{flag}` missing from {line}");
+            let mut opt_flags = words.iter().filter(|w| w.starts_with("-O") || w.starts_with("/O"));
+            assert!(opt_flags.next().is_some() && opt_flags.next().is_none(), "one level: {line}");
+            if let Some(user) = words.iter().position(|w| *w == "-DUSER") {
+                assert!(at.unwrap() < user, "CXXFLAGS come after ours: {line}");
+            }
+        }
+    }
+}
+
+#[test]
+fn a_standard_below_cxx20_stops_the_build_with_one_line() {
+    let package = two_sources();
+    package.fake(&["probed-cxx"]);
+    let needed = "the core needs a C++20 compiler, such as g++ 12, clang++ 14 or Visual Studio 2022's cl; set CXX";
+    // (CXX, CXXFLAGS, probe output, what the error says)
+    let cases: &[(&str, &str, &str, &str)] = &[
+        (
+            "probed-cxx",
+            "",
+            "mintlend_probe_gcc\\nmintlend_probe_std 201703L\\n",
+            "compiles C++ 201703 with the core's flags",
+        ),
+        ("probed-cxx", "", "mintlend_probe_msvc\\nmintlend_probe_std 201402L\\n", "compiles C++ 201402 with"),
+        // The real compiler: the user's -std comes after ours and wins.
+        ("c++", "-std=c++17", "", "`c++` compiles C++ 201703 with the core's flags and CXXFLAGS, not C++20"),
+        ("c++", "-std=c++99", "", "`c++` cannot preprocess a small test file with the core's flags"),
+    ];
+    for (cxx, flags, probe, said) in cases {
+        let run = package.run(&[("CXX", cxx), ("CXXFLAGS", flags), ("FAKE_PROBE", probe)]);
+        assert!(!run.output.status.success(), "{cxx} {flags} {probe}");
+        let stderr = run.stderr();
+        assert!(stderr.contains(said) && stderr.contains(needed), "{cxx} {flags}: {stderr}");
+        assert!(stderr.lines().count() < 10, "a few lines, not the core's errors: {stderr}");
+        assert!(run.compiles().is_empty(), "no chunk compiled: {}", run.tools);
+    }
+    let fine =
+        package.run(&[("CXX", "probed-cxx"), ("FAKE_PROBE", "mintlend_probe_gcc\\nmintlend_probe_std 202002L\\n")]);
+    assert!(fine.output.status.success(), "{}", fine.stderr());
+}
+
+#[test]
+fn lto_asked_for_in_cxxflags_is_undone_for_the_core() {
+    let package = two_sources();
+    // (CXXFLAGS, whether the core is built with -fno-lto after them)
+    let cases: &[(&str, bool)] = &[
+        ("-flto=auto", true),
+        ("-O2 -flto", true),
+        ("-flto=auto -fno-lto", false),
+        ("-fno-lto -flto=4", true),
+        ("", false),
+    ];
+    for (flags, undone) in cases {
+        let run = package.run(&[("CXXFLAGS", flags)]).ok();
+        let warned = run.stdout().contains("cargo:warning=mintlend-derive: CXXFLAGS ask for link-time optimisation");
+        assert_eq!(warned, *undone, "{flags}: {}", run.stdout());
+        // The objects are machine code a linker reads: the functions are
+        // in the archive's symbol table.
+        // GCC's LTO objects carry its intermediate code in `.gnu.lto_`
+        // sections, which a linker without GCC's plugin cannot read.
+        for chunk in ["chunk-0.o", "chunk-1.o"] {
+            let object = format!("{}/core-objects/{chunk}", run.out_dir);
+            let sections = Command::new("readelf").args(["-S", "-W", &object]).output().unwrap();
+            let sections = String::from_utf8_lossy(&sections.stdout);
+            assert!(sections.contains(".text"), "{flags}: {sections}");
+            assert!(!sections.contains(".gnu.lto_"), "{flags}: {sections}");
+        }
+    }
+}
+
+#[test]
+fn the_archive_is_named_after_the_version() {
+    let package = two_sources();
+    for (version, name) in [("0.3.1", "mintlend_core_0_3_1"), ("1.0.0-rc.2+build.5", "mintlend_core_1_0_0_rc_2_build_5")] {
+        let run = package.run(&[("CARGO_PKG_VERSION", version)]).ok();
+        assert!(run.stdout().contains(&format!("cargo:rustc-link-lib=static={name}\n")), "{}", run.stdout());
+        assert!(Path::new(&format!("{}/lib{name}.a", run.out_dir)).exists());
+    }
+}
+
+const MSVC: &str = "x86_64-pc-windows-msvc";
+
+/// Stand-in `vswhere.exe`: logs its arguments, prints `FAKE_VS`.
+const FAKE_VSWHERE: &str =
+    "#!/bin/sh\necho \"vswhere $*\" >> \"$FAKE_LOG\"\n[ -n \"$FAKE_VS\" ] && echo \"$FAKE_VS\"\nexit 0\n";
+
+/// Stand-in `reg.exe`: answers a query as `reg query` does, with `FAKE_SDK`
+/// as the SDK's folder.
+const FAKE_REG: &str = "#!/bin/sh\necho \"reg $*\" >> \"$FAKE_LOG\"\n[ -z \"$FAKE_SDK\" ] && exit 1\n\
+printf '\\r\\nHKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\Microsoft\\\\Microsoft SDKs\\\\Windows\\\\v10.0\\r\\n    InstallationFolder    REG_SZ    %s\\r\\n\\r\\n' \"$FAKE_SDK\"\n";
+
+impl Package {
+    /// A Visual Studio installation at `install` (under the package's
+    /// root) with these toolsets, the first the default, each with
+    /// stand-in cl.exe and lib.exe for x64 hosts; returns the default
+    /// toolset's folder.
+    fn visual_studio(&self, install: &str, versions: &[&str]) -> String {
+        let default = format!("{install}/VC/Auxiliary/Build/Microsoft.VCToolsVersion.default.txt");
+        self.install(&default, &format!("{}\r\n", versions[0]));
+        for version in versions {
+            let tools = format!("{install}/VC/Tools/MSVC/{version}");
+            for tool in ["cl.exe", "lib.exe"] {
+                self.install(&format!("{tools}/bin/Hostx64/x64/{tool}"), FAKE_TOOL);
+            }
+            for dir in ["include", "lib/x64"] {
+                fs::create_dir_all(self.root.join(&tools).join(dir)).unwrap();
+            }
+        }
+        self.at(&format!("{install}/VC/Tools/MSVC/{}", versions[0]))
+    }
+
+    /// A Windows SDK at `root` with these versions, each with the header
+    /// folders `parts`.
+    fn windows_sdk(&self, root: &str, versions: &[(&str, &[&str])]) -> String {
+        for (version, parts) in versions {
+            for part in *parts {
+                fs::create_dir_all(self.root.join(root).join("Include").join(version).join(part)).unwrap();
+            }
+        }
+        self.at(root)
+    }
+}
+
+#[test]
+fn msvc_is_found_without_a_developer_prompt() {
+    let package = two_sources();
+    let (x86, x64) = ("Program Files (x86)", "Program Files");
+    let all: &[&str] = &["ucrt", "um", "shared", "winrt"];
+    let no_winrt: &[&str] = &["ucrt", "um", "shared"];
+    // The default toolset (not the newest), and an older Visual Studio
+    // that the folder scan must pass over.
+    let install = package.at(&format!("{x64}/Microsoft Visual Studio/2022/Community"));
+    let vc =
+        package.visual_studio(&format!("{x64}/Microsoft Visual Studio/2022/Community"), &["14.38.33130", "14.39.0"]);
+    package.visual_studio(&format!("{x86}/Microsoft Visual Studio/2019/BuildTools"), &["14.29.30133"]);
+    // The registry's SDK: 10.0.10240.0 is newer than 10.0.9600.0 (not as text).
+    let registry_sdk =
+        package.windows_sdk("sdk from registry", &[("10.0.9600.0", no_winrt), ("10.0.10240.0", no_winrt)]);
+    // The default SDK folder's newest complete version is 22621.
+    let kits = package.windows_sdk(
+        &format!("{x86}/Windows Kits/10"),
+        &[("10.0.19041.0", all), ("10.0.22621.0", all), ("10.0.26100.0", &["ucrt"])],
+    );
+    let vswhere = format!("{x86}/Microsoft Visual Studio/Installer/vswhere.exe");
+    package.install("windows/System32/reg.exe", FAKE_REG);
+    package.fake(&["cl.exe", "lib.exe"]);
+
+    let tools = format!("{vc}/bin/Hostx64/x64");
+    let found_env = |sdk: &str, version: &str, winrt: bool| {
+        let include = format!("{sdk}/Include/{version}");
+        let lib = format!("{sdk}/Lib/{version}");
+        let winrt = if winrt { format!(":{include}/winrt") } else { String::new() };
+        format!(
+            "INCLUDE={vc}/include:{include}/ucrt:{include}/um:{include}/shared{winrt} \
+             LIB={vc}/lib/x64:{lib}/ucrt/x64:{lib}/um/x64 PATH={tools}:"
+        )
+    };
+    // (what, vswhere's answer if it is installed, the registry's SDK, the
+    // user's variables, whether the lookup is made, the compiler's
+    // environment)
+    let cases: &[(&str, Option<&str>, &str, &[(&str, &str)], bool, String)] = &[
+        (
+            "vswhere and the registry",
+            Some(&install),
+            &registry_sdk,
+            &[],
+            true,
+            found_env(&registry_sdk, "10.0.10240.0", false),
+        ),
+        ("the standard folders", None, "", &[], true, found_env(&kits, "10.0.22621.0", true)),
+        (
+            "vswhere names no installation with the tools",
+            Some("/nonexistent"),
+            "",
+            &[],
+            true,
+            found_env(&kits, "10.0.22621.0", true),
+        ),
+        (
+            "a developer prompt: cl.exe on PATH, INCLUDE set",
+            Some(&install),
+            "",
+            &[("INCLUDE", "/my/include")],
+            false,
+            "INCLUDE=/my/include LIB= PATH=".to_owned(),
+        ),
+        (
+            "INCLUDE and LIB set, no cl.exe on PATH: both kept",
+            None,
+            "",
+            &[("INCLUDE", "/my/include"), ("LIB", "/my/lib"), ("PATH", "/usr/bin:/bin")],
+            true,
+            format!("INCLUDE=/my/include LIB=/my/lib PATH={tools}:/usr/bin:/bin"),
+        ),
+    ];
+    for (what, vswhere_finds, registry, user, looked_up, env) in cases {
+        let _ = fs::remove_file(package.root.join(&vswhere));
+        if vswhere_finds.is_some() {
+            package.install(&vswhere, FAKE_VSWHERE);
+        }
+        let (program_files, program_files_x86, system_root) = (package.at(x64), package.at(x86), package.at("windows"));
+        let mut vars = vec![
+            ("TARGET", MSVC),
+            ("HOST", MSVC),
+            ("ProgramFiles", &program_files[..]),
+            ("ProgramFiles(x86)", &program_files_x86[..]),
+            ("SystemRoot", &system_root[..]),
+            ("FAKE_VS", vswhere_finds.unwrap_or("")),
+            ("FAKE_SDK", registry),
+            ("FAKE_ENV", "1"),
+        ];
+        vars.extend_from_slice(user);
+        // Every chunk compiled anew, to see each compiler's environment.
+        let _ = fs::remove_dir_all(package.root.join("out/core-objects"));
+        let run = package.run(&vars).ok();
+        let (cl, dir) = if *looked_up {
+            (format!("{tools}/cl.exe"), tools.clone())
+        } else {
+            ("cl.exe".to_owned(), package.at("tools"))
+        };
+        assert!(run.stderr().contains(&format!("with `{cl}` (MSVC")), "{what}: {}", run.stderr());
+        // The environment of each run of the compiler and of the archiver
+        // beside it.
+        let envs: Vec<&str> = run.tools.lines().filter(|l| l.starts_with("env ")).collect();
+        assert_eq!(envs.len(), 4, "{what}: the probe, two chunks, the archive: {}", run.tools);
+        for (k, line) in envs.iter().enumerate() {
+            let tool = if k < 3 { "cl.exe" } else { "lib.exe" };
+            assert!(line.starts_with(&format!("env {dir}/{tool} {env}")), "{what}:\n{env}\nnot in\n{line}");
+        }
+        let asked = run.runs_of("vswhere");
+        if *looked_up && vswhere_finds.is_some() {
+            let args = "-latest -products * -requires Microsoft.VisualStudio.Component.VC.Tools.x86.x64 -property installationPath";
+            assert_eq!(asked, [format!("vswhere {args} -nologo")], "{what}");
+        } else {
+            assert!(asked.is_empty(), "{what}: {}", run.tools);
+        }
+    }
+}
+
+#[test]
+fn msvc_not_found_says_what_to_install() {
+    let package = two_sources();
+    let cases: &[(&str, &str)] = &[
+        ("", "cl.exe is not on PATH and no Visual Studio or Build Tools with the C++ tools was found"),
+        ("vs", "found cl.exe but no Windows SDK"),
+    ];
+    for (installed, said) in cases {
+        if *installed == "vs" {
+            package.visual_studio("Program Files/Microsoft Visual Studio/2022/BuildTools", &["14.38.33130"]);
+        }
+        let vars = [("TARGET", MSVC), ("HOST", MSVC), ("ProgramFiles", package.at("Program Files").leak() as &str)];
+        let run = package.run(&vars);
+        assert!(!run.output.status.success());
+        let stderr = run.stderr();
+        assert!(stderr.contains("error: could not run the C++ compiler `cl.exe`: "), "{stderr}");
+        assert!(stderr.contains(said) && stderr.contains("set CXX (or HOST_CXX, CXX_<target>)"), "{stderr}");
+    }
+}
+
+/// Copies the derive's package (its sources, build script and core) to
+/// `dir` as version `version`.
+fn copy_derive(dir: &Path, version: &str) {
+    let package = Path::new(env!("CARGO_MANIFEST_DIR")).join("../../crates/mintlend-derive");
+    let mut stack = vec![PathBuf::new()];
+    while let Some(relative) = stack.pop() {
+        for entry in fs::read_dir(package.join(&relative)).unwrap() {
+            let entry = entry.unwrap();
+            let path = relative.join(entry.file_name());
+            if entry.file_type().unwrap().is_dir() {
+                fs::create_dir_all(dir.join(&path)).unwrap();
+                stack.push(path);
+            } else if path != Path::new("Cargo.toml") {
+                fs::copy(entry.path(), dir.join(&path)).unwrap();
+            }
+        }
+    }
+    // The package's own manifest (so that a key such as `links`, which
+    // would make cargo refuse two versions, is tested too), its
+    // workspace-inherited fields given.
+    let mut manifest = String::new();
+    for line in fs::read_to_string(package.join("Cargo.toml")).unwrap().lines() {
+        let value = match line.split_once(".workspace = true") {
+            Some(("version", "")) => version,
+            Some(("edition", "")) => "2021",
+            Some(("license", "")) => "MIT OR Apache-2.0",
+            Some(("rust-version", "")) => "1.70",
+            _ => "",
+        };
+        manifest += &if value.is_empty() {
+            line.to_owned()
+        } else {
+            format!("{} = \"{value}\"", line.split('.').next().unwrap())
+        };
+        manifest.push('\n');
+    }
+    fs::write(dir.join("Cargo.toml"), manifest).unwrap();
+}
+
+/// What a user's build meets: two semver-incompatible versions of the
+/// derive in one graph (each proc-macro links its own core), and CXXFLAGS
+/// asking for LTO, as Fedora's, Arch's and openSUSE's package builds set.
+/// Built and run by cargo, as a user's crate is.
+#[test]
+fn two_versions_of_the_derive_build_side_by_side_with_lto_in_cxxflags() {
+    let root = Path::new(env!("CARGO_TARGET_TMPDIR")).join(format!("two derives {}", std::process::id()));
+    let _ = fs::remove_dir_all(&root);
+    for (dir, version) in [("derive-0.8", "0.8.0"), ("derive-0.9", "0.9.0")] {
+        fs::create_dir_all(root.join(dir)).unwrap();
+        copy_derive(&root.join(dir), version);
+    }
+    let user = root.join("user");
+    fs::create_dir_all(user.join("src")).unwrap();
+    fs::write(
+        user.join("Cargo.toml"),
+        "[package]\nname = \"user\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n[workspace]\n\n[dependencies]\n\
+         old = { package = \"mintlend-derive\", path = \"../derive-0.8\" }\n\
+         new = { package = \"mintlend-derive\", path = \"../derive-0.9\" }\n",
+    )
+    .unwrap();
+    // The trait the derive's impls name, without the runtime crate.
+    fs::write(
+        user.join("src/main.rs"),
+        "mod mintlend {\n    pub trait MintLend<'ml, Source: ?Sized> {\n        fn mint_lend(this: &'ml Source) -> Self;\n    }\n}\n\
+         use mintlend::MintLend;\n\n\
+         #[derive(Clone, Copy, old::MintLend)]\nstruct Old { n: u32 }\n\n\
+         #[derive(Clone, Copy, new::MintLend)]\nstruct New { n: u32 }\n\n\
+         fn main() {\n    println!(\"{} {}\", Old::mint_lend(&Old { n: 8 }).n, New::mint_lend(&New { n: 9 }).n);\n}\n",
+    )
+    .unwrap();
+    let flags = format!("{} -flto=auto", std::env::var("CXXFLAGS").unwrap_or_default());
+    let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
+    let output = Command::new(cargo)
+        .current_dir(&user)
+        .args(["run", "--offline", "-j4", "--target-dir"])
+        .arg(root.join("target"))
+        .env("CXXFLAGS", flags)
+        .output()
+        .expect("run cargo");
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(output.status.success(), "{stderr}");
+    assert_eq!(String::from_utf8_lossy(&output.stdout), "8 9\n");
+    assert_eq!(stderr.matches("warning: mintlend-derive@").count(), 2, "each copy says it undid LTO: {stderr}");
+    assert!(stderr.contains("CXXFLAGS ask for link-time optimisation (-flto=auto)"), "{stderr}");
+    fs::remove_dir_all(&root).unwrap();
 }

@@ -1,0 +1,512 @@
+//! The core's sources as unity chunks: which sources, their class of
+//! optimisation, how they are split by measured cost, the generated chunk
+//! files, and their compilers run at most `jobs` at once, reusing a chunk
+//! whose inputs and command line have not changed.
+//!
+//! Each chunk (OUT_DIR/core-unity/chunk-K.cpp) is a list of `#include
+//! "<core>/<layer>/x.cpp"` lines, all of one class, as a chunk has one
+//! command line. A chunk whose sources, headers and command line have not
+//! changed since the last run is reused: the compiler's dependency file
+//! lists its inputs, and a stamp beside the object holds the command line
+//! that made it.
+
+use std::fs;
+use std::process::{Child, Stdio};
+
+use crate::compiler::{opt_flag, Family};
+use crate::{cat, command, escape, fail, has, keep, modified, read, replace_char, Text};
+
+/// The core's layers, in dependency order. `tools/` is not part of the
+/// library.
+const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "hosts"];
+
+/// The class "cold": parsers that the derive rarely reaches. Compiled
+/// without optimisation at cargo's default `OPT_LEVEL` 0, they cost the
+/// engine nothing measurable (the derive over 12,541 real items: 0.14 s
+/// against 0.13 s with Clang, 0.20 s against 0.21 s with GCC) and compile
+/// in a fraction of the time: with Clang, 0.44 s at -O0 against some 4.8 s
+/// of the core's 10.5 s at -O1; with GCC, 0.74 s against 0.9 s at -Og.
+/// Every other source is "hot". Retune with the cost table below.
+const COLD_SOURCES: [&str; 4] =
+    ["syntax/expressions.cpp", "syntax/items.cpp", "syntax/patterns.cpp", "syntax/statements.cpp"];
+
+/// How many unity chunks the hot class is compiled as, for the job count
+/// cargo gives this script: one per job, up to `MAX_CHUNKS`. At most as
+/// many compilers run at once as there are jobs, so more chunks than jobs
+/// only queue, and each chunk parses the headers that its sources share
+/// again. The cold chunks come on top (`plan`). At 2 jobs (`cargo build
+/// -j2`) one chunk per class would leave the hot one alone on the critical
+/// path; the hot class in two, the cold chunk queued behind the lighter of
+/// them, balances the jobs. The core's compile at 2 jobs
+/// (`scripts/bench-build-script --chunks 1,2 --jobs 2`, hot chunks forced;
+/// medians of 5 rounds, this machine under a load of 4 to 11):
+///
+/// | compiler  | hot + cold chunks | core wall s | compiler CPU s |
+/// |-----------|-------------------|-------------|----------------|
+/// | g++ 12    | 1 + 1             | 1.63        | 2.15           |
+/// | g++ 12    | 2 + 1             | 1.16        | 2.26           |
+/// | clang 14  | 1 + 1             | 3.45        | 3.69           |
+/// | clang 14  | 2 + 1             | 1.86        | 3.57           |
+fn chunk_count(jobs: usize) -> usize {
+    jobs.min(MAX_CHUNKS)
+}
+
+/// Past this, smaller chunks no longer pay for their own start-up and
+/// header parsing. Wall time of the core's compile in seconds by chunk
+/// count (`scripts/bench-build-script --chunks`, g++ 12, a 15-core machine
+/// under a load of 5 to 12, medians of 5 rounds), for the core as it was
+/// with the C++ library's headers (30 sources, the cost table of then) and
+/// with C headers only (32 sources, `MEASURED_COSTS`), all at -Og:
+///
+/// | chunks              |   1 |   2 |   3 |   4 |   6 |   8 |  12 |  15 |
+/// |---------------------|-----|-----|-----|-----|-----|-----|-----|-----|
+/// | C++ headers, 2 jobs | 8.8 | 5.4 | 7.2 | 6.1 | 7.4 | 8.5 |     |     |
+/// | C++ headers, 15     | 8.5 | 4.9 | 3.8 | 3.6 | 2.6 | 2.4 | 2.4 | 2.9 |
+/// | C headers, 2 jobs   | 5.1 | 3.2 | 3.7 | 3.5 | 3.8 | 4.3 | 4.6 | 5.3 |
+/// | C headers, 15       | 5.6 | 3.1 | 2.4 | 1.8 | 1.3 | 1.2 | 1.0 | 1.2 |
+///
+/// The compilers' CPU time grows with the count (C headers: 5.8 s at 2
+/// chunks, 7.4 at 8, 8.4 at 12, 9.3 at 15), which other crates building
+/// beside this one at the same time would feel. With the classes (hot
+/// chunks forced, 15 jobs, 3 rounds, load 11; core wall s / compiler CPU s):
+///
+/// | hot chunks | 4           | 8           | 12          |
+/// |------------|-------------|-------------|-------------|
+/// | g++ 12     | 0.55 / 2.53 | 0.31 / 2.84 | 0.34 / 3.20 |
+/// | clang 14   | 0.91 / 3.48 | 0.53 / 3.69 | 0.42 / 4.02 |
+const MAX_CHUNKS: usize = 12;
+
+/// One compiler run: a generated chunk of core sources.
+pub struct Unit {
+    /// The chunk, a list of `#include` lines.
+    pub source: Text,
+    pub object: Text,
+    /// The inputs of the object, as a make rule.
+    pub depfile: Text,
+    /// The command line that made the object.
+    stamp: Text,
+    /// The core sources it includes, as the failure message lists them.
+    pub members: Text,
+    /// Their paths, escaped as in a make rule.
+    inputs: Text,
+    /// Whether its sources are of the class "cold".
+    pub cold: bool,
+    pub args: Vec<Text>,
+    /// `args` as one line, as the stamp holds it.
+    pub line: Text,
+    child: Option<Child>,
+    pub failed: bool,
+}
+
+/// The core's sources (`<layer>/*.cpp`), or with `headers` its headers
+/// (`.hpp`, `.h`), in a fixed order: layer, then name.
+pub fn list_files(core_dir: Text, headers: bool) -> Vec<Text> {
+    let mut all: Vec<Text> = Vec::new();
+    for layer in &LAYERS {
+        let Ok(entries) = fs::read_dir(cat(&[core_dir, "/", layer])) else { continue };
+        let first = all.len();
+        for entry in entries {
+            let Ok(entry) = entry else { continue };
+            let name = entry.file_name();
+            let Some(name) = name.to_str() else { continue };
+            let wanted = if headers { name.ends_with(".hpp") || name.ends_with(".h") } else { name.ends_with(".cpp") };
+            if wanted {
+                all.push(cat(&[layer, "/", name]));
+            }
+        }
+        // A few dozen names: an insertion sort compiles to far less than
+        // the library's sort.
+        for i in first + 1..all.len() {
+            let mut j = i;
+            while j > first && all[j - 1] > all[j] {
+                all.swap(j - 1, j);
+                j -= 1;
+            }
+        }
+    }
+    all
+}
+
+/// The measured cost of compiling each core source: the memory (MB) that
+/// GCC 12 allocates for it at -Og on top of all the core's headers (the
+/// "Total" of `-fmem-report` for a unit of every header and the source,
+/// less that of a unit of the headers alone), which follows its compile
+/// time and, unlike the time, is the same from run to run; and the
+/// source's size then (as `source_size` counts it). Size alone misjudges
+/// sources: the walkers of fold.cpp and visit.cpp expand children.hpp's
+/// tables into 2.7 MB per KB of their text, the lexer and the printers
+/// take 0.2 to 0.3, the parsers 0.4 to 0.9.
+const MEASURED_COSTS: [(&str, u64, u64); 33] = [
+    ("derive/compile_error.cpp", 1, 1687),
+    ("derive/entry.cpp", 1, 2377),
+    ("derive/field_by_field.cpp", 4, 7248),
+    ("derive/field_conversion.cpp", 4, 11326),
+    ("derive/generator.cpp", 4, 9813),
+    ("derive/helper_attrs.cpp", 3, 3905),
+    ("derive/item_bounds.cpp", 5, 10785),
+    ("derive/refused_fields.cpp", 1, 2853),
+    ("derive/replace_lifetime.cpp", 1, 3354),
+    ("derive/type_visitor.cpp", 1, 3009),
+    ("hosts/bridge.cpp", 3, 10824),
+    ("hosts/c_abi.cpp", 1, 1442),
+    ("quote/quote.cpp", 3, 8479),
+    ("structure/structure.cpp", 3, 5679),
+    ("syntax/attributes.cpp", 2, 4071),
+    ("syntax/data.cpp", 6, 11755),
+    ("syntax/expressions.cpp", 15, 35054),
+    ("syntax/file.cpp", 1, 590),
+    ("syntax/fold.cpp", 14, 5176),
+    ("syntax/generics.cpp", 8, 10748),
+    ("syntax/items.cpp", 13, 27983),
+    ("syntax/paths.cpp", 9, 13474),
+    ("syntax/patterns.cpp", 8, 15240),
+    ("syntax/statements.cpp", 5, 5519),
+    ("syntax/types.cpp", 8, 11601),
+    ("syntax/visit.cpp", 8, 3101),
+    ("tokens/arena.cpp", 1, 4064),
+    ("tokens/lexer.cpp", 9, 31361),
+    ("tokens/print.cpp", 2, 9610),
+    ("tokens/string.cpp", 1, 3768),
+    ("tokens/token.cpp", 1, 1161),
+    ("tokens/unicode.cpp", 1, 2198),
+    ("tokens/vector.cpp", 1, 733),
+];
+
+/// A source's share of the compile time, in thousandths of the unit of
+/// `MEASURED_COSTS`: its measured cost, scaled by how much the source has
+/// grown or shrunk since; for a source not listed, an estimate from its
+/// size (0.5 per KB, and 0.5 for any source, as the table's mid-sized
+/// sources come out).
+fn compile_weight(core_dir: Text, source: Text) -> usize {
+    let size = source_size(cat(&[core_dir, "/", source]));
+    let mut weight = size / 2 + 500;
+    for row in &MEASURED_COSTS {
+        if row.0 == source {
+            weight = row.1 * 1000 * size / row.2;
+        }
+    }
+    // Well within 32 bits for any source a person writes.
+    weight as usize
+}
+
+/// A source's size in bytes, each line counted with one byte for its end,
+/// leaving out the rows of data tables (`{0x41, 0x5A}, …`, as in
+/// tokens/unicode.cpp), which cost the compiler next to nothing per byte.
+fn source_size(path: &str) -> u64 {
+    let text = read(path);
+    let mut size = 0;
+    let mut start = 0;
+    while start < text.len() {
+        let mut end = start;
+        while end < text.len() && text[end] != b'\n' {
+            end += 1;
+        }
+        let mut first = start;
+        while first < end && text[first].is_ascii_whitespace() {
+            first += 1;
+        }
+        if !text[first..end].starts_with(b"{0x") {
+            let carriage_return = end > start && text[end - 1] == b'\r';
+            size += (end - start - usize::from(carriage_return) + 1) as u64;
+        }
+        start = end + 1;
+    }
+    size
+}
+
+/// Whether `names` holds `name`.
+fn listed(names: &[&str], name: &str) -> bool {
+    for listed in names {
+        if *listed == name {
+            return true;
+        }
+    }
+    false
+}
+
+/// What the cold class costs at -O0, in hundredths of what its weights
+/// (GCC's at -Og) say, next to the hot class at the compiler's own level:
+/// the four cold sources took 0.74 s at GCC's -O0 against 2.27 s for the
+/// rest at -Og, and 0.44 s at Clang's -O0 against 5.74 s at -O1, where
+/// `MEASURED_COSTS` puts them at 41 against 107.
+fn cold_cost(family: Family) -> usize {
+    match family {
+        Family::Gcc => 85,
+        Family::Clang | Family::ClangCl => 20,
+        Family::Msvc => 50,
+    }
+}
+
+/// The chunks of the core's sources for `jobs` compilers at once, each of
+/// one class, written to OUT_DIR: one unit each, hot chunks first. The
+/// classes compile apart only when their command lines differ (at
+/// `OPT_LEVEL` 0). The hot class gets `chunk_count` chunks, the cold class
+/// as many as its cost fills (at least one). When the cold chunks must
+/// queue for a job, each is counted into the load of a hot chunk whose
+/// job it follows: the first hot chunks are the lighter by that much and,
+/// started first, finish first.
+pub fn plan(core_dir: Text, out_dir: Text, sources: &[Text], jobs: usize, family: Family, level: Text) -> Vec<Unit> {
+    let split = opt_flag(family, level, true) != opt_flag(family, level, false);
+    let mut weights = Vec::new();
+    let mut cold = Vec::new();
+    let (mut total, mut cold_sources) = (0, 0);
+    for source in sources {
+        let is_cold = split && listed(&COLD_SOURCES, source);
+        let mut weight = compile_weight(core_dir, source);
+        if is_cold {
+            weight = weight * cold_cost(family) / 100;
+            cold_sources += 1;
+        }
+        weights.push(weight);
+        cold.push(is_cold);
+        total += weight;
+    }
+    let hot_sources = sources.len() - cold_sources;
+    let hot_chunks = chunk_count(jobs).clamp(1, hot_sources.max(1)).min(hot_sources);
+    let mut loads = Vec::new();
+    loads.resize(hot_chunks.max(1), 0);
+    let mut cold_loads = Vec::new();
+    if cold_sources > 0 {
+        // A job's share of the whole, and how many of them the cold class fills.
+        let share = (total / loads.len()).max(1);
+        let mut cold_total = 0;
+        for i in 0..weights.len() {
+            cold_total += if cold[i] { weights[i] } else { 0 };
+        }
+        cold_loads.resize(((cold_total + share / 2) / share).clamp(1, cold_sources), 0);
+    }
+    let mut chunk_of = Vec::new();
+    chunk_of.resize(sources.len(), usize::MAX);
+    split_into_chunks(&weights, &cold, true, hot_chunks, &mut cold_loads, &mut chunk_of);
+    if hot_chunks + cold_loads.len() > jobs {
+        let queued = cold_loads.len().min(loads.len());
+        loads[..queued].copy_from_slice(&cold_loads[..queued]);
+    }
+    split_into_chunks(&weights, &cold, false, 0, &mut loads, &mut chunk_of);
+    write_chunks(core_dir, out_dir, sources, &chunk_of, &cold, hot_chunks + cold_loads.len())
+}
+
+/// The chunk of each source of one class (`cold[i] == class`), among
+/// chunks numbered from `first` whose loads so far are `loads`: the
+/// heaviest source first, each into the lightest chunk so far (the first
+/// of equals, so that the split is the same from run to run).
+fn split_into_chunks(
+    weights: &[usize],
+    cold: &[bool],
+    class: bool,
+    first: usize,
+    loads: &mut [usize],
+    chunk_of: &mut [usize],
+) {
+    for _ in weights {
+        let mut heaviest = usize::MAX;
+        for i in 0..weights.len() {
+            if cold[i] == class
+                && chunk_of[i] == usize::MAX
+                && (heaviest == usize::MAX || weights[i] > weights[heaviest])
+            {
+                heaviest = i;
+            }
+        }
+        if heaviest == usize::MAX || loads.is_empty() {
+            return;
+        }
+        let mut lightest = 0;
+        for k in 1..loads.len() {
+            if loads[k] < loads[lightest] {
+                lightest = k;
+            }
+        }
+        loads[lightest] += weights[heaviest];
+        chunk_of[heaviest] = first + lightest;
+    }
+}
+
+/// Writes each non-empty chunk's `#include` list (its sources in layer
+/// order, to OUT_DIR/core-unity/chunk-K.cpp) and returns one unit per such
+/// chunk, to be given its command line.
+fn write_chunks(
+    core_dir: Text,
+    out_dir: Text,
+    sources: &[Text],
+    chunk_of: &[usize],
+    cold: &[bool],
+    count: usize,
+) -> Vec<Unit> {
+    // `#include "…"` takes forward slashes on every compiler.
+    let include_dir = replace_char(core_dir, '\\', '/');
+    check_include(include_dir);
+    for dir in &[cat(&[out_dir, "/core-unity"]), cat(&[out_dir, "/core-objects"])] {
+        if let Err(error) = fs::create_dir_all(dir) {
+            fail(&format!("cannot create {dir}: {error}"));
+        }
+    }
+    let mut units = Vec::new();
+    for chunk in 0..count {
+        let mut text = String::from("// Generated by mintlend-derive's build script: one unity chunk of the core.\n");
+        let mut members = String::new();
+        let mut inputs = String::new();
+        let mut is_cold = false;
+        for i in 0..sources.len() {
+            if chunk_of[i] == chunk {
+                is_cold = cold[i];
+                check_include(sources[i]);
+                for part in &["#include \"", include_dir, "/", sources[i], "\"\n"] {
+                    text.push_str(part);
+                }
+                members.push_str(if members.is_empty() { "core/" } else { ", core/" });
+                members.push_str(sources[i]);
+                inputs.push(' ');
+                inputs.push_str(&escape(cat(&[core_dir, "/", sources[i]])));
+            }
+        }
+        if members.is_empty() {
+            continue;
+        }
+        let number = chunk.to_string();
+        let source = cat(&[out_dir, "/core-unity/chunk-", &number, ".cpp"]);
+        let stem = cat(&[out_dir, "/core-objects/chunk-", &number]);
+        // Rewritten only when its list changes: its time stamp is one of
+        // the inputs that decide whether the chunk's object is current.
+        if read(source) != text.as_bytes() {
+            if let Err(error) = fs::write(source, &text) {
+                fail(&format!("cannot write {source}: {error}"));
+            }
+        }
+        units.push(Unit {
+            source,
+            // Its extension follows with the compiler family.
+            object: stem,
+            depfile: cat(&[stem, ".d"]),
+            stamp: cat(&[stem, ".cmd"]),
+            members: keep(members),
+            inputs: keep(inputs),
+            cold: is_cold,
+            args: Vec::new(),
+            line: "",
+            child: None,
+            failed: false,
+        });
+    }
+    units
+}
+
+/// Stops the build at a path that an `#include "…"` line cannot hold.
+fn check_include(path: &str) {
+    if has(path, "\"") || has(path, "\n") || has(path, "\r") {
+        fail(&format!("cannot build from a path that contains a quote or a line break: {path}"));
+    }
+}
+
+/// Compiles the units that are out of date, at most `jobs` at once, and
+/// returns how many it compiled; a unit that fails is marked so.
+pub fn compile(units: &mut [Unit], jobs: usize, msvc_headers: &str, env: &[(Text, Text)]) -> usize {
+    let mut compiled = 0;
+    let mut running = 0;
+    let mut oldest = 0;
+    for next in 0..units.len() {
+        if is_up_to_date(&units[next]) {
+            continue;
+        }
+        // At the job limit, wait for the oldest compiler still running.
+        while running >= jobs {
+            if units[oldest].child.is_some() {
+                running -= 1;
+                compiled += finish(&mut units[oldest], msvc_headers);
+            }
+            oldest += 1;
+        }
+        if start(&mut units[next], env) {
+            running += 1;
+        }
+    }
+    for unit in units {
+        compiled += finish(unit, msvc_headers);
+    }
+    compiled
+}
+
+/// The object is newer than its source and every header it included (from
+/// the dependency file, a make rule with spaces escaped), and was made by
+/// the same command line.
+fn is_up_to_date(unit: &Unit) -> bool {
+    let Some(object_time) = modified(unit.object) else { return false };
+    if read(unit.stamp) != unit.line.as_bytes() {
+        return false;
+    }
+    let rule = read(unit.depfile);
+    // The inputs follow the first ": ".
+    let mut at = 0;
+    while at + 1 < rule.len() && !(rule[at] == b':' && rule[at + 1] == b' ') {
+        at += 1;
+    }
+    at += 2;
+    let mut inputs = 0;
+    let mut path = Vec::new();
+    while at <= rule.len() {
+        let byte = if at < rule.len() { rule[at] } else { b'\n' };
+        let next = if at + 1 < rule.len() { rule[at + 1] } else { b'\n' };
+        at += 1;
+        if byte == b'\\' && next == b' ' {
+            path.push(b' ');
+            at += 1;
+        } else if byte == b'\\' && next.is_ascii_whitespace() || byte.is_ascii_whitespace() {
+            // A line continuation or a separator: the end of a path.
+            if !path.is_empty() {
+                match modified(&String::from_utf8_lossy(&path)) {
+                    Some(time) if time <= object_time => inputs += 1,
+                    _ => return false,
+                }
+                path.clear();
+            }
+        } else {
+            path.push(byte);
+        }
+    }
+    inputs > 0
+}
+
+/// Starts `unit`'s compiler, its output piped (`finish` reads it all while
+/// it waits, so a compiler that prints much cannot block for long); false,
+/// with the unit failed, when it cannot be started.
+fn start(unit: &mut Unit, env: &[(Text, Text)]) -> bool {
+    let _ = fs::remove_file(unit.stamp);
+    let mut compile = command(&unit.args, env);
+    compile.stdin(Stdio::null()).stdout(Stdio::piped()).stderr(Stdio::piped());
+    match compile.spawn() {
+        Ok(child) => unit.child = Some(child),
+        Err(error) => show_failure(unit, &format!("could not run `{}`: {error}", unit.args[0])),
+    }
+    unit.child.is_some()
+}
+
+/// Waits for `unit`'s compiler, if it runs. On success writes the stamp
+/// (and, for cl, the dependency file) that make the object current and
+/// returns 1; on failure shows the compiler's output and marks the unit
+/// failed.
+fn finish(unit: &mut Unit, msvc_headers: &str) -> usize {
+    let Some(child) = unit.child.take() else { return 0 };
+    let output = match child.wait_with_output() {
+        Ok(output) if output.status.success() => {
+            let rule = cat(&[&escape(unit.object), ": ", &escape(unit.source), unit.inputs, msvc_headers, "\n"]);
+            if msvc_headers.is_empty() || fs::write(unit.depfile, rule).is_ok() {
+                let _ = fs::write(unit.stamp, unit.line);
+            }
+            return 1;
+        }
+        Ok(output) => format!(
+            "{}{}\n({})",
+            String::from_utf8_lossy(&output.stdout),
+            String::from_utf8_lossy(&output.stderr),
+            output.status
+        ),
+        Err(error) => error.to_string(),
+    };
+    show_failure(unit, &output);
+    0
+}
+
+fn show_failure(unit: &mut Unit, output: &str) {
+    eprintln!("\n=== error compiling {} ===\ncommand: {}\n{output}", unit.source, unit.line);
+    unit.failed = true;
+}

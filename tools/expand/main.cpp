@@ -21,6 +21,10 @@
 #define MINTLEND_EXPAND_GLIBC 1
 #include <malloc.h>
 #endif
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -488,6 +492,12 @@ int expand_all(const std::string& path, bool with_spans, tokens::Edition edition
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  // Bytes as they are: in text mode stdin would end at a Ctrl-Z byte and
+  // drop the CR of CR LF, and every LF written would become CR LF.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   bool with_spans = false;
   bool batch = false;
   bool all = false;

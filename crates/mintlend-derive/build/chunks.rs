@@ -20,6 +20,12 @@ use crate::{cat, command, escape, fail, has, keep, modified, read, replace_char,
 /// library.
 const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "hosts"];
 
+/// Sources only the text hosts use (`mintlend-expand`, the tests): the
+/// lexer of Rust source text, its Unicode tables and the printers. Nothing
+/// that `hosts/c_abi.cpp` reaches calls them, so the proc-macro is built
+/// without them (some 7% of the core's compile).
+const TEXT_HOST_SOURCES: [&str; 3] = ["tokens/lexer.cpp", "tokens/print.cpp", "tokens/unicode.cpp"];
+
 /// The class "cold": parsers that the derive rarely reaches. Compiled
 /// without optimisation at cargo's default `OPT_LEVEL` 0, they cost the
 /// engine nothing measurable (the derive over 12,541 real items: 0.14 s
@@ -98,8 +104,9 @@ pub struct Unit {
     pub failed: bool,
 }
 
-/// The core's sources (`<layer>/*.cpp`), or with `headers` its headers
-/// (`.hpp`, `.h`), in a fixed order: layer, then name.
+/// The core's sources that the proc-macro needs (`<layer>/*.cpp` less
+/// `TEXT_HOST_SOURCES`), or with `headers` its headers (`.hpp`, `.h`), in
+/// a fixed order: layer, then name.
 pub fn list_files(core_dir: Text, headers: bool) -> Vec<Text> {
     let mut all: Vec<Text> = Vec::new();
     for layer in &LAYERS {
@@ -110,8 +117,9 @@ pub fn list_files(core_dir: Text, headers: bool) -> Vec<Text> {
             let name = entry.file_name();
             let Some(name) = name.to_str() else { continue };
             let wanted = if headers { name.ends_with(".hpp") || name.ends_with(".h") } else { name.ends_with(".cpp") };
-            if wanted {
-                all.push(cat(&[layer, "/", name]));
+            let path = cat(&[layer, "/", name]);
+            if wanted && (headers || !listed(&TEXT_HOST_SOURCES, path)) {
+                all.push(path);
             }
         }
         // A few dozen names: an insertion sort compiles to far less than

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "tokens/traits.hpp"
@@ -36,6 +37,9 @@ class Arena {
     static_assert(is_plain<T>);
     return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
   }
+  // A copy of `bytes` bytes at `value` (a plain object: copied as bytes,
+  // never destroyed), for every type alike.
+  void* copy(const void* value, std::size_t bytes, std::size_t align);
 
   // Bytes handed out so far (for tests and statistics).
   std::size_t bytes_used() const { return used_; }
@@ -63,6 +67,10 @@ inline void* Arena::allocate(std::size_t bytes, std::size_t align) {
     return reinterpret_cast<void*>(aligned);
   }
   return allocate_slow(bytes, align);
+}
+
+inline void* Arena::copy(const void* value, std::size_t bytes, std::size_t align) {
+  return std::memcpy(allocate(bytes, align), value, bytes);
 }
 
 // The arena new tokens and nodes go to on this thread.

@@ -33,7 +33,7 @@ Punct2 expect_punct2(Cursor& c, StringView op);
 // A short description of the current token for messages: "`x`", "end of input".
 String describe_current(const Cursor& c);
 // Throws "expected <what>, found <current token>" (or "unexpected end of input").
-[[noreturn]] void fail_expected(const Cursor& c, const String& what);
+[[noreturn]] MINTLEND_COLD void fail_expected(const Cursor& c, const String& what);
 // Everything from the cursor to its end, as written.
 TokenStream take_rest(Cursor& c);
 // Fails with "unexpected token" unless the cursor is at its end.

@@ -25,6 +25,15 @@
 #define MINTLEND_NOINLINE __attribute__((noinline))
 #endif
 
+// MINTLEND_COLD: a failure path (building and throwing an error), kept
+// out of its callers: inlined at each of the parsers' hundreds of checks,
+// it would be most of the code the optimizer works through.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define MINTLEND_COLD __declspec(noinline)
+#else
+#define MINTLEND_COLD __attribute__((cold, noinline))
+#endif
+
 // MINTLEND_FAST_PATHS: whether a container has a fast path of its own
 // (an append with room) for the optimizer to inline where it pays.
 // Unoptimized, it would only be one more function per element type, or

@@ -55,14 +55,14 @@ bool same_bytes(const T& a, const T& b) {
 // A child behind a Ptr: the Ptr is re-pointed at a new node only if the
 // folded copy differs.
 template <class T>
-void fold_shared(Fold& self, Ptr<T>& child, void (Fold::*hook)(T&)) {
+MINTLEND_NOINLINE void fold_shared(Fold& self, Ptr<T>& child, void (Fold::*hook)(T&)) {
   T copy = *child;
   copy_bytes(copy, *child);
   (self.*hook)(copy);
   if (!same_bytes(copy, *child)) child = Ptr<T>(copy);
 }
 template <class T>
-void fold_shared(Fold& self, Ptr<T>& child, void (*walk_part)(Fold&, T&)) {
+MINTLEND_NOINLINE void fold_shared(Fold& self, Ptr<T>& child, void (*walk_part)(Fold&, T&)) {
   T copy = *child;
   copy_bytes(copy, *child);
   walk_part(self, copy);
@@ -78,7 +78,7 @@ void keep(List<T>& children, T*& edited, std::size_t i, const T& copy) {
   copy_bytes(edited[i], copy);
 }
 template <class T>
-void fold_each(Fold& self, List<T>& children, void (Fold::*hook)(T&)) {
+MINTLEND_NOINLINE void fold_each(Fold& self, List<T>& children, void (Fold::*hook)(T&)) {
   T* edited = nullptr;
   for (std::size_t i = 0; i < children.size(); ++i) {
     T copy = children[i];
@@ -88,7 +88,7 @@ void fold_each(Fold& self, List<T>& children, void (Fold::*hook)(T&)) {
   }
 }
 template <class T>
-void fold_each(Fold& self, List<T>& children, void (*walk_part)(Fold&, T&)) {
+MINTLEND_NOINLINE void fold_each(Fold& self, List<T>& children, void (*walk_part)(Fold&, T&)) {
   T* edited = nullptr;
   for (std::size_t i = 0; i < children.size(); ++i) {
     T copy = children[i];

@@ -16,7 +16,7 @@ class Ptr {
   constexpr Ptr() = default;
   // A copy of `value` in the current arena.
   MINTLEND_INLINE Ptr(const T& value)  // NOLINT(google-explicit-constructor)
-      : ptr_(static_cast<const T*>(tokens::current_arena().copy(&value, sizeof(T), alignof(T)))) {
+      : ptr_(static_cast<const T*>(tokens::copy_to_current_arena(&value, sizeof(T), alignof(T)))) {
     static_assert(tokens::is_plain<T>, "nodes live in the arena, never destroyed");
   }
 

@@ -129,6 +129,10 @@ void* Arena::allocate_slow(std::size_t bytes, std::size_t align) {
 
 Arena& current_arena() { return current != nullptr ? *current : process_arena(); }
 
+void* copy_to_current_arena(const void* value, std::size_t bytes, std::size_t align) {
+  return current_arena().copy(value, bytes, align);
+}
+
 ArenaScope::ArenaScope() : previous_(current) { current = &arena_; }
 
 ArenaScope::~ArenaScope() { current = previous_; }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 
+#include "tokens/inline.hpp"
 #include "tokens/traits.hpp"
 
 namespace mintlend::tokens {
@@ -75,6 +76,10 @@ inline void* Arena::copy(const void* value, std::size_t bytes, std::size_t align
 
 // The arena new tokens and nodes go to on this thread.
 Arena& current_arena();
+
+// A copy of the plain object of `bytes` bytes at `value` in the current
+// arena: what every node type's Ptr makes, as one call.
+MINTLEND_NOINLINE void* copy_to_current_arena(const void* value, std::size_t bytes, std::size_t align);
 
 // Makes a fresh arena current for its lifetime; the previous one comes
 // back when it ends. Nests.

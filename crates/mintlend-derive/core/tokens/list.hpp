@@ -75,10 +75,14 @@ class List {
   // in the arena, untouched, and appending in place writes past it.
 #if MINTLEND_FAST_PATHS
   void push_back(const T& item) {
-    if (!can_append(1)) detail::list_grow_for(f_, shape(), 1);
-    new (items() + f_.size) T(item);
-    ++f_.size;
-    ++header()->used;
+    detail::ListHeader* h = nullptr;
+    if (f_.size < f_.capacity && (h = header())->used == f_.size) {
+      new (items() + f_.size) T(item);
+      ++f_.size;
+      ++h->used;
+      return;
+    }
+    detail::list_append(f_, shape(), &item, 1);
   }
 #else
   MINTLEND_INLINE void push_back(const T& item) { detail::list_append(f_, shape(), &item, 1); }

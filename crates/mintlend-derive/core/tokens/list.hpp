@@ -74,15 +74,13 @@ class List {
   // `item` may be an element of this list: growth leaves the old buffer
   // in the arena, untouched, and appending in place writes past it.
 #if MINTLEND_FAST_PATHS
+  // The growth is a call that never sees `item`, so that the optimizer
+  // may build it in registers and store it once, in place.
   void push_back(const T& item) {
-    detail::ListHeader* h = nullptr;
-    if (f_.size < f_.capacity && (h = header())->used == f_.size) {
-      new (items() + f_.size) T(item);
-      ++f_.size;
-      ++h->used;
-      return;
-    }
-    detail::list_append(f_, shape(), &item, 1);
+    if (f_.size >= f_.capacity || header()->used != f_.size) detail::list_grow_for(f_, shape(), 1);
+    new (items() + f_.size) T(item);
+    ++f_.size;
+    ++header()->used;
   }
 #else
   MINTLEND_INLINE void push_back(const T& item) { detail::list_append(f_, shape(), &item, 1); }
@@ -92,7 +90,20 @@ class List {
     push_back(T{static_cast<Args&&>(args)...});
     return items()[f_.size - 1];
   }
+#if MINTLEND_FAST_PATHS
+  void append(const T* first, std::size_t count) {
+    detail::ListHeader* h = nullptr;
+    if (count <= f_.capacity - f_.size && f_.capacity != 0 && (h = header())->used == f_.size) {
+      if (count != 0) std::memcpy(static_cast<void*>(items() + f_.size), first, count * sizeof(T));
+      f_.size += static_cast<std::uint32_t>(count);
+      h->used += static_cast<std::uint32_t>(count);
+      return;
+    }
+    detail::list_append(f_, shape(), first, count);
+  }
+#else
   MINTLEND_INLINE void append(const T* first, std::size_t count) { detail::list_append(f_, shape(), first, count); }
+#endif
   MINTLEND_INLINE void append(const List& other) { append(other.items(), other.f_.size); }
   MINTLEND_INLINE void reserve(std::size_t capacity) {
     if (capacity > f_.capacity || !owns_tail()) detail::list_grow(f_, shape(), capacity);

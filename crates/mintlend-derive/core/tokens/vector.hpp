@@ -94,7 +94,9 @@ class Vector {
 #if MINTLEND_FAST_PATHS
   void push_back(const T& item) {
     if (f_.size == f_.capacity) {
-      detail::vector_append(f_, sizeof(T), &item, 1);
+      const T copy = item;  // `item` may be an element, in the buffer that growth frees
+      detail::vector_reserve(f_, sizeof(T), f_.size + 1);
+      items()[f_.size++] = copy;
       return;
     }
     items()[f_.size++] = item;
@@ -107,7 +109,19 @@ class Vector {
     push_back(T{static_cast<Args&&>(args)...});
     return items()[f_.size - 1];
   }
+#if MINTLEND_FAST_PATHS
+  // With room, `first` is read from before the end, where nothing is written.
+  void append(const T* first, std::size_t count) {
+    if (count <= f_.capacity - f_.size) {
+      if (count != 0) std::memcpy(static_cast<void*>(items() + f_.size), first, count * sizeof(T));
+      f_.size += count;
+      return;
+    }
+    detail::vector_append(f_, sizeof(T), first, count);
+  }
+#else
   MINTLEND_INLINE void append(const T* first, std::size_t count) { detail::vector_append(f_, sizeof(T), first, count); }
+#endif
   // The elements' buffer (from malloc) handed to the caller, who frees
   // it with free(); this vector is left empty. Null when it has none.
   MINTLEND_INLINE T* release() {

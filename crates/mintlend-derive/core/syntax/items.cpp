@@ -213,7 +213,7 @@ Signature parse_signature(Cursor& c) {
   return sig;
 }
 
-Item parse_fn(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> default_kw) {
+Item parse_fn(Cursor& c, List<Attribute> attrs, const Visibility& vis, Optional<Token> default_kw) {
   ItemFn fn;
   fn.attrs = attrs;
   fn.vis = vis;
@@ -229,7 +229,7 @@ Item parse_fn(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> 
 
 // ---- consts, statics, types ----------------------------------------------
 
-Item parse_const(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> default_kw) {
+Item parse_const(Cursor& c, List<Attribute> attrs, const Visibility& vis, Optional<Token> default_kw) {
   ItemConst item;
   item.attrs = attrs;
   item.vis = vis;
@@ -248,7 +248,7 @@ Item parse_const(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Toke
   return Item{item};
 }
 
-Item parse_static(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> safety) {
+Item parse_static(Cursor& c, List<Attribute> attrs, const Visibility& vis, Optional<Token> safety) {
   ItemStatic item;
   item.attrs = attrs;
   item.vis = vis;
@@ -266,7 +266,7 @@ Item parse_static(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Tok
   return Item{item};
 }
 
-Item parse_type_alias(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> default_kw) {
+Item parse_type_alias(Cursor& c, List<Attribute> attrs, const Visibility& vis, Optional<Token> default_kw) {
   ItemType item;
   item.attrs = attrs;
   item.vis = vis;
@@ -300,7 +300,7 @@ GroupToken parse_item_body(Cursor& c, List<Attribute>& inner_attrs, List<Item>& 
   return brace;
 }
 
-Item parse_trait(Cursor& c, List<Attribute> attrs, Visibility vis) {
+Item parse_trait(Cursor& c, List<Attribute> attrs, const Visibility& vis) {
   Optional<Token> unsafe_kw;
   Optional<Token> auto_kw;
   if (c.peek_ident("unsafe")) unsafe_kw = c.next();
@@ -368,7 +368,7 @@ Item parse_impl(Cursor& c, List<Attribute> attrs, Optional<Token> default_kw) {
 
 // ---- modules, use, extern ------------------------------------------------
 
-Item parse_mod(Cursor& c, List<Attribute> attrs, Visibility vis) {
+Item parse_mod(Cursor& c, List<Attribute> attrs, const Visibility& vis) {
   ItemMod mod;
   mod.attrs = attrs;
   mod.vis = vis;
@@ -422,7 +422,7 @@ UseTree parse_use_tree(Cursor& c) {
   return tree;
 }
 
-Item parse_use(Cursor& c, List<Attribute> attrs, Visibility vis) {
+Item parse_use(Cursor& c, List<Attribute> attrs, const Visibility& vis) {
   ItemUse use;
   use.attrs = attrs;
   use.vis = vis;
@@ -432,7 +432,7 @@ Item parse_use(Cursor& c, List<Attribute> attrs, Visibility vis) {
   return Item{use};
 }
 
-Item parse_extern_crate(Cursor& c, List<Attribute> attrs, Visibility vis) {
+Item parse_extern_crate(Cursor& c, List<Attribute> attrs, const Visibility& vis) {
   ItemExternCrate item;
   item.attrs = attrs;
   item.vis = vis;

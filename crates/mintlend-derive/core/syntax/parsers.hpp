@@ -84,7 +84,7 @@ Type parse_type_after_path(Cursor& c, Path path, bool allow_plus);
 bool peek_bound_start(const Cursor& c);
 TypeParamBound parse_type_param_bound(Cursor& c);
 // A trait bound (modifiers and path); `binder` is a `for<…>` already read.
-TraitBound parse_trait_bound(Cursor& c, Optional<BoundLifetimes> binder);
+TraitBound parse_trait_bound(Cursor& c, const Optional<BoundLifetimes>& binder);
 // Bounds separated by `+` (a trailing `+` allowed), up to a token that
 // cannot start one. Empty when none is written.
 Punctuated<TypeParamBound> parse_bounds(Cursor& c);

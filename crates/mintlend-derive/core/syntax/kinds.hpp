@@ -13,20 +13,15 @@
 // the union needs no special members of its own.
 #pragma once
 
+#include <new>
+
+#include "tokens/traits.hpp"
+
 
 #define MINTLEND_KIND_ENUMERATOR(A, Kind, Node) Kind,
 #define MINTLEND_KIND_MEMBER(A, Kind, Node) Node as_##Kind;
 #define MINTLEND_KIND_CONSTRUCTOR(Name, Kind, Node) \
   Name(const Node& value) : kind(Kind##_kind_), as_##Kind(value) {}  // NOLINT(google-explicit-constructor)
-// Setting a kind copies the node once, into its member: through the
-// converting constructor it would be copied twice (into a temporary
-// union, then the union into place), and node structs are large.
-#define MINTLEND_KIND_ASSIGNMENT(Name, Kind, Node) \
-  Name& operator=(const Node& value) {             \
-    kind = Kind##_kind_;                           \
-    as_##Kind = value;                             \
-    return *this;                                  \
-  }
 #define MINTLEND_KIND_CONSTANT(Name, Kind, Node) static constexpr KindEnum Kind##_kind_ = KindEnum::Kind;
 
 #define MINTLEND_TAGGED_UNION(Name, KindEnumName, LIST, First) \
@@ -38,7 +33,14 @@
   };                                                            \
   Name() : Name(First{}) {}                                     \
   LIST(MINTLEND_KIND_CONSTRUCTOR, Name)                         \
-  LIST(MINTLEND_KIND_ASSIGNMENT, Name)                          \
+  /* Setting a kind copies the node once, into place: through the   */ \
+  /* converting constructor and the copy it would be copied twice    */ \
+  /* (into a temporary union, then into place), and nodes are large. */ \
+  template <class T>                                            \
+    requires(!::mintlend::tokens::is_same<T, Name> && requires(const T& value) { Name(value); }) \
+  Name& operator=(const T& value) {                             \
+    return *new (this) Name(value);                             \
+  }                                                             \
   template <class T>                                            \
   const T* get_if() const;                                      \
   template <class T>                                            \

@@ -208,7 +208,9 @@ TEST(Vector, TakesItsOwnElementsWhetherItGrowsOrNot) {
   const SelfAliasingCase<Vector<int>> cases[] = {
       {"append(data(), size())", [](Vector<int>& v) { v.append(v.data(), v.size()); }, append_itself},
       {"append(data() + 2, 3)", [](Vector<int>& v) { v.append(v.data() + 2, 3); },
-       [](std::vector<int>& e) { e.insert(e.end(), {e[2], e[3], e[4]}); }},
+       [](std::vector<int>& e) {
+         e.insert(e.end(), {e[2], e[3], e[4]});
+       }},
       {"push_back(front())", [](Vector<int>& v) { v.push_back(v.front()); },
        [](std::vector<int>& e) { e.push_back(int{e.front()}); }},
       {"push_back(back())", [](Vector<int>& v) { v.push_back(v.back()); },
@@ -227,7 +229,9 @@ TEST(List, TakesItsOwnElementsWhetherItGrowsOrNot) {
   const SelfAliasingCase<List<int>> cases[] = {
       {"append(itself)", [](List<int>& l) { l.append(l); }, append_itself},
       {"append(data() + 1, 2)", [](List<int>& l) { l.append(l.data() + 1, 2); },
-       [](std::vector<int>& e) { e.insert(e.end(), {e[1], e[2]}); }},
+       [](std::vector<int>& e) {
+         e.insert(e.end(), {e[1], e[2]});
+       }},
       {"push_back(front())", [](List<int>& l) { l.push_back(l.front()); },
        [](std::vector<int>& e) { e.push_back(int{e.front()}); }},
       {"insert_unshared(0, data(), size())", [](List<int>& l) { l.insert_unshared(0, l.data(), l.size()); },
@@ -236,7 +240,9 @@ TEST(List, TakesItsOwnElementsWhetherItGrowsOrNot) {
          e.insert(e.begin(), before.begin(), before.end());
        }},
       {"insert_unshared(1, data() + 1, 2)", [](List<int>& l) { l.insert_unshared(1, l.data() + 1, 2); },
-       [](std::vector<int>& e) { e.insert(e.begin() + 1, {e[1], e[2]}); }},
+       [](std::vector<int>& e) {
+         e.insert(e.begin() + 1, {e[1], e[2]});
+       }},
   };
   expect_own_elements_taken(cases, {4, 5});
 }

@@ -217,7 +217,8 @@ MINTLEND_NOINLINE Signature parse_signature(Cursor& c) {
   return sig;
 }
 
-MINTLEND_NOINLINE Item parse_fn(Cursor& c, List<Attribute> attrs, const Visibility& vis, Optional<Token> default_kw) {
+MINTLEND_NOINLINE Item parse_fn(Cursor& c, List<Attribute> attrs, const Visibility& vis,
+                                Optional<Token> default_kw) {
   ItemFn fn;
   fn.attrs = attrs;
   fn.vis = vis;
@@ -233,7 +234,8 @@ MINTLEND_NOINLINE Item parse_fn(Cursor& c, List<Attribute> attrs, const Visibili
 
 // ---- consts, statics, types ----------------------------------------------
 
-MINTLEND_NOINLINE Item parse_const(Cursor& c, List<Attribute> attrs, const Visibility& vis, Optional<Token> default_kw) {
+MINTLEND_NOINLINE Item parse_const(Cursor& c, List<Attribute> attrs, const Visibility& vis,
+                                   Optional<Token> default_kw) {
   ItemConst item;
   item.attrs = attrs;
   item.vis = vis;
@@ -252,7 +254,8 @@ MINTLEND_NOINLINE Item parse_const(Cursor& c, List<Attribute> attrs, const Visib
   return Item{item};
 }
 
-MINTLEND_NOINLINE Item parse_static(Cursor& c, List<Attribute> attrs, const Visibility& vis, Optional<Token> safety) {
+MINTLEND_NOINLINE Item parse_static(Cursor& c, List<Attribute> attrs, const Visibility& vis,
+                                    Optional<Token> safety) {
   ItemStatic item;
   item.attrs = attrs;
   item.vis = vis;
@@ -270,7 +273,8 @@ MINTLEND_NOINLINE Item parse_static(Cursor& c, List<Attribute> attrs, const Visi
   return Item{item};
 }
 
-MINTLEND_NOINLINE Item parse_type_alias(Cursor& c, List<Attribute> attrs, const Visibility& vis, Optional<Token> default_kw) {
+MINTLEND_NOINLINE Item parse_type_alias(Cursor& c, List<Attribute> attrs, const Visibility& vis,
+                                        Optional<Token> default_kw) {
   ItemType item;
   item.attrs = attrs;
   item.vis = vis;

@@ -152,7 +152,8 @@ void list_grow(ListFields& list, ElementShape shape, std::size_t capacity) {
   if (capacity < min_capacity) capacity = min_capacity;
   std::size_t header_bytes = list_header_bytes(shape.align);
   std::size_t align = shape.align > alignof(ListHeader) ? shape.align : alignof(ListHeader);
-  auto* memory = static_cast<unsigned char*>(current_arena().allocate(header_bytes + capacity * shape.size, align));
+  auto* memory =
+      static_cast<unsigned char*>(current_arena().allocate(header_bytes + capacity * shape.size, align));
   void* fresh = memory + header_bytes;
   if (list.size != 0) std::memcpy(fresh, list.data, list.size * shape.size);
   list.data = fresh;

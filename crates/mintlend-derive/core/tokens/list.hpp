@@ -37,7 +37,9 @@ struct ListHeader {
   std::uint32_t used;
   std::uint32_t pad;
 };
-constexpr std::size_t list_header_bytes(std::size_t align) { return align > sizeof(ListHeader) ? align : sizeof(ListHeader); }
+constexpr std::size_t list_header_bytes(std::size_t align) {
+  return align > sizeof(ListHeader) ? align : sizeof(ListHeader);
+}
 MINTLEND_INLINE ListHeader* list_header(const ListFields& list, std::size_t align) {
   return reinterpret_cast<ListHeader*>(static_cast<unsigned char*>(list.data) - list_header_bytes(align));
 }
@@ -51,8 +53,10 @@ MINTLEND_NOINLINE void list_grow(ListFields& list, ElementShape shape, std::size
 // Room for `extra` more elements, doubling the size so that appends stay
 // amortized constant.
 MINTLEND_NOINLINE void list_grow_for(ListFields& list, ElementShape shape, std::size_t extra);
-MINTLEND_NOINLINE void list_append(ListFields& list, ElementShape shape, const void* first, std::size_t count);
-MINTLEND_NOINLINE void list_insert(ListFields& list, ElementShape shape, std::size_t at, const void* first, std::size_t count);
+MINTLEND_NOINLINE void list_append(ListFields& list, ElementShape shape, const void* first,
+                                   std::size_t count);
+MINTLEND_NOINLINE void list_insert(ListFields& list, ElementShape shape, std::size_t at, const void* first,
+                                   std::size_t count);
 }  // namespace detail
 
 template <class T>
@@ -102,7 +106,9 @@ class List {
     detail::list_append(f_, shape(), first, count);
   }
 #else
-  MINTLEND_INLINE void append(const T* first, std::size_t count) { detail::list_append(f_, shape(), first, count); }
+  MINTLEND_INLINE void append(const T* first, std::size_t count) {
+    detail::list_append(f_, shape(), first, count);
+  }
 #endif
   MINTLEND_INLINE void append(const List& other) { append(other.items(), other.f_.size); }
   MINTLEND_INLINE void reserve(std::size_t capacity) {

@@ -44,7 +44,8 @@ void vector_append(VectorFields& vector, std::size_t element_size, const void* f
       void* fresh = std::malloc(capacity * element_size);  // NOLINT(cppcoreguidelines-no-malloc)
       if (fresh == nullptr) throw std::bad_alloc();
       std::memcpy(fresh, vector.data, vector.size * element_size);
-      std::memcpy(static_cast<unsigned char*>(fresh) + vector.size * element_size, first, count * element_size);
+      std::memcpy(static_cast<unsigned char*>(fresh) + vector.size * element_size, first,
+                  count * element_size);
       std::free(vector.data);  // NOLINT(cppcoreguidelines-no-malloc)
       vector.data = fresh;
       vector.capacity = capacity;
@@ -52,7 +53,8 @@ void vector_append(VectorFields& vector, std::size_t element_size, const void* f
       return;
     }
   }
-  std::memcpy(static_cast<unsigned char*>(vector.data) + vector.size * element_size, first, count * element_size);
+  std::memcpy(static_cast<unsigned char*>(vector.data) + vector.size * element_size, first,
+              count * element_size);
   vector.size = need;
 }
 

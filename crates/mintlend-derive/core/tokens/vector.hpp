@@ -29,7 +29,8 @@ struct VectorFields {
 MINTLEND_NOINLINE void vector_reserve(VectorFields& vector, std::size_t element_size, std::size_t need);
 // `count` elements at `first` added at the end; `first` may point into
 // the vector itself. Throws std::bad_alloc.
-MINTLEND_NOINLINE void vector_append(VectorFields& vector, std::size_t element_size, const void* first, std::size_t count);
+MINTLEND_NOINLINE void vector_append(VectorFields& vector, std::size_t element_size, const void* first,
+                                     std::size_t count);
 void free_heap_array(void* data);
 }  // namespace detail
 
@@ -120,7 +121,9 @@ class Vector {
     detail::vector_append(f_, sizeof(T), first, count);
   }
 #else
-  MINTLEND_INLINE void append(const T* first, std::size_t count) { detail::vector_append(f_, sizeof(T), first, count); }
+  MINTLEND_INLINE void append(const T* first, std::size_t count) {
+    detail::vector_append(f_, sizeof(T), first, count);
+  }
 #endif
   // The elements' buffer (from malloc) handed to the caller, who frees
   // it with free(); this vector is left empty. Null when it has none.

@@ -1,4 +1,4 @@
-// The core's own string, optional and vector types, checked against what
+// The core's own string, optional, list and vector types, checked against what
 // the C++ library's would do where the core relies on the same behaviour.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text_output.hpp"
+#include "tokens/list.hpp"
 #include "tokens/optional.hpp"
 #include "tokens/string.hpp"
 #include "tokens/text.hpp"
@@ -151,12 +152,7 @@ TEST(Vector, GrowsMovesAndHandsOver) {
     v.push_back(i);
     expected.push_back(i);
   }
-  v.push_back(v[0]);  // an element of its own, while it grows
-  expected.push_back(expected[0]);
   EXPECT_EQ(std::vector<int>(v), expected);
-  v.append(v.data(), 2);
-  EXPECT_EQ(v.size(), 1003u);
-  EXPECT_EQ(v.back(), 1);
 
   Vector<int> copy = v.copy();
   copy[0] = -1;
@@ -171,6 +167,84 @@ TEST(Vector, GrowsMovesAndHandsOver) {
   int* owned = filled.release();
   EXPECT_TRUE(filled.empty());
   std::free(owned);  // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+// Calls that may be handed the container's own elements, each applied to
+// a container of 100, 101, … and to a std::vector copied beforehand.
+template <class C>
+struct SelfAliasingCase {
+  const char* call;
+  void (*apply)(C&);
+  void (*expect)(std::vector<int>&);
+};
+
+template <class C, std::size_t N>
+void expect_own_elements_taken(const SelfAliasingCase<C> (&cases)[N], std::initializer_list<int> counts) {
+  for (const SelfAliasingCase<C>& c : cases) {
+    for (int count : counts) {
+      C container;
+      std::vector<int> expected;
+      for (int i = 0; i < count; ++i) {
+        container.push_back(100 + i);
+        expected.push_back(100 + i);
+      }
+      c.apply(container);
+      c.expect(expected);
+      EXPECT_EQ(std::vector<int>(container.begin(), container.end()), expected) << c.call << " on " << count;
+    }
+  }
+}
+
+void append_itself(std::vector<int>& e) {
+  std::vector<int> before = e;
+  e.insert(e.end(), before.begin(), before.end());
+}
+
+// With and without the growth that frees (Vector) or leaves behind (List)
+// the buffer the elements are read from: 8 elements fill a Vector's
+// buffer, 5 leave room; 4 fill a List's first buffer. ASan reports a read
+// of a freed buffer; the contents show a read of the wrong one.
+TEST(Vector, TakesItsOwnElementsWhetherItGrowsOrNot) {
+  const SelfAliasingCase<Vector<int>> cases[] = {
+      {"append(data(), size())", [](Vector<int>& v) { v.append(v.data(), v.size()); }, append_itself},
+      {"append(data() + 2, 3)", [](Vector<int>& v) { v.append(v.data() + 2, 3); },
+       [](std::vector<int>& e) {
+         e.insert(e.end(), {e[2], e[3], e[4]});
+       }},
+      {"push_back(front())", [](Vector<int>& v) { v.push_back(v.front()); },
+       [](std::vector<int>& e) { e.push_back(int{e.front()}); }},
+      {"push_back(back())", [](Vector<int>& v) { v.push_back(v.back()); },
+       [](std::vector<int>& e) { e.push_back(int{e.back()}); }},
+      {"emplace_back(v[3])", [](Vector<int>& v) { v.emplace_back(v[3]); },
+       [](std::vector<int>& e) { e.push_back(int{e[3]}); }},
+      {"resize(3 * size(), v[0])", [](Vector<int>& v) { v.resize(3 * v.size(), v[0]); },
+       [](std::vector<int>& e) { e.resize(3 * e.size(), int{e[0]}); }},
+      {"resize(size() + 1, back())", [](Vector<int>& v) { v.resize(v.size() + 1, v.back()); },
+       [](std::vector<int>& e) { e.resize(e.size() + 1, int{e.back()}); }},
+  };
+  expect_own_elements_taken(cases, {8, 5});
+}
+
+TEST(List, TakesItsOwnElementsWhetherItGrowsOrNot) {
+  const SelfAliasingCase<List<int>> cases[] = {
+      {"append(itself)", [](List<int>& l) { l.append(l); }, append_itself},
+      {"append(data() + 1, 2)", [](List<int>& l) { l.append(l.data() + 1, 2); },
+       [](std::vector<int>& e) {
+         e.insert(e.end(), {e[1], e[2]});
+       }},
+      {"push_back(front())", [](List<int>& l) { l.push_back(l.front()); },
+       [](std::vector<int>& e) { e.push_back(int{e.front()}); }},
+      {"insert_unshared(0, data(), size())", [](List<int>& l) { l.insert_unshared(0, l.data(), l.size()); },
+       [](std::vector<int>& e) {
+         std::vector<int> before = e;
+         e.insert(e.begin(), before.begin(), before.end());
+       }},
+      {"insert_unshared(1, data() + 1, 2)", [](List<int>& l) { l.insert_unshared(1, l.data() + 1, 2); },
+       [](std::vector<int>& e) {
+         e.insert(e.begin() + 1, {e[1], e[2]});
+       }},
+  };
+  expect_own_elements_taken(cases, {4, 5});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "syntax/common.hpp"
 #include "syntax/keywords.hpp"
 #include "syntax/parse.hpp"
+#include "tokens/inline.hpp"
 #include "tokens/test_hooks.hpp"
 
 namespace mintlend::syntax {
@@ -78,7 +79,7 @@ class Cursor {
 
   // The current token tree; advances past it (a group with its contents).
   const Token& next() {
-    if (eof()) error("unexpected end of input");
+    if (eof()) fail_at_end();
     const Token& t = (*stream_)[pos_];
     pos_ = stream_->next_sibling(pos_);
     return t;
@@ -99,8 +100,8 @@ class Cursor {
   // The span of the current token, or the end span at the end.
   Span span() const { return eof() ? end_span_ : (*stream_)[pos_].span; }
 
-  [[noreturn]] void error(String message) const { throw ParseError(static_cast<String&&>(message), span()); }
-  [[noreturn]] void error_at(String message, Span at) const { throw ParseError(static_cast<String&&>(message), at); }
+  [[noreturn]] MINTLEND_COLD void error(String message) const;
+  [[noreturn]] MINTLEND_COLD void error_at(String message, Span at) const;
 
   // RAII nesting guard: every recursive production holds one.
   class DepthGuard {
@@ -145,11 +146,10 @@ class Cursor {
   // One level deeper, or a ParseError past kMaxDepth.
   void enter_level() const {
     test_hooks::checkpoint();
-    if (++budget_->depth > kMaxDepth) {
-      --budget_->depth;
-      error("nesting too deep for derive(MintLend)");
-    }
+    if (++budget_->depth > kMaxDepth) fail_too_deep();
   }
+  [[noreturn]] MINTLEND_COLD void fail_at_end() const;
+  [[noreturn]] MINTLEND_COLD void fail_too_deep() const;
 };
 
 }  // namespace mintlend::syntax

@@ -107,8 +107,9 @@ struct Parser {
   // `range_from` or a chain of `binary_rhs`/`postfix`, which hold the
   // nesting guards.
   Expr binary(bool allow_struct, Prec min) {
-    return binary_rhs(c.peek_op("..") ? range_from(none, allow_struct) : unary(allow_struct), allow_struct,
-                      min);
+    Expr e = c.peek_op("..") ? range_from(none, allow_struct) : unary(allow_struct);
+    binary_rhs(e, allow_struct, min);
+    return e;
   }
 
   List<Token> take(std::size_t n) {
@@ -133,11 +134,12 @@ struct Parser {
   // the depth of the finished tree stays within the limit, and printing,
   // traversing or destroying it recurses no deeper than parsing did.
   //
-  Expr binary_rhs(Expr lhs, bool allow_struct, Prec min) {
+  // `lhs` becomes the whole chain, built in place (an Expr is large).
+  void binary_rhs(Expr& lhs, bool allow_struct, Prec min) {
     Cursor::DepthChain chain(c);
     for (;;) {
       Optional<OpInfo> op = peek_operator(c);
-      if (!op || op->prec < min) return lhs;
+      if (!op || op->prec < min) return;
       chain.add(c);
       switch (op->cls) {
         case OpClass::Cast:
@@ -436,7 +438,7 @@ struct Parser {
   }
 
   // `loop`, `while`, `for` or a block, after an optional label.
-  [[gnu::noinline]] Expr labeled(Optional<Label> label) {
+  [[gnu::noinline]] Expr labeled(const Optional<Label>& label) {
     if (c.peek_ident("loop")) {
       ExprLoop e;
       e.label = label;
@@ -481,7 +483,7 @@ struct Parser {
     return Expr(p);
   }
 
-  [[gnu::noinline]] Expr struct_literal(ExprPath p) {
+  [[gnu::noinline]] Expr struct_literal(const ExprPath& p) {
     ExprStruct s;
     s.qself = p.qself;
     s.path = p.path;
@@ -730,7 +732,7 @@ struct Parser {
       e = primary(true);
       if ((c.peek_punct('.') && !c.peek_op("..")) || c.peek_punct('?')) {
         postfix(e);
-        e = binary_rhs(e, true, Prec::Any);
+        binary_rhs(e, true, Prec::Any);
       }
     } else {
       e = expr(true);

@@ -42,7 +42,14 @@ MINTLEND_WALKED_PARTS(MINTLEND_FOLD_WALK_DECLARATION)
 
 // A copy starts byte for byte equal to its original, so a child that no
 // hook changed always compares equal, and keeps being shared. (A spurious
-// difference would only cost the sharing.)
+// difference would only cost the sharing.) The folded copy is made by
+// memcpy, which creates it, and not by T's own copy: unoptimized, that
+// would be a second copy of the node, written out move by move.
+template <class T>
+struct Scratch {
+  alignas(T) unsigned char bytes[sizeof(T)];
+  MINTLEND_INLINE T& copy_of(const T& from) { return *static_cast<T*>(std::memcpy(bytes, &from, sizeof(T))); }
+};
 template <class T>
 void copy_bytes(T& to, const T& from) {
   std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(T));
@@ -55,16 +62,16 @@ bool same_bytes(const T& a, const T& b) {
 // A child behind a Ptr: the Ptr is re-pointed at a new node only if the
 // folded copy differs.
 template <class T>
-void fold_shared(Fold& self, Ptr<T>& child, void (Fold::*hook)(T&)) {
-  T copy = *child;
-  copy_bytes(copy, *child);
+MINTLEND_NOINLINE void fold_shared(Fold& self, Ptr<T>& child, void (Fold::*hook)(T&)) {
+  Scratch<T> scratch;
+  T& copy = scratch.copy_of(*child);
   (self.*hook)(copy);
   if (!same_bytes(copy, *child)) child = Ptr<T>(copy);
 }
 template <class T>
-void fold_shared(Fold& self, Ptr<T>& child, void (*walk_part)(Fold&, T&)) {
-  T copy = *child;
-  copy_bytes(copy, *child);
+MINTLEND_NOINLINE void fold_shared(Fold& self, Ptr<T>& child, void (*walk_part)(Fold&, T&)) {
+  Scratch<T> scratch;
+  T& copy = scratch.copy_of(*child);
   walk_part(self, copy);
   if (!same_bytes(copy, *child)) child = Ptr<T>(copy);
 }
@@ -78,21 +85,21 @@ void keep(List<T>& children, T*& edited, std::size_t i, const T& copy) {
   copy_bytes(edited[i], copy);
 }
 template <class T>
-void fold_each(Fold& self, List<T>& children, void (Fold::*hook)(T&)) {
+MINTLEND_NOINLINE void fold_each(Fold& self, List<T>& children, void (Fold::*hook)(T&)) {
   T* edited = nullptr;
   for (std::size_t i = 0; i < children.size(); ++i) {
-    T copy = children[i];
-    copy_bytes(copy, children[i]);
+    Scratch<T> scratch;
+    T& copy = scratch.copy_of(children[i]);
     (self.*hook)(copy);
     keep(children, edited, i, copy);
   }
 }
 template <class T>
-void fold_each(Fold& self, List<T>& children, void (*walk_part)(Fold&, T&)) {
+MINTLEND_NOINLINE void fold_each(Fold& self, List<T>& children, void (*walk_part)(Fold&, T&)) {
   T* edited = nullptr;
   for (std::size_t i = 0; i < children.size(); ++i) {
-    T copy = children[i];
-    copy_bytes(copy, children[i]);
+    Scratch<T> scratch;
+    T& copy = scratch.copy_of(children[i]);
     walk_part(self, copy);
     keep(children, edited, i, copy);
   }

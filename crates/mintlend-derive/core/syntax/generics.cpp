@@ -58,7 +58,7 @@ bool peek_bound_start(const Cursor& c) {
   return false;
 }
 
-TraitBound parse_trait_bound(Cursor& c, Optional<BoundLifetimes> binder) {
+TraitBound parse_trait_bound(Cursor& c, const Optional<BoundLifetimes>& binder) {
   TraitBound bound;
   bound.lifetimes = binder;
   if (!bound.lifetimes && c.peek_ident("for")) bound.lifetimes = parse_bound_lifetimes(c);

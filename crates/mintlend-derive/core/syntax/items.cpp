@@ -11,6 +11,10 @@ namespace mintlend::syntax {
 
 namespace {
 
+// The parser of each kind is called from one place; kept out of it
+// (MINTLEND_NOINLINE), the dispatcher does not grow into one function
+// holding them all, which is most of this unit's compile time at -O1.
+
 const Token* peek_at(const Cursor& c, std::size_t n) { return c.peek(n); }
 
 bool ident_at(const Cursor& c, std::size_t n, StringView word) { return c.peek_ident(word, n); }
@@ -195,7 +199,7 @@ void parse_fn_args(Cursor& inner, Signature& sig) {
   }
 }
 
-Signature parse_signature(Cursor& c) {
+MINTLEND_NOINLINE Signature parse_signature(Cursor& c) {
   Signature sig;
   if (c.peek_ident("const")) sig.const_kw = c.next();
   if (c.peek_ident("async")) sig.async_kw = c.next();
@@ -213,7 +217,8 @@ Signature parse_signature(Cursor& c) {
   return sig;
 }
 
-Item parse_fn(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> default_kw) {
+MINTLEND_NOINLINE Item parse_fn(Cursor& c, List<Attribute> attrs, const Visibility& vis,
+                                Optional<Token> default_kw) {
   ItemFn fn;
   fn.attrs = attrs;
   fn.vis = vis;
@@ -229,7 +234,8 @@ Item parse_fn(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> 
 
 // ---- consts, statics, types ----------------------------------------------
 
-Item parse_const(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> default_kw) {
+MINTLEND_NOINLINE Item parse_const(Cursor& c, List<Attribute> attrs, const Visibility& vis,
+                                   Optional<Token> default_kw) {
   ItemConst item;
   item.attrs = attrs;
   item.vis = vis;
@@ -248,7 +254,8 @@ Item parse_const(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Toke
   return Item{item};
 }
 
-Item parse_static(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> safety) {
+MINTLEND_NOINLINE Item parse_static(Cursor& c, List<Attribute> attrs, const Visibility& vis,
+                                    Optional<Token> safety) {
   ItemStatic item;
   item.attrs = attrs;
   item.vis = vis;
@@ -266,7 +273,8 @@ Item parse_static(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Tok
   return Item{item};
 }
 
-Item parse_type_alias(Cursor& c, List<Attribute> attrs, Visibility vis, Optional<Token> default_kw) {
+MINTLEND_NOINLINE Item parse_type_alias(Cursor& c, List<Attribute> attrs, const Visibility& vis,
+                                        Optional<Token> default_kw) {
   ItemType item;
   item.attrs = attrs;
   item.vis = vis;
@@ -300,7 +308,7 @@ GroupToken parse_item_body(Cursor& c, List<Attribute>& inner_attrs, List<Item>& 
   return brace;
 }
 
-Item parse_trait(Cursor& c, List<Attribute> attrs, Visibility vis) {
+MINTLEND_NOINLINE Item parse_trait(Cursor& c, List<Attribute> attrs, const Visibility& vis) {
   Optional<Token> unsafe_kw;
   Optional<Token> auto_kw;
   if (c.peek_ident("unsafe")) unsafe_kw = c.next();
@@ -338,7 +346,7 @@ Item parse_trait(Cursor& c, List<Attribute> attrs, Visibility vis) {
   return Item{trait};
 }
 
-Item parse_impl(Cursor& c, List<Attribute> attrs, Optional<Token> default_kw) {
+MINTLEND_NOINLINE Item parse_impl(Cursor& c, List<Attribute> attrs, Optional<Token> default_kw) {
   ItemImpl impl;
   impl.attrs = attrs;
   impl.default_kw = default_kw;
@@ -368,7 +376,7 @@ Item parse_impl(Cursor& c, List<Attribute> attrs, Optional<Token> default_kw) {
 
 // ---- modules, use, extern ------------------------------------------------
 
-Item parse_mod(Cursor& c, List<Attribute> attrs, Visibility vis) {
+MINTLEND_NOINLINE Item parse_mod(Cursor& c, List<Attribute> attrs, const Visibility& vis) {
   ItemMod mod;
   mod.attrs = attrs;
   mod.vis = vis;
@@ -383,7 +391,7 @@ Item parse_mod(Cursor& c, List<Attribute> attrs, Visibility vis) {
   return Item{mod};
 }
 
-UseTree parse_use_tree(Cursor& c) {
+MINTLEND_NOINLINE UseTree parse_use_tree(Cursor& c) {
   auto guard = c.nest();
   UseTree tree;
   if (c.peek_op("::")) tree.leading_colon = expect_punct2(c, "::");
@@ -422,7 +430,7 @@ UseTree parse_use_tree(Cursor& c) {
   return tree;
 }
 
-Item parse_use(Cursor& c, List<Attribute> attrs, Visibility vis) {
+MINTLEND_NOINLINE Item parse_use(Cursor& c, List<Attribute> attrs, const Visibility& vis) {
   ItemUse use;
   use.attrs = attrs;
   use.vis = vis;
@@ -432,7 +440,7 @@ Item parse_use(Cursor& c, List<Attribute> attrs, Visibility vis) {
   return Item{use};
 }
 
-Item parse_extern_crate(Cursor& c, List<Attribute> attrs, Visibility vis) {
+MINTLEND_NOINLINE Item parse_extern_crate(Cursor& c, List<Attribute> attrs, const Visibility& vis) {
   ItemExternCrate item;
   item.attrs = attrs;
   item.vis = vis;
@@ -447,7 +455,7 @@ Item parse_extern_crate(Cursor& c, List<Attribute> attrs, Visibility vis) {
   return Item{item};
 }
 
-Item parse_foreign_mod(Cursor& c, List<Attribute> attrs) {
+MINTLEND_NOINLINE Item parse_foreign_mod(Cursor& c, List<Attribute> attrs) {
   ItemForeignMod item;
   item.attrs = attrs;
   if (c.peek_ident("unsafe")) item.unsafe_kw = c.next();
@@ -456,7 +464,7 @@ Item parse_foreign_mod(Cursor& c, List<Attribute> attrs) {
   return Item{item};
 }
 
-Item parse_macro_item(Cursor& c, List<Attribute> attrs) {
+MINTLEND_NOINLINE Item parse_macro_item(Cursor& c, List<Attribute> attrs) {
   ItemMacro item;
   item.attrs = attrs;
   if (c.peek_ident("macro_rules")) {

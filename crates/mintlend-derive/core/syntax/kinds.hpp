@@ -13,6 +13,10 @@
 // the union needs no special members of its own.
 #pragma once
 
+#include <new>
+
+#include "tokens/traits.hpp"
+
 
 #define MINTLEND_KIND_ENUMERATOR(A, Kind, Node) Kind,
 #define MINTLEND_KIND_MEMBER(A, Kind, Node) Node as_##Kind;
@@ -29,6 +33,14 @@
   };                                                            \
   Name() : Name(First{}) {}                                     \
   LIST(MINTLEND_KIND_CONSTRUCTOR, Name)                         \
+  /* Setting a kind copies the node once, into place: through the   */ \
+  /* converting constructor and the copy it would be copied twice    */ \
+  /* (into a temporary union, then into place), and nodes are large. */ \
+  template <class T>                                            \
+    requires(!::mintlend::tokens::is_same<T, Name> && requires(const T& value) { Name(value); }) \
+  Name& operator=(const T& value) {                             \
+    return *new (this) Name(value);                             \
+  }                                                             \
   template <class T>                                            \
   const T* get_if() const;                                      \
   template <class T>                                            \

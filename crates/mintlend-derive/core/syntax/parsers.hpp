@@ -33,7 +33,7 @@ Punct2 expect_punct2(Cursor& c, StringView op);
 // A short description of the current token for messages: "`x`", "end of input".
 String describe_current(const Cursor& c);
 // Throws "expected <what>, found <current token>" (or "unexpected end of input").
-[[noreturn]] void fail_expected(const Cursor& c, const String& what);
+[[noreturn]] MINTLEND_COLD void fail_expected(const Cursor& c, const String& what);
 // Everything from the cursor to its end, as written.
 TokenStream take_rest(Cursor& c);
 // Fails with "unexpected token" unless the cursor is at its end.
@@ -84,7 +84,7 @@ Type parse_type_after_path(Cursor& c, Path path, bool allow_plus);
 bool peek_bound_start(const Cursor& c);
 TypeParamBound parse_type_param_bound(Cursor& c);
 // A trait bound (modifiers and path); `binder` is a `for<…>` already read.
-TraitBound parse_trait_bound(Cursor& c, Optional<BoundLifetimes> binder);
+TraitBound parse_trait_bound(Cursor& c, const Optional<BoundLifetimes>& binder);
 // Bounds separated by `+` (a trailing `+` allowed), up to a token that
 // cannot start one. Empty when none is written.
 Punctuated<TypeParamBound> parse_bounds(Cursor& c);

@@ -12,6 +12,14 @@ namespace mintlend::syntax {
 
 // ---- token helpers ---------------------------------------------------------
 
+void Cursor::error(String message) const { throw ParseError(static_cast<String&&>(message), span()); }
+void Cursor::error_at(String message, Span at) const { throw ParseError(static_cast<String&&>(message), at); }
+void Cursor::fail_at_end() const { error("unexpected end of input"); }
+void Cursor::fail_too_deep() const {
+  --budget_->depth;
+  error("nesting too deep for derive(MintLend)");
+}
+
 String describe_current(const Cursor& c) {
   const Token* t = c.peek();
   if (!t) return "end of input";
@@ -26,7 +34,7 @@ String describe_current(const Cursor& c) {
   return "`" + String(t->text) + "`";
 }
 
-[[noreturn]] void fail_expected(const Cursor& c, const String& what) {
+void fail_expected(const Cursor& c, const String& what) {
   if (c.eof()) c.error("unexpected end of input, expected " + what);
   c.error("expected " + what + ", found " + describe_current(c));
 }

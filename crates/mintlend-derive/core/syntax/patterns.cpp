@@ -11,6 +11,10 @@ namespace mintlend::syntax {
 
 namespace {
 
+// The parser of each kind is called from one place; kept out of it
+// (MINTLEND_NOINLINE), the dispatcher does not grow into one function
+// holding them all, which is most of this unit's compile time at -O1.
+
 bool is_path_start(const Cursor& c) {
   const Token* t = c.peek();
   if (!t) return false;
@@ -64,7 +68,7 @@ PatLit parse_lit(Cursor& c) {
   return lit;
 }
 
-Pat parse_invisible_group(Cursor& c) {
+MINTLEND_NOINLINE Pat parse_invisible_group(Cursor& c) {
   std::size_t start = c.position();
   Cursor inner = c.enter_group();
   PatGroup group;
@@ -85,7 +89,7 @@ Pat parse_invisible_group(Cursor& c) {
   return Pat{verbatim};
 }
 
-Pat parse_const_block(Cursor& c) {
+MINTLEND_NOINLINE Pat parse_const_block(Cursor& c) {
   PatConst pc;
   pc.const_kw = c.next();
   if (!c.peek_group(Delimiter::Brace)) c.error("expected `{` after `const`");
@@ -118,7 +122,7 @@ Punctuated<Pat> parse_pat_list(Cursor& inner) {
   return list;
 }
 
-Pat parse_paren(Cursor& c) {
+MINTLEND_NOINLINE Pat parse_paren(Cursor& c) {
   const Token& open = *c.peek();
   GroupToken paren{Delimiter::Parenthesis, open.span};
   Cursor inner = c.enter_group();
@@ -136,7 +140,7 @@ Pat parse_paren(Cursor& c) {
   return Pat{t};
 }
 
-Pat parse_slice(Cursor& c) {
+MINTLEND_NOINLINE Pat parse_slice(Cursor& c) {
   PatSlice s;
   s.bracket = GroupToken{Delimiter::Bracket, c.peek()->span};
   Cursor inner = c.enter_group();
@@ -144,7 +148,7 @@ Pat parse_slice(Cursor& c) {
   return Pat{s};
 }
 
-void parse_struct_fields(Cursor& inner, PatStruct& s) {
+MINTLEND_NOINLINE void parse_struct_fields(Cursor& inner, PatStruct& s) {
   while (!inner.eof()) {
     List<Attribute> attrs = parse_outer_attributes(inner);
     if (inner.peek_op("..") && !inner.peek_op("..=") && !inner.peek_op("...")) {
@@ -177,7 +181,7 @@ void parse_struct_fields(Cursor& inner, PatStruct& s) {
 
 // A pattern that starts with a path: a path, a tuple struct, a struct, a
 // macro, or the start of a range.
-Pat parse_path_pattern(Cursor& c) {
+MINTLEND_NOINLINE Pat parse_path_pattern(Cursor& c) {
   Optional<QSelf> qself;
   Path path;
   parse_qpath(c, PathStyle::Expr, qself, path);
@@ -211,7 +215,7 @@ Pat parse_path_pattern(Cursor& c) {
   return Pat{p};
 }
 
-Pat parse_ident_pattern(Cursor& c) {
+MINTLEND_NOINLINE Pat parse_ident_pattern(Cursor& c) {
   PatIdent id;
   if (c.peek_ident("ref")) id.ref_kw = c.next();
   if (c.peek_ident("mut")) id.mut_kw = c.next();

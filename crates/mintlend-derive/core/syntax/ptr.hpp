@@ -5,6 +5,8 @@
 #pragma once
 
 #include "tokens/arena.hpp"
+#include "tokens/inline.hpp"
+#include "tokens/traits.hpp"
 
 namespace mintlend::syntax {
 
@@ -13,16 +15,19 @@ class Ptr {
  public:
   constexpr Ptr() = default;
   // A copy of `value` in the current arena.
-  Ptr(const T& value) : ptr_(tokens::current_arena().make(value)) {}  // NOLINT(google-explicit-constructor)
+  MINTLEND_INLINE Ptr(const T& value)  // NOLINT(google-explicit-constructor)
+      : ptr_(static_cast<const T*>(tokens::copy_to_current_arena(&value, sizeof(T), alignof(T)))) {
+    static_assert(tokens::is_plain<T>, "nodes live in the arena, never destroyed");
+  }
 
-  const T& operator*() const { return *ptr_; }
-  const T* operator->() const { return ptr_; }
-  const T& get() const { return *ptr_; }
-  const T* raw() const { return ptr_; }
-  explicit operator bool() const { return ptr_ != nullptr; }
+  MINTLEND_INLINE const T& operator*() const { return *ptr_; }
+  MINTLEND_INLINE const T* operator->() const { return ptr_; }
+  MINTLEND_INLINE const T& get() const { return *ptr_; }
+  MINTLEND_INLINE const T* raw() const { return ptr_; }
+  MINTLEND_INLINE explicit operator bool() const { return ptr_ != nullptr; }
 
   // Identity, not structure: whether both point at the same node.
-  friend bool operator==(Ptr a, Ptr b) { return a.ptr_ == b.ptr_; }
+  MINTLEND_INLINE friend bool operator==(Ptr a, Ptr b) { return a.ptr_ == b.ptr_; }
 
  private:
   const T* ptr_ = nullptr;

@@ -41,7 +41,7 @@ bool peek_dyn_trait_object(const Cursor& c) {
   return peek_bound_start(after);
 }
 
-TypeBareFn parse_bare_fn(Cursor& c, Optional<BoundLifetimes> lifetimes) {
+TypeBareFn parse_bare_fn(Cursor& c, const Optional<BoundLifetimes>& lifetimes) {
   TypeBareFn f;
   if (lifetimes) f.lifetimes = Ptr<BoundLifetimes>(*lifetimes);
   if (c.peek_ident("unsafe")) f.unsafe_kw = c.next();

@@ -14,15 +14,13 @@
 #define MINTLEND_VISIT_Ptr(obj, member, hook) self.visit_##hook(*obj.member);
 #define MINTLEND_VISIT_OptPtr(obj, member, hook) \
   if (obj.member) self.visit_##hook(**obj.member);
-#define MINTLEND_VISIT_Each(obj, member, hook) \
-  for (const auto& child : obj.member) self.visit_##hook(child);
+#define MINTLEND_VISIT_Each(obj, member, hook) visit_each(self, obj.member, &Visit::visit_##hook);
 #define MINTLEND_VISIT_Walk(obj, member, ...) walk(self, obj.member);
 #define MINTLEND_VISIT_OptWalk(obj, member, ...) \
   if (obj.member) walk(self, *obj.member);
 #define MINTLEND_VISIT_OptPtrWalk(obj, member, ...) \
   if (obj.member) walk(self, **obj.member);
-#define MINTLEND_VISIT_EachWalk(obj, member, ...) \
-  for (const auto& child : obj.member) walk(self, child);
+#define MINTLEND_VISIT_EachWalk(obj, member, ...) visit_each(self, obj.member, &walk);
 #define MINTLEND_VISIT_None MINTLEND_SHAPE_None
 #define MINTLEND_VISIT_Switch(...) MINTLEND_SHAPE_Switch(MINTLEND_VISIT_, __VA_ARGS__)
 #define MINTLEND_VISIT_CASE(...) MINTLEND_SHAPE_CASE(MINTLEND_VISIT_, __VA_ARGS__)
@@ -36,6 +34,17 @@ namespace {
 
 #define MINTLEND_VISIT_WALK_DECLARATION(Part) void walk(Visit& self, const Part& n);
 MINTLEND_WALKED_PARTS(MINTLEND_VISIT_WALK_DECLARATION)
+
+// Every element of a list, to its hook: one loop per element type rather
+// than one in each descent that holds a list.
+template <class T>
+MINTLEND_NOINLINE void visit_each(Visit& self, const List<T>& children, void (Visit::*hook)(const T&)) {
+  for (const T& child : children) (self.*hook)(child);
+}
+template <class T>
+MINTLEND_NOINLINE void visit_each(Visit& self, const List<T>& children, void (*walk_part)(Visit&, const T&)) {
+  for (const T& child : children) walk_part(self, child);
+}
 
 }  // namespace
 

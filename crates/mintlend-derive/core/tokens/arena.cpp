@@ -1,6 +1,9 @@
 #include "tokens/arena.hpp"
 
 #include <cstdlib>
+#include <cstring>
+
+#include "tokens/list.hpp"
 
 namespace mintlend::tokens {
 
@@ -126,6 +129,10 @@ void* Arena::allocate_slow(std::size_t bytes, std::size_t align) {
 
 Arena& current_arena() { return current != nullptr ? *current : process_arena(); }
 
+void* copy_to_current_arena(const void* value, std::size_t bytes, std::size_t align) {
+  return current_arena().copy(value, bytes, align);
+}
+
 ArenaScope::ArenaScope() : previous_(current) { current = &arena_; }
 
 ArenaScope::~ArenaScope() { current = previous_; }
@@ -133,6 +140,71 @@ ArenaScope::~ArenaScope() { current = previous_; }
 UseArena::UseArena(Arena& arena) : previous_(current) { current = &arena; }
 
 UseArena::~UseArena() { current = previous_; }
+
+namespace detail {
+
+void list_grow(ListFields& list, ElementShape shape, std::size_t capacity) {
+  if (capacity < list.size) capacity = list.size;
+  // A first buffer of a few small elements; of large ones (attributes,
+  // fields, types), just one: most such lists hold one, and the rest
+  // would be arena memory no one uses.
+  std::size_t min_capacity = shape.size >= 128 ? 1 : 4;
+  if (capacity < min_capacity) capacity = min_capacity;
+  std::size_t header_bytes = list_header_bytes(shape.align);
+  std::size_t align = shape.align > alignof(ListHeader) ? shape.align : alignof(ListHeader);
+  auto* memory =
+      static_cast<unsigned char*>(current_arena().allocate(header_bytes + capacity * shape.size, align));
+  void* fresh = memory + header_bytes;
+  if (list.size != 0) std::memcpy(fresh, list.data, list.size * shape.size);
+  list.data = fresh;
+  list.capacity = static_cast<std::uint32_t>(capacity);
+  list_header(list, shape.align)->used = list.size;
+}
+
+void list_grow_for(ListFields& list, ElementShape shape, std::size_t extra) {
+  std::size_t need = list.size + extra;
+  list_grow(list, shape, list.size * 2 > need ? list.size * 2 : need);
+}
+
+namespace {
+
+bool can_append(const ListFields& list, ElementShape shape, std::size_t count) {
+  return list_owns_tail(list, shape.align) && list.size + count <= list.capacity;
+}
+
+void count_appended(ListFields& list, ElementShape shape, std::size_t count) {
+  list.size += static_cast<std::uint32_t>(count);
+  list_header(list, shape.align)->used += static_cast<std::uint32_t>(count);
+}
+
+}  // namespace
+
+// Elements of the list itself may be appended: growth copies them to the
+// fresh buffer and leaves the old one in the arena as it was, and in
+// place they are only read, from before the end.
+void list_append(ListFields& list, ElementShape shape, const void* first, std::size_t count) {
+  if (count == 0) return;
+  if (!can_append(list, shape, count)) list_grow_for(list, shape, count);
+  std::memcpy(static_cast<unsigned char*>(list.data) + list.size * shape.size, first, count * shape.size);
+  count_appended(list, shape, count);
+}
+
+void list_insert(ListFields& list, ElementShape shape, std::size_t at, const void* first, std::size_t count) {
+  if (count == 0) return;
+  auto* items = static_cast<unsigned char*>(list.data);
+  auto from = reinterpret_cast<std::uintptr_t>(first);
+  auto begin = reinterpret_cast<std::uintptr_t>(items);
+  // Elements of its own would move before they are read: they are read
+  // from the old buffer instead, which a fresh one leaves as it was.
+  bool own = from < begin + list.size * shape.size && from + count * shape.size > begin;
+  if (own || !can_append(list, shape, count)) list_grow_for(list, shape, count);
+  items = static_cast<unsigned char*>(list.data);
+  std::memmove(items + (at + count) * shape.size, items + at * shape.size, (list.size - at) * shape.size);
+  std::memcpy(items + at * shape.size, first, count * shape.size);
+  count_appended(list, shape, count);
+}
+
+}  // namespace detail
 
 }  // namespace mintlend::tokens
 

@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
+#include "tokens/inline.hpp"
 #include "tokens/traits.hpp"
 
 namespace mintlend::tokens {
@@ -36,6 +38,9 @@ class Arena {
     static_assert(is_plain<T>);
     return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
   }
+  // A copy of `bytes` bytes at `value` (a plain object: copied as bytes,
+  // never destroyed), for every type alike.
+  void* copy(const void* value, std::size_t bytes, std::size_t align);
 
   // Bytes handed out so far (for tests and statistics).
   std::size_t bytes_used() const { return used_; }
@@ -65,8 +70,16 @@ inline void* Arena::allocate(std::size_t bytes, std::size_t align) {
   return allocate_slow(bytes, align);
 }
 
+inline void* Arena::copy(const void* value, std::size_t bytes, std::size_t align) {
+  return std::memcpy(allocate(bytes, align), value, bytes);
+}
+
 // The arena new tokens and nodes go to on this thread.
 Arena& current_arena();
+
+// A copy of the plain object of `bytes` bytes at `value` in the current
+// arena: what every node type's Ptr makes, as one call.
+MINTLEND_NOINLINE void* copy_to_current_arena(const void* value, std::size_t bytes, std::size_t align);
 
 // Makes a fresh arena current for its lifetime; the previous one comes
 // back when it ends. Nests.

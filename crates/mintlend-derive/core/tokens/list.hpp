@@ -11,143 +11,169 @@
 #include <cstdint>
 #include <cstring>
 #include "tokens/arena.hpp"
+#include "tokens/inline.hpp"
 #include "tokens/traits.hpp"
 
 namespace mintlend::tokens {
+
+namespace detail {
+// What a List is made of, whatever its element type: the growth, the
+// copies and the inserts are written once on bytes (in arena.cpp), and
+// List<T> is a typed face over them whose accessors vanish where they
+// are called.
+struct ListFields {
+  void* data = nullptr;
+  std::uint32_t size = 0;
+  std::uint32_t capacity = 0;  // 0 for a slice: never appended to in place
+};
+// The size and alignment of a list's elements.
+struct ElementShape {
+  std::size_t size;
+  std::size_t align;
+};
+// The count of elements in front of a list's buffer that records how
+// many of its slots are used, whichever list handed them out.
+struct ListHeader {
+  std::uint32_t used;
+  std::uint32_t pad;
+};
+constexpr std::size_t list_header_bytes(std::size_t align) {
+  return align > sizeof(ListHeader) ? align : sizeof(ListHeader);
+}
+MINTLEND_INLINE ListHeader* list_header(const ListFields& list, std::size_t align) {
+  return reinterpret_cast<ListHeader*>(static_cast<unsigned char*>(list.data) - list_header_bytes(align));
+}
+MINTLEND_INLINE bool list_owns_tail(const ListFields& list, std::size_t align) {
+  return list.capacity != 0 && list_header(list, align)->used == list.size;
+}
+
+// A buffer of the list's own for `capacity` elements (never fewer than it
+// holds), its elements copied over.
+MINTLEND_NOINLINE void list_grow(ListFields& list, ElementShape shape, std::size_t capacity);
+// Room for `extra` more elements, doubling the size so that appends stay
+// amortized constant.
+MINTLEND_NOINLINE void list_grow_for(ListFields& list, ElementShape shape, std::size_t extra);
+MINTLEND_NOINLINE void list_append(ListFields& list, ElementShape shape, const void* first,
+                                   std::size_t count);
+MINTLEND_NOINLINE void list_insert(ListFields& list, ElementShape shape, std::size_t at, const void* first,
+                                   std::size_t count);
+}  // namespace detail
 
 template <class T>
 class List {
  public:
   constexpr List() = default;
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  MINTLEND_INLINE std::size_t size() const { return f_.size; }
+  MINTLEND_INLINE bool empty() const { return f_.size == 0; }
   // How many more elements fit before the list moves to a new buffer.
-  std::size_t room() const { return owns_tail() ? capacity_ - size_ : 0; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
-  const T* data() const { return data_; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
-  const T& front() const { return data_[0]; }
-  const T& back() const { return data_[size_ - 1]; }
+  MINTLEND_INLINE std::size_t room() const { return owns_tail() ? f_.capacity - f_.size : 0; }
+  MINTLEND_INLINE const T* begin() const { return items(); }
+  MINTLEND_INLINE const T* end() const { return items() + f_.size; }
+  MINTLEND_INLINE const T* data() const { return items(); }
+  MINTLEND_INLINE const T& operator[](std::size_t i) const { return items()[i]; }
+  MINTLEND_INLINE const T& front() const { return items()[0]; }
+  MINTLEND_INLINE const T& back() const { return items()[f_.size - 1]; }
 
+  // `item` may be an element of this list: growth leaves the old buffer
+  // in the arena, untouched, and appending in place writes past it.
+#if MINTLEND_FAST_PATHS
+  // The growth is a call that never sees `item`, so that the optimizer
+  // may build it in registers and store it once, in place.
   void push_back(const T& item) {
-    if (!can_append(1)) grow_for(1);
-    new (data_ + size_) T(item);
-    ++size_;
+    if (f_.size >= f_.capacity || header()->used != f_.size) detail::list_grow_for(f_, shape(), 1);
+    new (items() + f_.size) T(item);
+    ++f_.size;
     ++header()->used;
   }
+#else
+  MINTLEND_INLINE void push_back(const T& item) { detail::list_append(f_, shape(), &item, 1); }
+#endif
   template <class... Args>
-  T& emplace_back(Args&&... args) {
+  MINTLEND_INLINE T& emplace_back(Args&&... args) {
     push_back(T{static_cast<Args&&>(args)...});
-    return data_[size_ - 1];
+    return items()[f_.size - 1];
   }
+#if MINTLEND_FAST_PATHS
   void append(const T* first, std::size_t count) {
-    if (count == 0) return;
-    if (!can_append(count)) grow_for(count);
-    std::memcpy(static_cast<void*>(data_ + size_), first, count * sizeof(T));
-    size_ += static_cast<std::uint32_t>(count);
-    header()->used += static_cast<std::uint32_t>(count);
+    detail::ListHeader* h = nullptr;
+    if (count <= f_.capacity - f_.size && f_.capacity != 0 && (h = header())->used == f_.size) {
+      if (count != 0) std::memcpy(static_cast<void*>(items() + f_.size), first, count * sizeof(T));
+      f_.size += static_cast<std::uint32_t>(count);
+      h->used += static_cast<std::uint32_t>(count);
+      return;
+    }
+    detail::list_append(f_, shape(), first, count);
   }
-  void append(const List& other) { append(other.data_, other.size_); }
-  void reserve(std::size_t capacity) {
-    if (capacity > capacity_ || !owns_tail()) grow(capacity);
+#else
+  MINTLEND_INLINE void append(const T* first, std::size_t count) {
+    detail::list_append(f_, shape(), first, count);
+  }
+#endif
+  MINTLEND_INLINE void append(const List& other) { append(other.items(), other.f_.size); }
+  MINTLEND_INLINE void reserve(std::size_t capacity) {
+    if (capacity > f_.capacity || !owns_tail()) detail::list_grow(f_, shape(), capacity);
   }
   // Room for `extra` more elements, growing as appends do: a list that is
   // reserved a little more again and again is not copied each time.
-  void reserve_more(std::size_t extra) {
-    if (!can_append(extra)) grow_for(extra);
+  MINTLEND_INLINE void reserve_more(std::size_t extra) {
+    if (!can_append(extra)) detail::list_grow_for(f_, shape(), extra);
   }
   // Shortening never frees, and never hands the dropped elements' slots
   // back: a copy made earlier may still see them, so the next append
   // moves to a fresh buffer rather than write over them.
-  void pop_back() { truncate(size_ - 1); }
-  void clear() { truncate(0); }
-  void truncate(std::size_t n) {
-    if (n >= size_) return;
-    size_ = static_cast<std::uint32_t>(n);
+  MINTLEND_INLINE void pop_back() { truncate(f_.size - 1); }
+  MINTLEND_INLINE void clear() { truncate(0); }
+  MINTLEND_INLINE void truncate(std::size_t n) {
+    if (n < f_.size) f_.size = static_cast<std::uint32_t>(n);
   }
 
   friend bool operator==(const List& a, const List& b) {
-    if (a.size_ != b.size_) return false;
-    for (std::size_t i = 0; i < a.size_; ++i) {
-      if (!(a.data_[i] == b.data_[i])) return false;
+    if (a.f_.size != b.f_.size) return false;
+    for (std::size_t i = 0; i < a.f_.size; ++i) {
+      if (!(a[i] == b[i])) return false;
     }
     return true;
   }
 
   // The elements [first, first + count) as a list of their own, sharing
   // storage; appending to it copies.
-  List slice(std::size_t first, std::size_t count) const {
+  MINTLEND_INLINE List slice(std::size_t first, std::size_t count) const {
     List out;
-    out.data_ = data_ + first;
-    out.size_ = static_cast<std::uint32_t>(count);
+    out.f_.data = items() + first;
+    out.f_.size = static_cast<std::uint32_t>(count);
     return out;
   }
 
   // Mutable access to the elements, after giving this list a buffer of
   // its own (copies share nothing with it afterwards).
-  T* edit() {
-    if (size_ != 0) grow(size_);
-    return data_;
+  MINTLEND_INLINE T* edit() {
+    if (f_.size != 0) detail::list_grow(f_, shape(), f_.size);
+    return items();
   }
   // Mutable access without the copy, for a list that this code built and
   // has not handed out yet (a group header patched after its contents).
-  T& unshared_at(std::size_t i) { return data_[i]; }
+  MINTLEND_INLINE T& unshared_at(std::size_t i) { return items()[i]; }
   // Inserts `count` elements from elsewhere before the element at `at`,
   // for such a list: what can be made only last is put in its place, the
   // elements after it moving up in place.
-  void insert_unshared(std::size_t at, const T* first, std::size_t count) {
-    if (count == 0) return;
-    if (!can_append(count)) grow_for(count);
-    std::memmove(static_cast<void*>(data_ + at + count), data_ + at, (size_ - at) * sizeof(T));
-    std::memcpy(static_cast<void*>(data_ + at), first, count * sizeof(T));
-    size_ += static_cast<std::uint32_t>(count);
-    header()->used += static_cast<std::uint32_t>(count);
+  MINTLEND_INLINE void insert_unshared(std::size_t at, const T* first, std::size_t count) {
+    detail::list_insert(f_, shape(), at, first, count);
   }
 
  private:
-  struct Header {
-    std::uint32_t used;
-    std::uint32_t pad;
-  };
-  Header* header() const { return reinterpret_cast<Header*>(reinterpret_cast<unsigned char*>(data_) - header_bytes()); }
-  static constexpr std::size_t header_bytes() {
-    return alignof(T) > sizeof(Header) ? alignof(T) : sizeof(Header);
+  // Checked where the list is used and T is complete: lists of
+  // incomplete types may be declared.
+  MINTLEND_INLINE static constexpr detail::ElementShape shape() {
+    static_assert(is_plain<T>, "list elements live in the arena");
+    return {sizeof(T), alignof(T)};
   }
-  bool owns_tail() const { return capacity_ != 0 && header()->used == size_; }
-  bool can_append(std::size_t n) const { return owns_tail() && size_ + n <= capacity_; }
+  MINTLEND_INLINE T* items() const { return static_cast<T*>(f_.data); }
+  MINTLEND_INLINE detail::ListHeader* header() const { return detail::list_header(f_, alignof(T)); }
+  MINTLEND_INLINE bool owns_tail() const { return detail::list_owns_tail(f_, alignof(T)); }
+  MINTLEND_INLINE bool can_append(std::size_t n) const { return owns_tail() && f_.size + n <= f_.capacity; }
 
-  // Room for `extra` more elements, doubling the size so that appends
-  // stay amortized constant.
-  void grow_for(std::size_t extra) {
-    std::size_t need = size_ + extra;
-    grow(size_ * 2 > need ? size_ * 2 : need);
-  }
-  // A buffer of this list's own for `capacity` elements (never fewer than
-  // it holds), its elements copied over.
-  void grow(std::size_t capacity) {
-    // Checked here, where T is complete: lists of incomplete types may be declared.
-    static_assert(is_plain<T>,
-                  "list elements live in the arena");
-    if (capacity < size_) capacity = size_;
-    // A first buffer of a few small elements; of large ones (attributes,
-    // fields, types), just one: most such lists hold one, and the rest
-    // would be arena memory no one uses.
-    constexpr std::size_t min_capacity = sizeof(T) >= 128 ? 1 : 4;
-    if (capacity < min_capacity) capacity = min_capacity;
-    constexpr std::size_t align = alignof(T) > alignof(Header) ? alignof(T) : alignof(Header);
-    auto* memory = static_cast<unsigned char*>(current_arena().allocate(header_bytes() + capacity * sizeof(T), align));
-    T* fresh = reinterpret_cast<T*>(memory + header_bytes());
-    if (size_ != 0) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
-    data_ = fresh;
-    capacity_ = static_cast<std::uint32_t>(capacity);
-    header()->used = size_;
-  }
-
-  T* data_ = nullptr;
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;  // 0 for a slice: never appended to in place
+  detail::ListFields f_;
 };
 
 }  // namespace mintlend::tokens

@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "tokens/inline.hpp"
 #include "tokens/traits.hpp"
 
 namespace mintlend::tokens {
@@ -19,35 +20,35 @@ inline constexpr None none{0};
 template <class T>
 class Optional {
  public:
-  constexpr Optional() : empty_() {}
-  constexpr Optional(None /*none*/) : empty_() {}  // NOLINT(google-explicit-constructor)
-  constexpr Optional(const T& value) : value_(value), has_(true) {}  // NOLINT(google-explicit-constructor)
+  MINTLEND_INLINE constexpr Optional() : empty_() {}
+  MINTLEND_INLINE constexpr Optional(None /*none*/) : empty_() {}  // NOLINT(google-explicit-constructor)
+  MINTLEND_INLINE constexpr Optional(const T& value) : value_(value), has_(true) {}  // NOLINT(google-explicit-constructor)
   // A value of another type that makes a T (a node kind into its union).
   template <class U>
     requires(!is_same<remove_cvref<U>, T> && !is_same<remove_cvref<U>, Optional> &&
              !is_same<remove_cvref<U>, None> && requires(U&& u) { T(static_cast<U&&>(u)); })
-  constexpr Optional(U&& value) : value_(static_cast<U&&>(value)), has_(true) {}  // NOLINT(google-explicit-constructor)
+  MINTLEND_INLINE constexpr Optional(U&& value) : value_(static_cast<U&&>(value)), has_(true) {}  // NOLINT(google-explicit-constructor)
 
-  constexpr bool has_value() const { return has_; }
-  constexpr explicit operator bool() const { return has_; }
-  constexpr const T& operator*() const { return value_; }
-  constexpr T& operator*() { return value_; }
-  constexpr const T* operator->() const { return &value_; }
-  constexpr T* operator->() { return &value_; }
+  MINTLEND_INLINE constexpr bool has_value() const { return has_; }
+  MINTLEND_INLINE constexpr explicit operator bool() const { return has_; }
+  MINTLEND_INLINE constexpr const T& operator*() const { return value_; }
+  MINTLEND_INLINE constexpr T& operator*() { return value_; }
+  MINTLEND_INLINE constexpr const T* operator->() const { return &value_; }
+  MINTLEND_INLINE constexpr T* operator->() { return &value_; }
   // Unlike std::optional's, unchecked: callers test first.
-  constexpr const T& value() const { return value_; }
-  constexpr T& value() { return value_; }
-  constexpr T value_or(const T& fallback) const { return has_ ? value_ : fallback; }
+  MINTLEND_INLINE constexpr const T& value() const { return value_; }
+  MINTLEND_INLINE constexpr T& value() { return value_; }
+  MINTLEND_INLINE constexpr T value_or(const T& fallback) const { return has_ ? value_ : fallback; }
 
-  constexpr void reset() { has_ = false; }
+  MINTLEND_INLINE constexpr void reset() { has_ = false; }
   template <class... Args>
-  T& emplace(Args&&... args) {
+  MINTLEND_INLINE T& emplace(Args&&... args) {
     new (&value_) T(static_cast<Args&&>(args)...);
     has_ = true;
     return value_;
   }
 
-  friend constexpr bool operator==(const Optional& a, None /*none*/) { return !a.has_; }
+  MINTLEND_INLINE friend constexpr bool operator==(const Optional& a, None /*none*/) { return !a.has_; }
 
  private:
   static_assert(is_plain<T>, "optional values are copied with memcpy and never destroyed");

@@ -1,22 +1,36 @@
 // Vector<T>: a growable array of plain T on the heap, freed when it goes,
 // for work lists and tables that must not outlive the function that
 // builds them (an arena's List would keep them until the expansion ends).
-// Moves, never copies implicitly (copy() does). The growth is one
-// function for every T.
+// Moves, never copies implicitly (copy() does). The growth and the copies
+// are written once on bytes, for every T; the typed accessors vanish
+// where they are called.
+//
+// Every call may be given the vector's own elements (v.append(v.data(),
+// v.size()), v.push_back(v[0]), v.resize(n, v[0])): they are read before
+// the buffer they are in is freed.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 
+#include "tokens/inline.hpp"
 #include "tokens/traits.hpp"
 
 namespace mintlend::tokens {
 
 namespace detail {
-// `data` (`capacity` elements of `size` bytes) moved to a buffer of at
-// least `need` elements, its contents kept; `capacity` is updated. Throws
-// std::bad_alloc.
-void* grow_heap_array(void* data, std::size_t size, std::size_t& capacity, std::size_t need);
+struct VectorFields {
+  void* data = nullptr;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+};
+// Room for at least `need` elements of `element_size` bytes, the contents
+// kept. Throws std::bad_alloc.
+MINTLEND_NOINLINE void vector_reserve(VectorFields& vector, std::size_t element_size, std::size_t need);
+// `count` elements at `first` added at the end; `first` may point into
+// the vector itself. Throws std::bad_alloc.
+MINTLEND_NOINLINE void vector_append(VectorFields& vector, std::size_t element_size, const void* first,
+                                     std::size_t count);
 void free_heap_array(void* data);
 }  // namespace detail
 
@@ -26,24 +40,22 @@ class Vector {
   Vector() = default;
   // `count` copies of `value`.
   Vector(std::size_t count, const T& value) { resize(count, value); }
-  Vector(Vector&& other) noexcept : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
-    other.data_ = nullptr, other.size_ = 0, other.capacity_ = 0;
-  }
-  Vector& operator=(Vector&& other) noexcept {
+  MINTLEND_INLINE Vector(Vector&& other) noexcept : f_(other.f_) { other.f_ = detail::VectorFields{}; }
+  MINTLEND_INLINE Vector& operator=(Vector&& other) noexcept {
     if (this != &other) {
-      detail::free_heap_array(data_);
-      data_ = other.data_, size_ = other.size_, capacity_ = other.capacity_;
-      other.data_ = nullptr, other.size_ = 0, other.capacity_ = 0;
+      detail::free_heap_array(f_.data);
+      f_ = other.f_;
+      other.f_ = detail::VectorFields{};
     }
     return *this;
   }
   Vector(const Vector&) = delete;
   Vector& operator=(const Vector&) = delete;
-  ~Vector() { detail::free_heap_array(data_); }
+  MINTLEND_INLINE ~Vector() { detail::free_heap_array(f_.data); }
 
-  Vector copy() const {
+  MINTLEND_INLINE Vector copy() const {
     Vector out;
-    out.append(data_, size_);
+    out.append(items(), f_.size);
     return out;
   }
 
@@ -52,80 +64,89 @@ class Vector {
   template <class C>
     requires requires { typename C::allocator_type; C(static_cast<const T*>(nullptr), static_cast<const T*>(nullptr)); }
   operator C() const {  // NOLINT(google-explicit-constructor)
-    return C(data_, data_ + size_);
+    return C(items(), items() + f_.size);
   }
   friend bool operator==(const Vector& a, const Vector& b) {
-    if (a.size_ != b.size_) return false;
-    for (std::size_t i = 0; i < a.size_; ++i) {
-      if (!(a.data_[i] == b.data_[i])) return false;
+    if (a.f_.size != b.f_.size) return false;
+    for (std::size_t i = 0; i < a.f_.size; ++i) {
+      if (!(a[i] == b[i])) return false;
     }
     return true;
   }
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  T* data() { return data_; }
-  const T* data() const { return data_; }
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
-  T& operator[](std::size_t i) { return data_[i]; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
-  T& front() { return data_[0]; }
-  const T& front() const { return data_[0]; }
-  T& back() { return data_[size_ - 1]; }
-  const T& back() const { return data_[size_ - 1]; }
+  MINTLEND_INLINE std::size_t size() const { return f_.size; }
+  MINTLEND_INLINE bool empty() const { return f_.size == 0; }
+  MINTLEND_INLINE T* data() { return items(); }
+  MINTLEND_INLINE const T* data() const { return items(); }
+  MINTLEND_INLINE T* begin() { return items(); }
+  MINTLEND_INLINE T* end() { return items() + f_.size; }
+  MINTLEND_INLINE const T* begin() const { return items(); }
+  MINTLEND_INLINE const T* end() const { return items() + f_.size; }
+  MINTLEND_INLINE T& operator[](std::size_t i) { return items()[i]; }
+  MINTLEND_INLINE const T& operator[](std::size_t i) const { return items()[i]; }
+  MINTLEND_INLINE T& front() { return items()[0]; }
+  MINTLEND_INLINE const T& front() const { return items()[0]; }
+  MINTLEND_INLINE T& back() { return items()[f_.size - 1]; }
+  MINTLEND_INLINE const T& back() const { return items()[f_.size - 1]; }
 
-  void reserve(std::size_t capacity) {
-    if (capacity > capacity_) grow(capacity);
+  MINTLEND_INLINE void reserve(std::size_t capacity) {
+    if (capacity > f_.capacity) detail::vector_reserve(f_, sizeof(T), capacity);
   }
+#if MINTLEND_FAST_PATHS
   void push_back(const T& item) {
-    if (size_ == capacity_) {
-      // `item` may be an element of this vector: copy it before growing.
-      T copy = item;
-      grow(size_ + 1);
-      data_[size_++] = copy;
+    if (f_.size == f_.capacity) {
+      const T copy = item;  // `item` may be an element, in the buffer that growth frees
+      detail::vector_reserve(f_, sizeof(T), f_.size + 1);
+      items()[f_.size++] = copy;
       return;
     }
-    data_[size_++] = item;
+    items()[f_.size++] = item;
   }
+#else
+  MINTLEND_INLINE void push_back(const T& item) { detail::vector_append(f_, sizeof(T), &item, 1); }
+#endif
   template <class... Args>
-  T& emplace_back(Args&&... args) {
+  MINTLEND_INLINE T& emplace_back(Args&&... args) {
     push_back(T{static_cast<Args&&>(args)...});
-    return data_[size_ - 1];
+    return items()[f_.size - 1];
   }
+#if MINTLEND_FAST_PATHS
+  // With room, `first` is read from before the end, where nothing is written.
   void append(const T* first, std::size_t count) {
-    if (count == 0) return;
-    if (size_ + count > capacity_) grow(size_ + count);
-    std::memcpy(static_cast<void*>(data_ + size_), first, count * sizeof(T));
-    size_ += count;
+    if (count <= f_.capacity - f_.size) {
+      if (count != 0) std::memcpy(static_cast<void*>(items() + f_.size), first, count * sizeof(T));
+      f_.size += count;
+      return;
+    }
+    detail::vector_append(f_, sizeof(T), first, count);
   }
+#else
+  MINTLEND_INLINE void append(const T* first, std::size_t count) {
+    detail::vector_append(f_, sizeof(T), first, count);
+  }
+#endif
   // The elements' buffer (from malloc) handed to the caller, who frees
   // it with free(); this vector is left empty. Null when it has none.
-  T* release() {
-    T* out = data_;
-    data_ = nullptr, size_ = 0, capacity_ = 0;
+  MINTLEND_INLINE T* release() {
+    T* out = items();
+    f_ = detail::VectorFields{};
     return out;
   }
 
-  void pop_back() { --size_; }
-  void clear() { size_ = 0; }
+  MINTLEND_INLINE void pop_back() { --f_.size; }
+  MINTLEND_INLINE void clear() { f_.size = 0; }
   void resize(std::size_t size, const T& value = T{}) {
-    if (size > capacity_) grow(size);
-    for (std::size_t i = size_; i < size; ++i) data_[i] = value;
-    size_ = size;
+    const T fill = value;  // `value` may be an element, in the buffer that growth frees
+    reserve(size);
+    for (std::size_t i = f_.size; i < size; ++i) items()[i] = fill;
+    f_.size = size;
   }
 
  private:
   static_assert(is_plain<T>, "vector elements are moved with memcpy and never destroyed");
-  void grow(std::size_t need) {
-    data_ = static_cast<T*>(detail::grow_heap_array(data_, sizeof(T), capacity_, need));
-  }
+  MINTLEND_INLINE T* items() const { return static_cast<T*>(f_.data); }
 
-  T* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  detail::VectorFields f_;
 };
 
 }  // namespace mintlend::tokens

@@ -21,10 +21,12 @@ use crate::{cat, command, escape, fail, has, keep, modified, read, replace_char,
 const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "hosts"];
 
 /// Sources only the text hosts use (`mintlend-expand`, the tests): the
-/// lexer of Rust source text, its Unicode tables and the printers. Nothing
-/// that `hosts/c_abi.cpp` reaches calls them, so the proc-macro is built
-/// without them (some 7% of the core's compile).
-const TEXT_HOST_SOURCES: [&str; 3] = ["tokens/lexer.cpp", "tokens/print.cpp", "tokens/unicode.cpp"];
+/// lexer of Rust source text, its Unicode tables, the printers and the
+/// parser of whole files. Nothing that `hosts/c_abi.cpp` reaches calls
+/// them, so the proc-macro is built without them (some 8% of the core's
+/// compile).
+const TEXT_HOST_SOURCES: [&str; 4] =
+    ["syntax/file.cpp", "tokens/lexer.cpp", "tokens/print.cpp", "tokens/unicode.cpp"];
 
 /// The class "cold": parsers that the derive rarely reaches. Compiled
 /// without optimisation at cargo's default `OPT_LEVEL` 0, they cost the

@@ -137,62 +137,73 @@ pub fn list_files(core_dir: Text, headers: bool) -> Vec<Text> {
     all
 }
 
-/// The measured cost of compiling each core source: the memory (MB) that
-/// GCC 12 allocates for it at -Og on top of all the core's headers (the
-/// "Total" of `-fmem-report` for a unit of every header and the source,
-/// less that of a unit of the headers alone), which follows its compile
-/// time and, unlike the time, is the same from run to run; and the
-/// source's size then (as `source_size` counts it). Size alone misjudges
-/// sources: the walkers of fold.cpp and visit.cpp expand children.hpp's
-/// tables into 2.7 MB per KB of their text, the lexer and the printers
-/// take 0.2 to 0.3, the parsers 0.4 to 0.9.
-const MEASURED_COSTS: [(&str, u64, u64); 33] = [
-    ("derive/compile_error.cpp", 1, 1687),
-    ("derive/entry.cpp", 1, 2377),
-    ("derive/field_by_field.cpp", 4, 7248),
-    ("derive/field_conversion.cpp", 4, 11326),
-    ("derive/generator.cpp", 4, 9813),
-    ("derive/helper_attrs.cpp", 3, 3905),
-    ("derive/item_bounds.cpp", 5, 10785),
-    ("derive/refused_fields.cpp", 1, 2853),
-    ("derive/replace_lifetime.cpp", 1, 3354),
-    ("derive/type_visitor.cpp", 1, 3009),
-    ("hosts/bridge.cpp", 3, 10824),
-    ("hosts/c_abi.cpp", 1, 1442),
-    ("quote/quote.cpp", 3, 8479),
-    ("structure/structure.cpp", 3, 5679),
-    ("syntax/attributes.cpp", 2, 4071),
-    ("syntax/data.cpp", 6, 11755),
-    ("syntax/expressions.cpp", 15, 35054),
-    ("syntax/file.cpp", 1, 590),
-    ("syntax/fold.cpp", 14, 5176),
-    ("syntax/generics.cpp", 8, 10748),
-    ("syntax/items.cpp", 13, 27983),
-    ("syntax/paths.cpp", 9, 13474),
-    ("syntax/patterns.cpp", 8, 15240),
-    ("syntax/statements.cpp", 5, 5519),
-    ("syntax/types.cpp", 8, 11601),
-    ("syntax/visit.cpp", 8, 3101),
-    ("tokens/arena.cpp", 1, 4064),
-    ("tokens/lexer.cpp", 9, 31361),
-    ("tokens/print.cpp", 2, 9610),
-    ("tokens/string.cpp", 1, 3768),
-    ("tokens/token.cpp", 1, 1161),
-    ("tokens/unicode.cpp", 1, 2198),
-    ("tokens/vector.cpp", 1, 733),
+/// The measured cost of compiling each core source, in milliseconds of
+/// compiler CPU, as a unit of its own (`#include`s and all): GCC 12 at
+/// -O0 and -Og, Clang 14 at -O0 and -O1, best of 2 on a 15-core machine;
+/// and the source's size then (as `source_size` counts it). A unit that
+/// includes the core's headers and nothing else costs `HEADERS_COST`; in a
+/// chunk, the headers are parsed once, so a source weighs what it costs
+/// beyond them. Size alone misjudges sources: Clang's -O1 costs 1.2 to 1.6
+/// times its -O0 on the derive's small sources, 3 to 5 on the big parsers
+/// (items.cpp, expressions.cpp), whose inlining it works through.
+const MEASURED_COSTS: [(&str, [u64; 4], u64); 29] = [
+    ("derive/compile_error.cpp", [40, 40, 40, 60], 2022),
+    ("derive/entry.cpp", [70, 80, 70, 110], 3518),
+    ("derive/field_by_field.cpp", [100, 120, 90, 160], 9890),
+    ("derive/field_conversion.cpp", [120, 150, 100, 200], 20137),
+    ("derive/generator.cpp", [110, 130, 100, 190], 11209),
+    ("derive/helper_attrs.cpp", [90, 100, 80, 160], 4063),
+    ("derive/item_bounds.cpp", [110, 130, 90, 180], 12803),
+    ("derive/refused_fields.cpp", [70, 80, 80, 100], 2853),
+    ("derive/replace_lifetime.cpp", [80, 80, 70, 110], 3707),
+    ("derive/type_visitor.cpp", [70, 70, 70, 90], 2915),
+    ("hosts/bridge.cpp", [70, 80, 60, 120], 11305),
+    ("hosts/c_abi.cpp", [30, 30, 40, 50], 1442),
+    ("quote/quote.cpp", [70, 80, 60, 120], 8949),
+    ("structure/structure.cpp", [90, 100, 80, 130], 6641),
+    ("syntax/attributes.cpp", [80, 90, 80, 130], 4081),
+    ("syntax/data.cpp", [130, 150, 100, 250], 12808),
+    ("syntax/expressions.cpp", [200, 250, 140, 520], 35135),
+    ("syntax/fold.cpp", [180, 260, 120, 230], 5645),
+    ("syntax/generics.cpp", [140, 170, 100, 320], 11036),
+    ("syntax/items.cpp", [190, 240, 120, 630], 28637),
+    ("syntax/paths.cpp", [150, 190, 110, 360], 13870),
+    ("syntax/patterns.cpp", [140, 170, 110, 330], 15577),
+    ("syntax/statements.cpp", [100, 120, 90, 250], 5519),
+    ("syntax/types.cpp", [130, 160, 100, 310], 11573),
+    ("syntax/visit.cpp", [140, 180, 100, 180], 3556),
+    ("tokens/arena.cpp", [40, 40, 40, 70], 7258),
+    ("tokens/string.cpp", [40, 40, 40, 60], 4186),
+    ("tokens/token.cpp", [30, 30, 40, 40], 1161),
+    ("tokens/vector.cpp", [30, 30, 30, 40], 2578),
 ];
 
-/// A source's share of the compile time, in thousandths of the unit of
-/// `MEASURED_COSTS`: its measured cost, scaled by how much the source has
+/// What a unit of the core's headers alone costs, per column of
+/// `MEASURED_COSTS` (its cheapest sources come out at about this).
+const HEADERS_COST: [u64; 4] = [25, 25, 35, 35];
+
+/// Milliseconds per KB of a source not in `MEASURED_COSTS`, per column:
+/// the table's mid-sized sources.
+const COST_PER_KB: [u64; 4] = [6, 7, 5, 15];
+
+/// The column of `MEASURED_COSTS` for a compile by `family`, optimised or
+/// not. MSVC has no column of its own: GCC's stands in.
+fn cost_column(family: Family, optimised: bool) -> usize {
+    let clang = matches!(family, Family::Clang | Family::ClangCl);
+    usize::from(clang) * 2 + usize::from(optimised)
+}
+
+/// A source's share of the compile time, in microseconds: its measured
+/// cost beyond the headers in `column`, scaled by how much the source has
 /// grown or shrunk since; for a source not listed, an estimate from its
-/// size (0.5 per KB, and 0.5 for any source, as the table's mid-sized
-/// sources come out).
-fn compile_weight(core_dir: Text, source: Text) -> usize {
+/// size.
+fn compile_weight(core_dir: Text, source: Text, column: usize) -> usize {
     let size = source_size(cat(&[core_dir, "/", source]));
-    let mut weight = size / 2 + 500;
+    let mut weight = size * COST_PER_KB[column];
     for row in &MEASURED_COSTS {
         if row.0 == source {
-            weight = row.1 * 1000 * size / row.2;
+            let beyond_headers = row.1[column].saturating_sub(HEADERS_COST[column]).max(5);
+            weight = beyond_headers * 1000 * size / row.2;
         }
     }
     // Well within 32 bits for any source a person writes.
@@ -234,19 +245,6 @@ fn listed(names: &[&str], name: &str) -> bool {
     false
 }
 
-/// What the cold class costs at -O0, in hundredths of what its weights
-/// (GCC's at -Og) say, next to the hot class at the compiler's own level:
-/// the four cold sources took 0.74 s at GCC's -O0 against 2.27 s for the
-/// rest at -Og, and 0.44 s at Clang's -O0 against 5.74 s at -O1, where
-/// `MEASURED_COSTS` puts them at 41 against 107.
-fn cold_cost(family: Family) -> usize {
-    match family {
-        Family::Gcc => 85,
-        Family::Clang | Family::ClangCl => 20,
-        Family::Msvc => 50,
-    }
-}
-
 /// The chunks of the core's sources for `jobs` compilers at once, each of
 /// one class, written to OUT_DIR: one unit each, hot chunks first. The
 /// classes compile apart only when their command lines differ (at
@@ -262,11 +260,9 @@ pub fn plan(core_dir: Text, out_dir: Text, sources: &[Text], jobs: usize, family
     let (mut total, mut cold_sources) = (0, 0);
     for source in sources {
         let is_cold = split && listed(&COLD_SOURCES, source);
-        let mut weight = compile_weight(core_dir, source);
-        if is_cold {
-            weight = weight * cold_cost(family) / 100;
-            cold_sources += 1;
-        }
+        // A cold source is unoptimised; without a split, every source is optimised.
+        let weight = compile_weight(core_dir, source, cost_column(family, !is_cold));
+        cold_sources += usize::from(is_cold);
         weights.push(weight);
         cold.push(is_cold);
         total += weight;

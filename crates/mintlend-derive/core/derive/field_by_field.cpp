@@ -2,7 +2,7 @@
 
 
 #include "derive/field_conversion.hpp"
-#include "derive/generator.hpp"
+#include "derive/impl_params.hpp"
 #include "derive/item_bounds.hpp"
 #include "derive/replace_lifetime.hpp"
 #include "quote/quote.hpp"

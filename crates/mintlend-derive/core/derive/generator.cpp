@@ -118,7 +118,10 @@ tokens::Text unused_name(tokens::StringView name, tokens::Vector<tokens::Text>& 
 // The implementation's own lifetimes, each the first of `'ml`, `'ml2`, …
 // (`'ml_inner`, `'ml_inner2`, …) that the item does not write. The item's
 // own lifetime parameter is renamed wherever it stands, so its name is
-// free.
+// free for the borrow and the source; not for the lifetime a higher-ranked
+// bound quantifies over, which takes the item's lifetime's place before
+// the renaming and would be renamed with it (`T: Tr<'ml_any>` made
+// `for<'ml_any> Tr<'ml_any>`, then `for<'ml> Tr<'ml>` in `impl<'ml, …>`).
 OwnLifetimes own_lifetimes(const tokens::List<tokens::Text>& lifetimes_in_item, const ParamMap& params) {
   const tokens::Optional<tokens::Text>& item_lifetime = params.item_lifetime();
   tokens::StringView item_name = item_lifetime ? item_lifetime->view() : tokens::StringView();
@@ -131,6 +134,7 @@ OwnLifetimes own_lifetimes(const tokens::List<tokens::Text>& lifetimes_in_item, 
   OwnLifetimes own;
   own.borrow = free("ml");
   own.source = free("ml_inner");
+  if (item_lifetime) taken.push_back(tokens::Text::unowned(item_name));
   own.any = free("ml_any");
   return own;
 }

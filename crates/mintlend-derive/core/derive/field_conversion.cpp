@@ -139,6 +139,24 @@ class CompanionsNamed : public syntax::Visit {
   tokens::List<syntax::Ident>& named_;
 };
 
+// The source side of a field's type: the item's lifetime at `'ml_inner`,
+// each may-borrow parameter its companion, and `Self`, which in a field is
+// the implementing type, the source item type that the source value holds
+// there.
+class SourceSide : public ReplaceLifetimeAndTy {
+ public:
+  explicit SourceSide(const ParamMap& params) : ReplaceLifetimeAndTy(params.own_lifetimes().source, params) {}
+
+  void fold_type_path(syntax::TypePath& node) override {
+    if (is_self_type(node) && params_.source_self() != nullptr) {
+      // The field-by-field implementation makes it as `Name<…>`: a path.
+      node = params_.source_self()->node.as_Path;
+      return;
+    }
+    ReplaceLifetimeAndTy::fold_type_path(node);
+  }
+};
+
 // The source type as the conversion names it. The source value's type has
 // the item's lifetime as `'ml_inner` everywhere, but a reference converts
 // only to a reference to the same type, and `&'ml [&'ml str]` is not
@@ -149,32 +167,21 @@ class CompanionsNamed : public syntax::Visit {
 // only case in which the conversion can exist at all.
 // Such a reference is well-formed only if its referent outlives `'ml`, so
 // the companions written there must: each is noted in `at_borrow`, once.
-class SourceArgument : public ReplaceLifetimeAndTy {
+class SourceArgument : public SourceSide {
  public:
   SourceArgument(const ParamMap& params, tokens::List<syntax::Ident>& at_borrow)
-      : ReplaceLifetimeAndTy(params.own_lifetimes().source, params), at_borrow_(at_borrow) {}
+      : SourceSide(params), at_borrow_(at_borrow) {}
 
   void fold_type_reference(syntax::TypeReference& node) override {
     if (node.mut_kw || !node.lifetime || !params_.is_item_lifetime(node.lifetime->name.text) ||
         !(mentions_item_lifetime(*node.elem, params_) || is_object_with_elided_lifetime(*node.elem))) {
-      ReplaceLifetimeAndTy::fold_type_reference(node);
+      SourceSide::fold_type_reference(node);
       return;
     }
     CompanionsNamed named(params_, at_borrow_);
     named.visit_type(*node.elem);
     ReplaceLifetimeAndTy at_target(params_.own_lifetimes().borrow, params_);
     at_target.fold_type_reference(node);
-  }
-
-  // `Self` in a field is the implementing type; the source value holds the
-  // source item type there.
-  void fold_type_path(syntax::TypePath& node) override {
-    if (is_self_type(node) && params_.source_self() != nullptr) {
-      // The field-by-field implementation makes it as `Name<…>`: a path.
-      node = params_.source_self()->node.as_Path;
-      return;
-    }
-    ReplaceLifetimeAndTy::fold_type_path(node);
   }
 
  private:
@@ -297,8 +304,10 @@ TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding
     // Without a bound, a parameter's field would clone the reference to it.
     if (check_type_for_parameters(field.ty, param_map).saw_type_param) {
       static const quote::Template kCloneBound("#source: Clone");
-      const TokenStream source =
-          syntax::to_tokens(replace_lifetime_and_type(field.ty, param_map.own_lifetimes().source, param_map));
+      SourceSide source_side(param_map);
+      syntax::Type source_type = field.ty;
+      source_side.fold_type(source_type);
+      const TokenStream source = syntax::to_tokens(source_type);
       borrow_bounds.push_back(BorrowBound{kCloneBound.expand({{"source", source}}), {}, {}});
     }
     static const quote::Template kClone("#binding.clone()");

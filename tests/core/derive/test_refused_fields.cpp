@@ -41,8 +41,19 @@ TEST_P(RefusedFields, OneErrorPerFieldAtTheField) {
     return;
   }
   // Nine tokens per `::core::compile_error! { "message" }`, all at the
-  // error's span, the leading `::` with mixed-site hygiene.
-  ASSERT_EQ(out.size(), 9 * c.refusals.size()) << shape(out);
+  // error's span, the leading `::` with mixed-site hygiene; then the
+  // fallback implementation, which converts no field (its body never
+  // runs), so that uses of the item add no errors of their own.
+  ASSERT_GT(out.size(), 9 * c.refusals.size()) << shape(out);
+  const TokenStream fallback = slice(out, 9 * c.refusals.size(), out.size());
+  EXPECT_TRUE(fallback[0].is_ident("impl")) << shape(fallback);
+  bool loops = false;
+  for (std::size_t i = 0; i < fallback.size(); ++i) {
+    EXPECT_FALSE(fallback[i].is_ident("__binding_0")) << shape(fallback);
+    EXPECT_FALSE(fallback[i].is_ident("compile_error")) << shape(fallback);
+    loops = loops || fallback[i].is_ident("loop");
+  }
+  EXPECT_TRUE(loops) << shape(fallback);
   for (std::size_t k = 0; k < c.refusals.size(); ++k) {
     const Refusal& refusal = c.refusals[k];
     const Span at = input[find_token(input, refusal.at_text, refusal.occurrence)].span;

@@ -120,12 +120,20 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   std::size_t predicates_at = 0;
   const auto mark_predicates = [&](TokenStream& out) { predicates_at = out.size(); };
   const auto write_arms = [&](TokenStream& out) { write_variant_arms(inputs.view, params, borrow_bounds, out); };
+  static const quote::Template kMatch("match *this { #arms }");
+  // `loop {}` has every type, whatever the item's shape.
+  static const quote::Template kNeverRuns("let _ = this; loop {}");
+  const auto write_body = [&](TokenStream& out) {
+    if (inputs.fallback) {
+      kNeverRuns.expand_into(out, nullptr, 0);
+    } else {
+      kMatch.expand_into(out, {{"arms", write_arms}});
+    }
+  };
   static const quote::Template kImpl(
       "impl<#ml, #ml_inner, #params> mintlend::MintLend<#ml, #name<#inner #source_args>>"
       "for #name<#outer #args> where #predicates {"
-      "  fn mint_lend(this: &#ml #name<#inner #source_args>) -> Self {"
-      "    match *this { #arms }"
-      "  }"
+      "  fn mint_lend(this: &#ml #name<#inner #source_args>) -> Self { #body }"
       "}");
   TokenStream out = kImpl.expand({{"ml", own.borrow},
                                   {"ml_inner", own.source},
@@ -136,7 +144,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
                                   {"outer", outer},
                                   {"args", ident_list(inputs.arg_names)},
                                   {"predicates", mark_predicates},
-                                  {"arms", write_arms}});
+                                  {"body", write_body}});
 
   // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
   // predicate that names the parameter implies it, any other parameter

@@ -213,12 +213,19 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input,
   }
 
   const structure::VariantView view = variant_view(input);
+  // A refused field gets its error, beside an implementation that holds
+  // wherever the item's bounds do: without one, every use of the item
+  // would add an error of its own.
   const CompileError refused = refused_fields(view, param_map);
-  if (!refused.messages().empty()) return refused.to_compile_error();
-  return field_by_field_impl(FieldByFieldInputs{input, view, static_cast<tokens::Vector<syntax::GenericParam>&&>(impl_params),
-                                                static_cast<tokens::Vector<syntax::Ident>&&>(param_names),
-                                                static_cast<tokens::Vector<syntax::Ident>&&>(arg_names), lifetime_count,
-                                                param_map});
+  TokenStream implementation = field_by_field_impl(
+      FieldByFieldInputs{input, view, static_cast<tokens::Vector<syntax::GenericParam>&&>(impl_params),
+                         static_cast<tokens::Vector<syntax::Ident>&&>(param_names),
+                         static_cast<tokens::Vector<syntax::Ident>&&>(arg_names), lifetime_count, param_map,
+                         !refused.messages().empty()});
+  if (refused.messages().empty()) return implementation;
+  TokenStream out = refused.to_compile_error();
+  out.append(implementation);
+  return out;
 }
 
 }  // namespace mintlend::derive

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{&kReference, "&", 0}}},
         RefusedCase{"ReferenceToTheItemThroughItsModule",
                     "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, up: Option<&'a self::Node<'a, T>>, "
-                    "root: &'a crate::m::Node<'a, T> }",
+                    "root: &'a self::Node<'a, T> }",
                     {{&kReference, "&", 0}, {&kReference, "&", 1}}},
         RefusedCase{"ReferenceToASliceOfSelf",
                     "struct S<'a, #[mintlend(may_borrow)] T> { v: T, all: &'a [Self] }",
@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         // written, and it mints where the parameter is its companion.
         RefusedCase{"ReferenceToASameNamedTypeElsewhere",
                     "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, other: &'a tree::Node<'a, T> }",
+                    {}},
+        RefusedCase{"ReferenceToASameNamedTypeFromTheRoot",
+                    "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, other: &'a crate::tree::Node<'a, T>, "
+                    "up: &'a super::Node<'a, T> }",
                     {}},
         RefusedCase{"ReferenceToSelfWithoutMayBorrow", "struct S<'a, T> { v: T, up: Option<&'a Self> }", {}},
         RefusedCase{"BoxOfSelf", "struct S<#[mintlend(may_borrow)] T> { v: T, next: Option<Box<Self>> }", {}},

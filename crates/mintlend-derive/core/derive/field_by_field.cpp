@@ -5,6 +5,7 @@
 #include "derive/impl_params.hpp"
 #include "derive/item_bounds.hpp"
 #include "derive/replace_lifetime.hpp"
+#include "derive/same_named_types.hpp"
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
@@ -223,6 +224,12 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   predicates.write_terminated(where);
   tokens::UseArena keep(kept);
   out.tokens.insert_unshared(predicates_at, where.tokens.data(), where.size());
+  // Beside the fallback they would only repeat what the refusal says.
+  if (!inputs.fallback) {
+    const syntax::Type self_type =
+        has_bounds ? own_self : item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
+    write_same_named_checks(inputs.input, inputs.view, self_type, out);
+  }
   return out;
 }
 

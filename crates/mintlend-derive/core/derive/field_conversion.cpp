@@ -2,6 +2,7 @@
 
 #include "derive/helper_attrs.hpp"
 #include "derive/replace_lifetime.hpp"
+#include "derive/same_named_types.hpp"
 #include "derive/type_visitor.hpp"
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
@@ -15,28 +16,6 @@ using tokens::Span;
 using tokens::TokenStream;
 
 namespace {
-
-// The item's own type, whatever its arguments: `Self`, `Name<…>`, or
-// `Name<…>` reached from this module or from this crate (`self::Name`,
-// `super::m::Name`, `crate::m::Name`, a macro's `$crate::m::Name`). The
-// derive cannot resolve modules, so a same-named type of another module
-// reached that way is taken for the item as well; a path that starts
-// anywhere else (`m::Name`, `::c::Name`, `<Q as Tr>::Name`) is another type.
-bool is_item_type_path(const syntax::TypePath& node, const syntax::Ident& item_name) {
-  if (node.qself || node.path.leading_colon) return false;
-  const auto& segments = node.path.segments.items;
-  if (segments.empty()) return false;
-  const syntax::Ident& name = segments.back().ident;
-  if (segments.size() == 1) return name == item_name || name == "Self";
-  if (name != item_name) return false;
-  const syntax::Ident& root = segments.front().ident;
-  if (!(root == "self" || root == "super" || root == "crate" || root == "$crate")) return false;
-  // Modules take no arguments.
-  for (std::size_t k = 0; k + 1 < segments.size(); ++k) {
-    if (segments[k].has_arguments()) return false;
-  }
-  return true;
-}
 
 class MentionsItemType : public syntax::Visit {
  public:

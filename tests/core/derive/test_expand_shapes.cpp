@@ -185,8 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A lifetime that the item writes under one of the derive's own names (a
 // binder, a use, a label, a macro's tokens) makes the derive take the next
-// free name for its own; the item's own lifetime parameter is renamed
-// anyway and takes no name away.
+// free name for its own. The item's own lifetime parameter is renamed
+// anyway and takes no name away from the borrow or the source; the
+// lifetime a higher-ranked bound quantifies over takes its place before
+// the renaming, so it keeps clear of that name too.
 INSTANTIATE_TEST_SUITE_P(
     OwnLifetimeNamesInUse, ExpandShapes,
     ::testing::Values(
@@ -209,6 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "C { t: ref __binding_0, m: ref __binding_1, } => { C { "
                   "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner2 T>>::mint_lend(__binding_0), "
                   "m: *__binding_1, } } } } }"},
+        ExpandCase{"ItemLifetimeNamedLikeTheHigherRanked",
+                  "struct S<'ml_any, T: Tr<'ml_any>> where T: Tr2<'ml_any> { f0: &'ml_any str, t: T }",
+                  "impl<'ml, 'ml_inner, T: for<'ml_any2> Tr<'ml_any2>> mintlend::MintLend<'ml, S<'ml_inner, T>> "
+                  "for S<'ml, T> where T: mintlend::MintLend<'ml, T>, T: for<'ml_any2> Tr2<'ml_any2>, "
+                  "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+                  "S { f0: ref __binding_0, t: ref __binding_1, } => { S { "
+                  "f0: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), "
+                  "t: <T as mintlend::MintLend<'ml, T>>::mint_lend(__binding_1), } } } } }"},
         // The predicate's own binder quantifies over the lifetime: a bound
         // may not have a binder beside it.
         ExpandCase{"InThePredicatesBinder",
@@ -254,6 +264,42 @@ TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
     if (edited[k].is_ident("DOLLAR_CRATE")) edited[k].text = "$crate";
   }
   EXPECT_TRUE(same_tokens(out, expected));
+}
+
+// A clone-marked field that holds the item: the clone is of the source's
+// field, whose `Self` is the source item type.
+TEST(ExpandCloneOfSelf, BoundNamesTheSourceItemType) {
+  EXPECT_TRUE(same_tokens(
+      derive::ml_derive(lex("struct S<'a, T> { #[mintlend(clone)] up: Option<&'a Self>, t: &'a T }")),
+      "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
+      "where Option<&'ml_inner S<'ml_inner, T> >: Clone, &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+      "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+      "S { up: ref __binding_0, t: ref __binding_1, } => { S { up: __binding_0.clone(), "
+      "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_1), } } } } }"));
+}
+
+// A bare trait object is written with `dyn` wherever the derive rewrites
+// it; one that starts with a lifetime is read as a type argument.
+TEST(ExpandBareTraitObjects, WrittenWithDyn) {
+  EXPECT_TRUE(same_tokens(
+      derive::ml_derive(lex("struct S<'a> { f: &'a (Send + 'a), g: Box<'a + Send> }")),
+      "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, S<'ml_inner,>> for S<'ml,> where "
+      "{ fn mint_lend(this: &'ml S<'ml_inner,>) -> Self { match *this { "
+      "S { f: ref __binding_0, g: ref __binding_1, } => { S { "
+      "f: <&'ml (dyn Send + 'ml) as mintlend::MintLend<'ml, &'ml (dyn Send + 'ml)>>::mint_lend(__binding_0), "
+      "g: <Box<dyn 'ml + Send> as mintlend::MintLend<'ml, Box<dyn 'ml_inner + Send> >>::mint_lend(__binding_1), "
+      "} } } } }"));
+}
+
+// A trailing `+` makes no difference at any depth: the second predicate
+// of each pair is the first written again.
+TEST(ExpandRestatedOnce, TrailingPlusInsideArguments) {
+  EXPECT_TRUE(same_tokens(
+      derive::ml_derive(lex("struct S<U> where U: Tr<Box<dyn A +>>, U: Tr<Box<dyn A>>, U: Tr<(dyn A + Send +)>, "
+                            "U: Tr<(dyn A + Send)>, U: Tr<dyn A + B +, C> { u: U }")),
+      "impl<'ml, U> mintlend::MintLend<'ml, S<U>> for S<U> where U: Copy + 'static, S<U>: Copy, "
+      "U: Tr<Box<dyn A +>>, U: Tr<(dyn A + Send +)>, U: Tr<dyn A + B +, C> "
+      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"));
 }
 
 }  // namespace

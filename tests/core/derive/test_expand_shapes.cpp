@@ -34,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Mutex { inner: ref __binding_0, } => { Mutex { "
                   "inner: <crate::spin::Mutex<T> as mintlend::MintLend<'ml, crate::spin::Mutex<TMLParamC>>>::"
                   "mint_lend(__binding_0), } } } } } "
-                  "const _: () = { trait WriteSelfWhereTheItemNamesItself<T: ?Sized> {} "
-                  "impl<T> WriteSelfWhereTheItemNamesItself<T> for Mutex<T> {} "
-                  "impl<T> WriteSelfWhereTheItemNamesItself<T> for crate::spin::Mutex<T> {} };"},
+                  "const _: () = { trait WriteSelfWhereTheItemNamesItself<Type: ?Sized> {} "
+                  "impl<T> WriteSelfWhereTheItemNamesItself<Mutex<T> > for Mutex<T> {} "
+                  "impl<T> WriteSelfWhereTheItemNamesItself<Mutex<T> > for crate::spin::Mutex<T> {} };"},
         ExpandCase{"FromItsOwnModule", "struct Tree<#[mintlend(may_borrow)] V> { value: V, kids: Vec<self::Tree<V>> }",
                   "impl<'ml, 'ml_inner, V, VMLParamC> mintlend::MintLend<'ml, Tree<VMLParamC>> for Tree<V> "
                   "where V: mintlend::MintLend<'ml, VMLParamC>, VMLParamC: mintlend::MintLend<'ml_inner, V>, "
@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "kids: <Vec<self::Tree<V>> as mintlend::MintLend<'ml, Vec<self::Tree<VMLParamC>>>>::mint_lend("
                   "__binding_1), } } } } }"},
         // The check declares the item's parameters with their bounds
-        // (`Self` written out), and takes the type and const parameters in
-        // its trait, so that each is constrained.
+        // (`Self` written out); its trait takes the item type, which
+        // constrains each of them.
         ExpandCase{"SameNameElsewhere",
                   "struct Tree<'a, V: Tr<Self>, const N: usize> where V: Clone { up: super::Tree<'a, V, N>, "
                   "first: inner::Tree<'a, V>, abs: ::c::Tree<V>, q: <V as Tr>::Tree }",
@@ -69,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "abs: <::c::Tree<V> as mintlend::MintLend<'ml, ::c::Tree<V>>>::mint_lend(__binding_2), "
                   "q: <<V as Tr>::Tree as mintlend::MintLend<'ml, <V as Tr>::Tree>>::mint_lend(__binding_3), "
                   "} } } } } "
-                  "const _: () = { trait WriteSelfWhereTheItemNamesItself<V: ?Sized, const N: usize> {} "
-                  "impl<'a, V: Tr<Tree<'a, V, N> >, const N: usize> WriteSelfWhereTheItemNamesItself<V, N> for Tree<'a, V, N> "
-                  "where V: Clone {} "
-                  "impl<'a, V: Tr<Tree<'a, V, N> >, const N: usize> WriteSelfWhereTheItemNamesItself<V, N> "
+                  "const _: () = { trait WriteSelfWhereTheItemNamesItself<Type: ?Sized> {} "
+                  "impl<'a, V: Tr<Tree<'a, V, N> >, const N: usize> WriteSelfWhereTheItemNamesItself<Tree<'a, V, N> > "
+                  "for Tree<'a, V, N> where V: Clone {} "
+                  "impl<'a, V: Tr<Tree<'a, V, N> >, const N: usize> WriteSelfWhereTheItemNamesItself<Tree<'a, V, N> > "
                   "for super::Tree<'a, V, N> where V: Clone {} };"}),
     case_name);
 
@@ -256,9 +256,9 @@ TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
       "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
       "next: <Option<Box<DOLLAR_CRATE::C<'ml, T>>> as mintlend::MintLend<'ml, "
       "Option<Box<DOLLAR_CRATE::C<'ml_inner, T>>>>>::mint_lend(__binding_1), } } } } } "
-      "const _: () = { trait WriteSelfWhereTheItemNamesItself<T: ?Sized> {} "
-      "impl<'a, T> WriteSelfWhereTheItemNamesItself<T> for C<'a, T> {} "
-      "impl<'a, T> WriteSelfWhereTheItemNamesItself<T> for DOLLAR_CRATE::C<'a, T> {} };");
+      "const _: () = { trait WriteSelfWhereTheItemNamesItself<Type: ?Sized> {} "
+      "impl<'a, T> WriteSelfWhereTheItemNamesItself<C<'a, T> > for C<'a, T> {} "
+      "impl<'a, T> WriteSelfWhereTheItemNamesItself<C<'a, T> > for DOLLAR_CRATE::C<'a, T> {} };");
   tokens::Token* edited = expected.tokens.edit();
   for (std::size_t k = 0; k < expected.size(); ++k) {
     if (edited[k].is_ident("DOLLAR_CRATE")) edited[k].text = "$crate";

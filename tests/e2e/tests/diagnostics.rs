@@ -145,8 +145,8 @@ fn derive_errors_point_at_the_offending_syntax() {
         Case {
             fixture: "item_written_in_full.rs",
             code: Some("E0119"),
-            message: "conflicting implementations of trait `WriteSelfWhereTheItemNamesItself<_>` for type \
-                      `List<'_, _>`",
+            message: "conflicting implementations of trait `WriteSelfWhereTheItemNamesItself<List<'_, _>>` for \
+                      type `List<'_, _>`",
             detail: "",
             line: 14,
             column: Column::Exactly(21),

@@ -109,16 +109,14 @@ void write_same_named_checks(const syntax::DeriveInput& input, const structure::
   if (paths.found.empty()) return;
 
   // Both implementations declare the item's parameters with its bounds,
-  // under which the field's type is well-formed; the trait takes its type
-  // and const parameters, so that each is constrained.
+  // under which the field's type is well-formed; the trait takes the item
+  // type itself, which constrains each parameter and, in the header, lends
+  // both implementations the outlives bounds rustc infers for the item.
   ReplaceSelf self_written_out(self_type);
   syntax::Generics generics = input.generics;
   self_written_out.fold_generics(generics);
   TokenStream params;
-  TokenStream trait_params;
-  TokenStream trait_args;
   TokenStream item_args;
-  static const quote::Template kUnsized("#name: ?Sized");
   for (const syntax::GenericParam& param : generics.params.items) {
     if (!params.empty()) params.push_punct(',');
     if (!item_args.empty()) item_args.push_punct(',');
@@ -130,15 +128,9 @@ void write_same_named_checks(const syntax::DeriveInput& input, const structure::
       continue;
     }
     print_impl_param(param, params);
-    if (!trait_params.empty()) trait_params.push_punct(',');
-    if (!trait_args.empty()) trait_args.push_punct(',');
     if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
-      kUnsized.expand_into(trait_params, {{"name", type_param->ident}});
-      trait_args.push(quote::ident_token(type_param->ident));
       item_args.push(quote::ident_token(type_param->ident));
     } else if (const auto* const_param = param.node.get_if<syntax::ConstParam>()) {
-      print_impl_param(param, trait_params);
-      trait_args.push(quote::ident_token(const_param->ident));
       item_args.push(quote::ident_token(const_param->ident));
     }
   }
@@ -152,23 +144,21 @@ void write_same_named_checks(const syntax::DeriveInput& input, const structure::
   // One trait a path: two paths may name the same other type.
   static const quote::Template kCheck(
       "const _: () = {"
-      "  trait WriteSelfWhereTheItemNamesItself<#trait_params> {}"
-      "  impl<#params> WriteSelfWhereTheItemNamesItself<#trait_args> for #name<#item_args> #where {}"
+      "  trait WriteSelfWhereTheItemNamesItself<Type: ?Sized> {}"
+      "  impl<#params> WriteSelfWhereTheItemNamesItself<#name<#item_args> > for #name<#item_args> #where {}"
       "  #other"
       "};");
   static const quote::Template kOther(
-      "impl<#params> WriteSelfWhereTheItemNamesItself<#trait_args> for #path #where {}");
+      "impl<#params> WriteSelfWhereTheItemNamesItself<#name<#item_args> > for #path #where {}");
   for (const SameNamedPaths::Found& found : paths.found) {
-    const TokenStream other = located_at_field(
-        kOther.expand({{"params", params}, {"trait_args", trait_args}, {"path", found.printed}, {"where", where}}),
-        *found.field);
-    kCheck.expand_into(out, {{"trait_params", trait_params},
-                             {"params", params},
-                             {"trait_args", trait_args},
-                             {"name", input.ident},
-                             {"item_args", item_args},
-                             {"where", where},
-                             {"other", other}});
+    const TokenStream other = located_at_field(kOther.expand({{"params", params},
+                                                              {"name", input.ident},
+                                                              {"item_args", item_args},
+                                                              {"path", found.printed},
+                                                              {"where", where}}),
+                                               *found.field);
+    kCheck.expand_into(
+        out, {{"params", params}, {"name", input.ident}, {"item_args", item_args}, {"where", where}, {"other", other}});
   }
 }
 

@@ -25,9 +25,10 @@ bool is_item_type_path(const syntax::TypePath& node, const syntax::Ident& item_n
 bool is_same_named_path(const syntax::TypePath& node, const syntax::Ident& item_name);
 
 // For each same-named path that a converted field writes (each distinct
-// one once), a block with a trait implemented for the item and for that
-// type, written at the end of `out`: the two implementations overlap, and
-// rustc refuses them at the field, exactly when the path is the item.
+// one once), a block with a trait over the item type, implemented for the
+// item and for that type, written at the end of `out`: the two
+// implementations overlap, and rustc refuses them at the field, exactly
+// when the path is the item.
 // `self_type` is the item with its own parameters (`Name<'a, T>`), which
 // `Self` stands for in the item's bounds.
 void write_same_named_checks(const syntax::DeriveInput& input, const structure::VariantView& view,

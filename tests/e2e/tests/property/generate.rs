@@ -1034,13 +1034,14 @@ fn cannot_be_lent(ctx: &mut Ctx, rng: &mut Rng) -> Option<Field> {
 }
 
 /// Fields of shapes that need no error: a clone-marked reference to the
-/// item (its bound names the source item type), and in a 2015 crate a
-/// bare trait object.
-fn more_lendable_fields(ctx: &mut Ctx, rng: &mut Rng, edition_2015: bool) -> Vec<Field> {
+/// item (its bound names the source item type; the clone coerces to the
+/// shorter borrow only in an item covariant in its lifetime), and in a 2015
+/// crate a bare trait object.
+fn more_lendable_fields(ctx: &mut Ctx, rng: &mut Rng, edition_2015: bool, covariant: bool) -> Vec<Field> {
     let mut fields = Vec::new();
     let field = |ty: Ty, clone: bool| Field { name: None, ty, clone, attrs: vec![], expect: None };
     let may_borrow = ctx.params.iter().any(|p| p.role == Role::MayBorrow);
-    if ctx.lifetime.is_some() && !may_borrow && rng.percent(5) {
+    if ctx.lifetime.is_some() && !may_borrow && covariant && rng.percent(5) {
         let item = Ty::SelfTy(*rng.pick(&[SelfPath::SelfKw, SelfPath::Bare]));
         let ty = match rng.below(3) {
             0 => Ty::Ref(Box::new(item)),
@@ -1320,13 +1321,15 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     mark_clones(&mut ctx, rng, &mut variants);
     if !is_unit {
         let target = variants.iter().position(|v| v.named.is_some()).unwrap_or(0);
+        let mut covariant = true;
         if let Some(field) = cannot_be_lent(&mut ctx, rng) {
             let mut field = field;
+            covariant = !matches!(field.expect, Some(Expect::NotCovariant | Expect::NoConversion));
             let named = variants[target].named == Some(true);
             field.name = named.then(|| format!("z{}", variants[target].fields.len()));
             variants[target].fields.push(field);
         }
-        for mut field in more_lendable_fields(&mut ctx, rng, edition_2015) {
+        for mut field in more_lendable_fields(&mut ctx, rng, edition_2015, covariant) {
             let named = variants[target].named == Some(true);
             field.name = named.then(|| format!("y{}", variants[target].fields.len()));
             variants[target].fields.push(field);

@@ -43,7 +43,7 @@ class SameNamedPaths : public syntax::Visit {
 
   explicit SameNamedPaths(const syntax::Ident& item_name) : item_name_(item_name) {}
 
-  void visit_field(const syntax::Field& field) {
+  void visit_converted_field(const syntax::Field& field) {
     field_ = &field;
     visit_type(field.ty);
   }
@@ -103,7 +103,7 @@ void write_same_named_checks(const syntax::DeriveInput& input, const structure::
   SameNamedPaths paths(input.ident);
   for (const structure::VariantInfo& variant : view.variants) {
     for (const structure::BindingInfo& binding : variant.bindings) {
-      if (!has_attr(binding.field->attrs, "clone")) paths.visit_field(*binding.field);
+      if (!has_attr(binding.field->attrs, "clone")) paths.visit_converted_field(*binding.field);
     }
   }
   if (paths.found.empty()) return;

@@ -15,21 +15,28 @@ class ExpandShapes : public ExpandTest {};
 
 TEST_P(ExpandShapes, GivesTheImplementationTokenForToken) { expect_expansion(GetParam()); }
 
-// The item reached from its own module or from the crate's root is the
-// item: its conversion is the implementation being written, so no
-// predicate names it. A path that starts anywhere else is another type.
+// The item written `self::Name` is the item: its conversion is the
+// implementation being written, so no predicate names it. A path from the
+// crate's root or a parent module names another type (a wrapper of a
+// same-named type), whose conversion is required; a check beside the
+// implementation makes rustc refuse it at the field where it is the item
+// written in full. A path from a module's name, a leading `::` or a
+// projection is another type too, and needs no check.
 INSTANTIATE_TEST_SUITE_P(
     ItemThroughAPath, ExpandShapes,
     ::testing::Values(
-        ExpandCase{"FromTheCrateRoot", "enum List<'a, T> { Nil, Cons(&'a T, Option<Box<crate::m::List<'a, T>>>) }",
-                  "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, List<'ml_inner, T>> for List<'ml, T> "
-                  "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
-                  "{ fn mint_lend(this: &'ml List<'ml_inner, T>) -> Self { match *this { "
-                  "List::Nil => { List::Nil } "
-                  "List::Cons(ref __binding_0, ref __binding_1,) => { List::Cons("
-                  "<&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
-                  "<Option<Box<crate::m::List<'ml, T>>> as mintlend::MintLend<'ml, "
-                  "Option<Box<crate::m::List<'ml_inner, T>>>>>::mint_lend(__binding_1),) } } } }"},
+        ExpandCase{"SameNamedFromTheCrateRoot",
+                  "#[mintlend(may_borrow(T))] struct Mutex<T> { inner: crate::spin::Mutex<T> }",
+                  "impl<'ml, 'ml_inner, T, TMLParamC> mintlend::MintLend<'ml, Mutex<TMLParamC>> for Mutex<T> "
+                  "where crate::spin::Mutex<T>: mintlend::MintLend<'ml, crate::spin::Mutex<TMLParamC>>, "
+                  "TMLParamC: mintlend::MintLend<'ml_inner, T>, "
+                  "{ fn mint_lend(this: &'ml Mutex<TMLParamC>) -> Self { match *this { "
+                  "Mutex { inner: ref __binding_0, } => { Mutex { "
+                  "inner: <crate::spin::Mutex<T> as mintlend::MintLend<'ml, crate::spin::Mutex<TMLParamC>>>::"
+                  "mint_lend(__binding_0), } } } } } "
+                  "const _: () = { trait WriteSelfWhereTheItemNamesItself<Type: ?Sized> {} "
+                  "impl<T> WriteSelfWhereTheItemNamesItself<Mutex<T> > for Mutex<T> {} "
+                  "impl<T> WriteSelfWhereTheItemNamesItself<Mutex<T> > for crate::spin::Mutex<T> {} };"},
         ExpandCase{"FromItsOwnModule", "struct Tree<#[mintlend(may_borrow)] V> { value: V, kids: Vec<self::Tree<V>> }",
                   "impl<'ml, 'ml_inner, V, VMLParamC> mintlend::MintLend<'ml, Tree<VMLParamC>> for Tree<V> "
                   "where V: mintlend::MintLend<'ml, VMLParamC>, VMLParamC: mintlend::MintLend<'ml_inner, V>, "
@@ -38,25 +45,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "value: <V as mintlend::MintLend<'ml, VMLParamC>>::mint_lend(__binding_0), "
                   "kids: <Vec<self::Tree<V>> as mintlend::MintLend<'ml, Vec<self::Tree<VMLParamC>>>>::mint_lend("
                   "__binding_1), } } } } }"},
-        // `super::` counts as the item; a module's name, a leading `::` or a
-        // projection starts another type, whose conversion is required.
+        // The check declares the item's parameters with their bounds
+        // (`Self` written out); its trait takes the item type, which
+        // constrains each of them.
         ExpandCase{"SameNameElsewhere",
-                  "struct Tree<'a, V> { up: Option<Box<super::Tree<'a, V>>>, first: inner::Tree<'a, V>, "
-                  "abs: ::c::Tree<V>, q: <V as Tr>::Tree }",
-                  "impl<'ml, 'ml_inner, V> mintlend::MintLend<'ml, Tree<'ml_inner, V>> for Tree<'ml, V> "
-                  "where inner::Tree<'ml, V>: mintlend::MintLend<'ml, inner::Tree<'ml_inner, V>>, "
+                  "struct Tree<'a, V: Tr<Self>, const N: usize> where V: Clone { up: super::Tree<'a, V, N>, "
+                  "first: inner::Tree<'a, V>, abs: ::c::Tree<V>, q: <V as Tr>::Tree }",
+                  "impl<'ml, 'ml_inner, V: for<'ml_any> Tr<Tree<'ml_any, V, N> >, const N: usize> "
+                  "mintlend::MintLend<'ml, Tree<'ml_inner, V, N>> "
+                  "for Tree<'ml, V, N> "
+                  "where super::Tree<'ml, V, N>: mintlend::MintLend<'ml, super::Tree<'ml_inner, V, N>>, "
+                  "inner::Tree<'ml, V>: mintlend::MintLend<'ml, inner::Tree<'ml_inner, V>>, "
                   "::c::Tree<V>: mintlend::MintLend<'ml, ::c::Tree<V>>, "
                   "<V as Tr>::Tree: mintlend::MintLend<'ml, <V as Tr>::Tree>, "
-                  "{ fn mint_lend(this: &'ml Tree<'ml_inner, V>) -> Self { match *this { "
+                  "V: Clone, "
+                  "{ fn mint_lend(this: &'ml Tree<'ml_inner, V, N>) -> Self { match *this { "
                   "Tree { up: ref __binding_0, first: ref __binding_1, abs: ref __binding_2, q: ref __binding_3, } "
                   "=> { Tree { "
-                  "up: <Option<Box<super::Tree<'ml, V>>> as mintlend::MintLend<'ml, "
-                  "Option<Box<super::Tree<'ml_inner, V>>>>>::mint_lend(__binding_0), "
+                  "up: <super::Tree<'ml, V, N> as mintlend::MintLend<'ml, super::Tree<'ml_inner, V, N>>>::mint_lend("
+                  "__binding_0), "
                   "first: <inner::Tree<'ml, V> as mintlend::MintLend<'ml, inner::Tree<'ml_inner, V>>>::mint_lend("
                   "__binding_1), "
                   "abs: <::c::Tree<V> as mintlend::MintLend<'ml, ::c::Tree<V>>>::mint_lend(__binding_2), "
                   "q: <<V as Tr>::Tree as mintlend::MintLend<'ml, <V as Tr>::Tree>>::mint_lend(__binding_3), "
-                  "} } } } }"}),
+                  "} } } } } "
+                  "const _: () = { trait WriteSelfWhereTheItemNamesItself<Type: ?Sized> {} "
+                  "impl<'a, V: Tr<Tree<'a, V, N> >, const N: usize> WriteSelfWhereTheItemNamesItself<Tree<'a, V, N> > "
+                  "for Tree<'a, V, N> where V: Clone {} "
+                  "impl<'a, V: Tr<Tree<'a, V, N> >, const N: usize> WriteSelfWhereTheItemNamesItself<Tree<'a, V, N> > "
+                  "for super::Tree<'a, V, N> where V: Clone {} };"}),
     case_name);
 
 // A trait object that writes no lifetime bound has the reference's, in
@@ -168,8 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A lifetime that the item writes under one of the derive's own names (a
 // binder, a use, a label, a macro's tokens) makes the derive take the next
-// free name for its own; the item's own lifetime parameter is renamed
-// anyway and takes no name away.
+// free name for its own. The item's own lifetime parameter is renamed
+// anyway and takes no name away from the borrow or the source; the
+// lifetime a higher-ranked bound quantifies over takes its place before
+// the renaming, so it keeps clear of that name too.
 INSTANTIATE_TEST_SUITE_P(
     OwnLifetimeNamesInUse, ExpandShapes,
     ::testing::Values(
@@ -192,6 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "C { t: ref __binding_0, m: ref __binding_1, } => { C { "
                   "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner2 T>>::mint_lend(__binding_0), "
                   "m: *__binding_1, } } } } }"},
+        ExpandCase{"ItemLifetimeNamedLikeTheHigherRanked",
+                  "struct S<'ml_any, T: Tr<'ml_any>> where T: Tr2<'ml_any> { f0: &'ml_any str, t: T }",
+                  "impl<'ml, 'ml_inner, T: for<'ml_any2> Tr<'ml_any2>> mintlend::MintLend<'ml, S<'ml_inner, T>> "
+                  "for S<'ml, T> where T: mintlend::MintLend<'ml, T>, T: for<'ml_any2> Tr2<'ml_any2>, "
+                  "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+                  "S { f0: ref __binding_0, t: ref __binding_1, } => { S { "
+                  "f0: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), "
+                  "t: <T as mintlend::MintLend<'ml, T>>::mint_lend(__binding_1), } } } } }"},
         // The predicate's own binder quantifies over the lifetime: a bound
         // may not have a binder beside it.
         ExpandCase{"InThePredicatesBinder",
@@ -215,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "s: <&'ml str as mintlend::MintLend<'ml, &'ml_inner str>>::mint_lend(__binding_0), } } } } }"}),
     case_name);
 
-// macro_rules! hands `$crate` over as one name: a path from it is the item too.
+// A macro's `$crate::` is the crate's root: another type, checked.
 TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
   TokenStream input = lex("struct C<'a, T> { t: &'a T, next: Option<Box<DOLLAR_CRATE::C<'a, T>>> }");
   input.tokens.edit()[find_token(input, "DOLLAR_CRATE")].text = "$crate";
@@ -223,16 +250,56 @@ TEST(ExpandItemPath, DollarCrateIsTheCrateRoot) {
   TokenStream expected = lex(
       "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, C<'ml_inner, T>> for C<'ml, T> "
       "where &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+      "Option<Box<DOLLAR_CRATE::C<'ml, T>>>: mintlend::MintLend<'ml, Option<Box<DOLLAR_CRATE::C<'ml_inner, T>>>>, "
       "{ fn mint_lend(this: &'ml C<'ml_inner, T>) -> Self { match *this { "
       "C { t: ref __binding_0, next: ref __binding_1, } => { C { "
       "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_0), "
       "next: <Option<Box<DOLLAR_CRATE::C<'ml, T>>> as mintlend::MintLend<'ml, "
-      "Option<Box<DOLLAR_CRATE::C<'ml_inner, T>>>>>::mint_lend(__binding_1), } } } } }");
+      "Option<Box<DOLLAR_CRATE::C<'ml_inner, T>>>>>::mint_lend(__binding_1), } } } } } "
+      "const _: () = { trait WriteSelfWhereTheItemNamesItself<Type: ?Sized> {} "
+      "impl<'a, T> WriteSelfWhereTheItemNamesItself<C<'a, T> > for C<'a, T> {} "
+      "impl<'a, T> WriteSelfWhereTheItemNamesItself<C<'a, T> > for DOLLAR_CRATE::C<'a, T> {} };");
   tokens::Token* edited = expected.tokens.edit();
   for (std::size_t k = 0; k < expected.size(); ++k) {
     if (edited[k].is_ident("DOLLAR_CRATE")) edited[k].text = "$crate";
   }
   EXPECT_TRUE(same_tokens(out, expected));
+}
+
+// A clone-marked field that holds the item: the clone is of the source's
+// field, whose `Self` is the source item type.
+TEST(ExpandCloneOfSelf, BoundNamesTheSourceItemType) {
+  EXPECT_TRUE(same_tokens(
+      derive::ml_derive(lex("struct S<'a, T> { #[mintlend(clone)] up: Option<&'a Self>, t: &'a T }")),
+      "impl<'ml, 'ml_inner, T> mintlend::MintLend<'ml, S<'ml_inner, T>> for S<'ml, T> "
+      "where Option<&'ml_inner S<'ml_inner, T> >: Clone, &'ml T: mintlend::MintLend<'ml, &'ml_inner T>, "
+      "{ fn mint_lend(this: &'ml S<'ml_inner, T>) -> Self { match *this { "
+      "S { up: ref __binding_0, t: ref __binding_1, } => { S { up: __binding_0.clone(), "
+      "t: <&'ml T as mintlend::MintLend<'ml, &'ml_inner T>>::mint_lend(__binding_1), } } } } }"));
+}
+
+// A bare trait object is written with `dyn` wherever the derive rewrites
+// it; one that starts with a lifetime is read as a type argument.
+TEST(ExpandBareTraitObjects, WrittenWithDyn) {
+  EXPECT_TRUE(same_tokens(
+      derive::ml_derive(lex("struct S<'a> { f: &'a (Send + 'a), g: Box<'a + Send> }")),
+      "impl<'ml, 'ml_inner,> mintlend::MintLend<'ml, S<'ml_inner,>> for S<'ml,> where "
+      "{ fn mint_lend(this: &'ml S<'ml_inner,>) -> Self { match *this { "
+      "S { f: ref __binding_0, g: ref __binding_1, } => { S { "
+      "f: <&'ml (dyn Send + 'ml) as mintlend::MintLend<'ml, &'ml (dyn Send + 'ml)>>::mint_lend(__binding_0), "
+      "g: <Box<dyn 'ml + Send> as mintlend::MintLend<'ml, Box<dyn 'ml_inner + Send> >>::mint_lend(__binding_1), "
+      "} } } } }"));
+}
+
+// A trailing `+` makes no difference at any depth: the second predicate
+// of each pair is the first written again.
+TEST(ExpandRestatedOnce, TrailingPlusInsideArguments) {
+  EXPECT_TRUE(same_tokens(
+      derive::ml_derive(lex("struct S<U> where U: Tr<Box<dyn A +>>, U: Tr<Box<dyn A>>, U: Tr<(dyn A + Send +)>, "
+                            "U: Tr<(dyn A + Send)>, U: Tr<dyn A + B +, C> { u: U }")),
+      "impl<'ml, U> mintlend::MintLend<'ml, S<U>> for S<U> where U: Copy + 'static, S<U>: Copy, "
+      "U: Tr<Box<dyn A +>>, U: Tr<(dyn A + Send +)>, U: Tr<dyn A + B +, C> "
+      "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"));
 }
 
 }  // namespace

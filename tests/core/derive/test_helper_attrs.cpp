@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "derive/generator.hpp"
+#include "derive/impl_params.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/parse.hpp"
 #include "test_expand_support.hpp"

@@ -41,8 +41,19 @@ TEST_P(RefusedFields, OneErrorPerFieldAtTheField) {
     return;
   }
   // Nine tokens per `::core::compile_error! { "message" }`, all at the
-  // error's span, the leading `::` with mixed-site hygiene.
-  ASSERT_EQ(out.size(), 9 * c.refusals.size()) << shape(out);
+  // error's span, the leading `::` with mixed-site hygiene; then the
+  // fallback implementation, which converts no field (its body never
+  // runs), so that uses of the item add no errors of their own.
+  ASSERT_GT(out.size(), 9 * c.refusals.size()) << shape(out);
+  const TokenStream fallback = slice(out, 9 * c.refusals.size(), out.size());
+  EXPECT_TRUE(fallback[0].is_ident("impl")) << shape(fallback);
+  bool loops = false;
+  for (std::size_t i = 0; i < fallback.size(); ++i) {
+    EXPECT_FALSE(fallback[i].is_ident("__binding_0")) << shape(fallback);
+    EXPECT_FALSE(fallback[i].is_ident("compile_error")) << shape(fallback);
+    loops = loops || fallback[i].is_ident("loop");
+  }
+  EXPECT_TRUE(loops) << shape(fallback);
   for (std::size_t k = 0; k < c.refusals.size(); ++k) {
     const Refusal& refusal = c.refusals[k];
     const Span at = input[find_token(input, refusal.at_text, refusal.occurrence)].span;
@@ -95,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{&kReference, "&", 0}}},
         RefusedCase{"ReferenceToTheItemThroughItsModule",
                     "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, up: Option<&'a self::Node<'a, T>>, "
-                    "root: &'a crate::m::Node<'a, T> }",
+                    "root: &'a self::Node<'a, T> }",
                     {{&kReference, "&", 0}, {&kReference, "&", 1}}},
         RefusedCase{"ReferenceToASliceOfSelf",
                     "struct S<'a, #[mintlend(may_borrow)] T> { v: T, all: &'a [Self] }",
@@ -112,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         // written, and it mints where the parameter is its companion.
         RefusedCase{"ReferenceToASameNamedTypeElsewhere",
                     "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, other: &'a tree::Node<'a, T> }",
+                    {}},
+        RefusedCase{"ReferenceToASameNamedTypeFromTheRoot",
+                    "struct Node<'a, #[mintlend(may_borrow)] T> { v: T, other: &'a crate::tree::Node<'a, T>, "
+                    "up: &'a super::Node<'a, T> }",
                     {}},
         RefusedCase{"ReferenceToSelfWithoutMayBorrow", "struct S<'a, T> { v: T, up: Option<&'a Self> }", {}},
         RefusedCase{"BoxOfSelf", "struct S<#[mintlend(may_borrow)] T> { v: T, next: Option<Box<Self>> }", {}},

@@ -140,6 +140,17 @@ fn derive_errors_point_at_the_offending_syntax() {
             line: 10,
             column: Column::Exactly(24),
         },
+        // A path from the crate's root that is the item itself: rustc
+        // refuses the derive's check at the field's type.
+        Case {
+            fixture: "item_written_in_full.rs",
+            code: Some("E0119"),
+            message: "conflicting implementations of trait `WriteSelfWhereTheItemNamesItself<List<'_, _>>` for \
+                      type `List<'_, _>`",
+            detail: "",
+            line: 14,
+            column: Column::Exactly(21),
+        },
         // The derive panics: rustc reports it at the derive's name, the
         // reason in a note.
         Case {

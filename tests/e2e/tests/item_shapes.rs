@@ -13,22 +13,22 @@ fn mint<'ml, S, T: MintLend<'ml, S>>(source: &'ml S) -> T {
     T::mint_lend(source)
 }
 
-// The item written as a path from the crate's root or from its own module
-// is the item: its conversion is the implementation being written.
+// The item written `self::Name`, `Self` or by its bare name is the item:
+// its conversion is the implementation being written.
 mod m {
     use mintlend::MintLend;
 
     #[derive(MintLend)]
     pub enum List<'a, T> {
         Nil,
-        Cons(&'a T, Option<Box<crate::m::List<'a, T>>>),
+        Cons(&'a T, Option<Box<self::List<'a, T>>>),
     }
 
     #[derive(MintLend)]
     pub struct Tree<#[mintlend(may_borrow)] V> {
         pub value: V,
         pub kids: Vec<self::Tree<V>>,
-        pub up: Option<Box<super::m::Tree<V>>>,
+        pub up: Option<Box<Self>>,
     }
 }
 
@@ -58,11 +58,68 @@ macro_rules! chain {
         #[derive(MintLend)]
         pub struct Chain<'a, T> {
             pub link: &'a T,
-            pub next: Option<Box<$crate::Chain<'a, T>>>,
+            pub next: Option<Box<Chain<'a, T>>>,
         }
     };
 }
 chain!();
+
+// Wrappers of a same-named type reached from the crate's root or a parent
+// module, as real crates write them (`struct Queue<T> { queue:
+// super::Queue<T> }`): another type, converted as such.
+pub mod spin {
+    use mintlend::MintLend;
+
+    #[derive(MintLend)]
+    #[mintlend(may_borrow(T))]
+    pub struct Mutex<T> {
+        pub v: T,
+    }
+
+    #[derive(MintLend)]
+    pub struct Queue<'a, T: ?Sized> {
+        pub items: &'a T,
+    }
+
+    pub mod sync {
+        use mintlend::MintLend;
+
+        #[derive(MintLend)]
+        pub struct Queue<'a, T: ?Sized> {
+            pub queue: super::Queue<'a, T>,
+        }
+    }
+}
+
+#[derive(MintLend)]
+#[mintlend(may_borrow(T))]
+pub struct Mutex<T> {
+    inner: crate::spin::Mutex<T>,
+    guards: Vec<crate::spin::Mutex<T>>,
+}
+
+macro_rules! wrap_queue {
+    () => {
+        #[derive(MintLend)]
+        pub struct Queue<'a, T: ?Sized> {
+            pub queue: $crate::spin::sync::Queue<'a, T>,
+        }
+    };
+}
+wrap_queue!();
+
+#[test]
+fn a_same_named_type_from_the_root_is_another_type() {
+    let source = Mutex { inner: spin::Mutex { v: String::from("a") }, guards: vec![spin::Mutex { v: String::from("b") }] };
+    let lent: Mutex<&str> = mint(&source);
+    assert!(std::ptr::eq(lent.inner.v, source.inner.v.as_str()));
+    assert!(std::ptr::eq(lent.guards[0].v, source.guards[0].v.as_str()));
+
+    let text = String::from("queued");
+    let source = Queue { queue: spin::sync::Queue { queue: spin::Queue { items: text.as_str() } } };
+    let lent: Queue<'_, str> = mint(&source);
+    assert!(std::ptr::eq(lent.queue.queue.items, text.as_str()));
+}
 
 #[test]
 fn the_item_through_a_path_is_the_item() {

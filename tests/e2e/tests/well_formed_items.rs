@@ -253,3 +253,110 @@ fn labels_and_trailing_plus_signs() {
     let lent: Labelled<'_, u8> = mint(&source);
     assert!(std::ptr::eq(lent.value, source.value));
 }
+
+trait Parse<'x> {}
+impl<'x> Parse<'x> for Fixed {}
+trait Parse2<'x, 'y> {}
+impl<'x, 'y> Parse2<'x, 'y> for Fixed {}
+trait Holds<T: ?Sized> {}
+impl<T: ?Sized> Holds<T> for Fixed {}
+
+// The item's own lifetime spelled like the derive's names: the lifetime a
+// higher-ranked bound quantifies over takes another name, in the parameter
+// list as in the where clause.
+#[derive(MintLend)]
+struct AnyNamed<'ml_any, T: Parse<'ml_any>>
+where
+    T: Parse2<'ml_any, 'static>,
+{
+    f0: &'ml_any str,
+    t: T,
+}
+
+#[derive(MintLend)]
+struct AnyNamedInBinder<'ml_any, T: for<'ml> Parse2<'ml, 'ml_any>> {
+    f0: &'ml_any str,
+    t: T,
+}
+
+#[derive(MintLend)]
+enum AnyNamedSelf<'ml_any, T: Holds<Self>> {
+    A(&'ml_any T),
+}
+
+#[test]
+fn item_lifetimes_spelled_like_the_derives_own() {
+    let text = String::from("text");
+    let source = AnyNamed { f0: &text, t: Fixed };
+    let lent: AnyNamed<'_, Fixed> = mint(&source);
+    assert!(std::ptr::eq(lent.f0, source.f0));
+    let source = AnyNamedInBinder { f0: &text, t: Fixed };
+    let lent: AnyNamedInBinder<'_, Fixed> = mint(&source);
+    assert!(std::ptr::eq(lent.f0, source.f0));
+    let fixed = Fixed;
+    let source = AnyNamedSelf::A(&fixed);
+    let lent: AnyNamedSelf<'_, Fixed> = mint(&source);
+    let (AnyNamedSelf::A(a), AnyNamedSelf::A(b)) = (lent, &source);
+    assert!(std::ptr::eq(a, *b));
+}
+
+// A clone-marked field that holds the item: its bound names the source
+// item type, as the conversions do, not the implementing one. (The
+// parentheses are the point of one field: the lint reaches the derive's
+// copy of them.)
+#[allow(unused_parens)]
+mod up {
+    use mintlend::MintLend;
+
+    #[derive(MintLend)]
+    pub struct Up<'a, T> {
+        #[mintlend(clone)]
+        pub up: Option<&'a Self>,
+        #[mintlend(clone)]
+        pub boxed: Option<Box<Self>>,
+        #[mintlend(clone)]
+        pub paren: Option<(&'a Self)>,
+        #[mintlend(clone)]
+        pub slice: &'a [Self],
+        pub t: &'a T,
+    }
+
+    impl<'a, T> Clone for Up<'a, T> {
+        fn clone(&self) -> Self {
+            Up { up: self.up, boxed: self.boxed.clone(), paren: self.paren, slice: self.slice, t: self.t }
+        }
+    }
+}
+use up::Up;
+
+#[test]
+fn clone_marked_fields_holding_the_item() {
+    let one = 1u8;
+    let root = Up { up: None, boxed: None, paren: None, slice: &[], t: &one };
+    let source = Up { up: Some(&root), boxed: Some(Box::new(root.clone())), paren: Some(&root), slice: std::slice::from_ref(&root), t: &one };
+    let lent: Up<'_, u8> = mint(&source);
+    assert!(std::ptr::eq(lent.up.unwrap(), &root));
+    assert!(std::ptr::eq(lent.slice, source.slice));
+    assert!(std::ptr::eq(lent.t, source.t));
+    assert!(std::ptr::eq(lent.boxed.unwrap().t, &one));
+}
+
+// A trait object whose bounds start with the lifetime; one predicate
+// written twice, once with a trailing `+` inside its arguments.
+#[derive(MintLend)]
+struct Objects<'a, U>
+where
+    U: Holds<Box<dyn std::fmt::Debug +>>,
+    U: Holds<Box<dyn std::fmt::Debug>>,
+{
+    boxed: &'a Box<dyn 'a + std::fmt::Debug>,
+    u: U,
+}
+
+#[test]
+fn lifetime_first_objects_and_nested_trailing_plus() {
+    let boxed: Box<dyn std::fmt::Debug> = Box::new(1u8);
+    let source = Objects { boxed: &boxed, u: Fixed };
+    let lent: Objects<'_, Fixed> = mint(&source);
+    assert!(std::ptr::eq(lent.boxed, source.boxed));
+}

@@ -2,18 +2,10 @@
 #pragma once
 
 
-#include "tokens/error.hpp"
+#include "derive/abort.hpp"
 #include "tokens/token.hpp"
 
 namespace mintlend::derive {
-
-// The one specified abort (a union): the host turns it into a panic with
-// this message. Any other exception that reaches a host is an internal
-// error of the derive.
-class DeriveAbort : public tokens::Error {
- public:
-  using tokens::Error::Error;
-};
 
 // Parses the item and returns the implementation or compile-error tokens.
 // Throws DeriveAbort for a union.

@@ -2,9 +2,10 @@
 
 
 #include "derive/field_conversion.hpp"
-#include "derive/generator.hpp"
+#include "derive/impl_params.hpp"
 #include "derive/item_bounds.hpp"
 #include "derive/replace_lifetime.hpp"
+#include "derive/same_named_types.hpp"
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/print.hpp"
@@ -120,12 +121,20 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   std::size_t predicates_at = 0;
   const auto mark_predicates = [&](TokenStream& out) { predicates_at = out.size(); };
   const auto write_arms = [&](TokenStream& out) { write_variant_arms(inputs.view, params, borrow_bounds, out); };
+  static const quote::Template kMatch("match *this { #arms }");
+  // `loop {}` has every type, whatever the item's shape.
+  static const quote::Template kNeverRuns("let _ = this; loop {}");
+  const auto write_body = [&](TokenStream& out) {
+    if (inputs.fallback) {
+      kNeverRuns.expand_into(out, nullptr, 0);
+    } else {
+      kMatch.expand_into(out, {{"arms", write_arms}});
+    }
+  };
   static const quote::Template kImpl(
       "impl<#ml, #ml_inner, #params> mintlend::MintLend<#ml, #name<#inner #source_args>>"
       "for #name<#outer #args> where #predicates {"
-      "  fn mint_lend(this: &#ml #name<#inner #source_args>) -> Self {"
-      "    match *this { #arms }"
-      "  }"
+      "  fn mint_lend(this: &#ml #name<#inner #source_args>) -> Self { #body }"
       "}");
   TokenStream out = kImpl.expand({{"ml", own.borrow},
                                   {"ml_inner", own.source},
@@ -136,7 +145,7 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
                                   {"outer", outer},
                                   {"args", ident_list(inputs.arg_names)},
                                   {"predicates", mark_predicates},
-                                  {"arms", write_arms}});
+                                  {"body", write_body}});
 
   // `Self: 'ml` needs every type parameter to outlive `'ml`; a field
   // predicate that names the parameter implies it, any other parameter
@@ -215,6 +224,12 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   predicates.write_terminated(where);
   tokens::UseArena keep(kept);
   out.tokens.insert_unshared(predicates_at, where.tokens.data(), where.size());
+  // Beside the fallback they would only repeat what the refusal says.
+  if (!inputs.fallback) {
+    const syntax::Type self_type =
+        has_bounds ? own_self : item_type(inputs.input.ident, lifetime ? &lifetime->lifetime : nullptr, inputs.arg_names);
+    write_same_named_checks(inputs.input, inputs.view, self_type, out);
+  }
   return out;
 }
 

@@ -20,6 +20,11 @@ struct FieldByFieldInputs {
   tokens::Vector<syntax::Ident> arg_names;    // type and const parameters, in declaration order
   std::size_t lifetime_count = 0;          // 0 or 1
   const ParamMap& param_map;
+  // The implementation written beside the errors of refused fields: the
+  // item's own bounds and the companions' only, and a body that never
+  // runs, so that the refusal is the one error and the item's uses do not
+  // add theirs.
+  bool fallback = false;
 };
 
 tokens::TokenStream field_by_field_impl(FieldByFieldInputs inputs);

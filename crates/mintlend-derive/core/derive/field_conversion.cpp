@@ -2,6 +2,7 @@
 
 #include "derive/helper_attrs.hpp"
 #include "derive/replace_lifetime.hpp"
+#include "derive/same_named_types.hpp"
 #include "derive/type_visitor.hpp"
 #include "quote/quote.hpp"
 #include "syntax/ast.hpp"
@@ -15,28 +16,6 @@ using tokens::Span;
 using tokens::TokenStream;
 
 namespace {
-
-// The item's own type, whatever its arguments: `Self`, `Name<…>`, or
-// `Name<…>` reached from this module or from this crate (`self::Name`,
-// `super::m::Name`, `crate::m::Name`, a macro's `$crate::m::Name`). The
-// derive cannot resolve modules, so a same-named type of another module
-// reached that way is taken for the item as well; a path that starts
-// anywhere else (`m::Name`, `::c::Name`, `<Q as Tr>::Name`) is another type.
-bool is_item_type_path(const syntax::TypePath& node, const syntax::Ident& item_name) {
-  if (node.qself || node.path.leading_colon) return false;
-  const auto& segments = node.path.segments.items;
-  if (segments.empty()) return false;
-  const syntax::Ident& name = segments.back().ident;
-  if (segments.size() == 1) return name == item_name || name == "Self";
-  if (name != item_name) return false;
-  const syntax::Ident& root = segments.front().ident;
-  if (!(root == "self" || root == "super" || root == "crate" || root == "$crate")) return false;
-  // Modules take no arguments.
-  for (std::size_t k = 0; k + 1 < segments.size(); ++k) {
-    if (segments[k].has_arguments()) return false;
-  }
-  return true;
-}
 
 class MentionsItemType : public syntax::Visit {
  public:
@@ -139,6 +118,24 @@ class CompanionsNamed : public syntax::Visit {
   tokens::List<syntax::Ident>& named_;
 };
 
+// The source side of a field's type: the item's lifetime at `'ml_inner`,
+// each may-borrow parameter its companion, and `Self`, which in a field is
+// the implementing type, the source item type that the source value holds
+// there.
+class SourceSide : public ReplaceLifetimeAndTy {
+ public:
+  explicit SourceSide(const ParamMap& params) : ReplaceLifetimeAndTy(params.own_lifetimes().source, params) {}
+
+  void fold_type_path(syntax::TypePath& node) override {
+    if (is_self_type(node) && params_.source_self() != nullptr) {
+      // The field-by-field implementation makes it as `Name<…>`: a path.
+      node = params_.source_self()->node.as_Path;
+      return;
+    }
+    ReplaceLifetimeAndTy::fold_type_path(node);
+  }
+};
+
 // The source type as the conversion names it. The source value's type has
 // the item's lifetime as `'ml_inner` everywhere, but a reference converts
 // only to a reference to the same type, and `&'ml [&'ml str]` is not
@@ -149,32 +146,21 @@ class CompanionsNamed : public syntax::Visit {
 // only case in which the conversion can exist at all.
 // Such a reference is well-formed only if its referent outlives `'ml`, so
 // the companions written there must: each is noted in `at_borrow`, once.
-class SourceArgument : public ReplaceLifetimeAndTy {
+class SourceArgument : public SourceSide {
  public:
   SourceArgument(const ParamMap& params, tokens::List<syntax::Ident>& at_borrow)
-      : ReplaceLifetimeAndTy(params.own_lifetimes().source, params), at_borrow_(at_borrow) {}
+      : SourceSide(params), at_borrow_(at_borrow) {}
 
   void fold_type_reference(syntax::TypeReference& node) override {
     if (node.mut_kw || !node.lifetime || !params_.is_item_lifetime(node.lifetime->name.text) ||
         !(mentions_item_lifetime(*node.elem, params_) || is_object_with_elided_lifetime(*node.elem))) {
-      ReplaceLifetimeAndTy::fold_type_reference(node);
+      SourceSide::fold_type_reference(node);
       return;
     }
     CompanionsNamed named(params_, at_borrow_);
     named.visit_type(*node.elem);
     ReplaceLifetimeAndTy at_target(params_.own_lifetimes().borrow, params_);
     at_target.fold_type_reference(node);
-  }
-
-  // `Self` in a field is the implementing type; the source value holds the
-  // source item type there.
-  void fold_type_path(syntax::TypePath& node) override {
-    if (is_self_type(node) && params_.source_self() != nullptr) {
-      // The field-by-field implementation makes it as `Name<…>`: a path.
-      node = params_.source_self()->node.as_Path;
-      return;
-    }
-    ReplaceLifetimeAndTy::fold_type_path(node);
   }
 
  private:
@@ -297,8 +283,10 @@ TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding
     // Without a bound, a parameter's field would clone the reference to it.
     if (check_type_for_parameters(field.ty, param_map).saw_type_param) {
       static const quote::Template kCloneBound("#source: Clone");
-      const TokenStream source =
-          syntax::to_tokens(replace_lifetime_and_type(field.ty, param_map.own_lifetimes().source, param_map));
+      SourceSide source_side(param_map);
+      syntax::Type source_type = field.ty;
+      source_side.fold_type(source_type);
+      const TokenStream source = syntax::to_tokens(source_type);
       borrow_bounds.push_back(BorrowBound{kCloneBound.expand({{"source", source}}), {}, {}});
     }
     static const quote::Template kClone("#binding.clone()");

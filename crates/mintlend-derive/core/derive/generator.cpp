@@ -1,10 +1,11 @@
 #include "derive/generator.hpp"
 
 
+#include "derive/abort.hpp"
 #include "derive/compile_error.hpp"
-#include "derive/entry.hpp"
 #include "derive/field_by_field.hpp"
 #include "derive/helper_attrs.hpp"
+#include "derive/impl_params.hpp"
 #include "derive/item_bounds.hpp"
 #include "derive/refused_fields.hpp"
 #include "quote/quote.hpp"
@@ -17,61 +18,6 @@ namespace mintlend::derive {
 using tokens::Span;
 using tokens::Token;
 using tokens::TokenStream;
-
-namespace {
-
-void print_attrs_but_own(const tokens::List<syntax::Attribute>& attrs, TokenStream& out) {
-  for (const syntax::Attribute& attr : attrs) {
-    if (!is_own_helper_attr(attr)) syntax::print(attr, out);
-  }
-}
-
-}  // namespace
-
-void print_impl_param(const syntax::TypeParam& param, TokenStream& out) {
-  print_attrs_but_own(param.attrs, out);
-  out.push(quote::ident_token(param.ident));
-  if (param.bounds.empty()) return;
-  out.push(param.colon ? *param.colon : Token::punct(':'));
-  for (std::size_t k = 0; k < param.bounds.items.size(); ++k) {
-    syntax::print(param.bounds.items[k], out);
-    if (k < param.bounds.separators.size()) out.push(param.bounds.separators[k]);
-  }
-}
-
-void print_impl_param(const syntax::ConstParam& param, TokenStream& out) {
-  print_attrs_but_own(param.attrs, out);
-  out.push(param.const_kw);
-  out.push(quote::ident_token(param.ident));
-  out.push(param.colon);
-  syntax::print(*param.ty, out);
-}
-
-void print_impl_param(const syntax::GenericParam& param, TokenStream& out) {
-  if (const auto* type_param = param.node.get_if<syntax::TypeParam>()) {
-    print_impl_param(*type_param, out);
-  } else if (const auto* const_param = param.node.get_if<syntax::ConstParam>()) {
-    print_impl_param(*const_param, out);
-  }
-}
-
-TokenStream impl_param_list(const tokens::Vector<syntax::GenericParam>& params) {
-  TokenStream out;
-  for (std::size_t k = 0; k < params.size(); ++k) {
-    if (k > 0) out.push_punct(',');
-    print_impl_param(params[k], out);
-  }
-  return out;
-}
-
-TokenStream ident_list(const tokens::Vector<syntax::Ident>& names) {
-  TokenStream out;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    if (k > 0) out.push_punct(',');
-    out.push(quote::ident_token(names[k]));
-  }
-  return out;
-}
 
 namespace {
 
@@ -172,7 +118,10 @@ tokens::Text unused_name(tokens::StringView name, tokens::Vector<tokens::Text>& 
 // The implementation's own lifetimes, each the first of `'ml`, `'ml2`, …
 // (`'ml_inner`, `'ml_inner2`, …) that the item does not write. The item's
 // own lifetime parameter is renamed wherever it stands, so its name is
-// free.
+// free for the borrow and the source; not for the lifetime a higher-ranked
+// bound quantifies over, which takes the item's lifetime's place before
+// the renaming and would be renamed with it (`T: Tr<'ml_any>` made
+// `for<'ml_any> Tr<'ml_any>`, then `for<'ml> Tr<'ml>` in `impl<'ml, …>`).
 OwnLifetimes own_lifetimes(const tokens::List<tokens::Text>& lifetimes_in_item, const ParamMap& params) {
   const tokens::Optional<tokens::Text>& item_lifetime = params.item_lifetime();
   tokens::StringView item_name = item_lifetime ? item_lifetime->view() : tokens::StringView();
@@ -185,6 +134,7 @@ OwnLifetimes own_lifetimes(const tokens::List<tokens::Text>& lifetimes_in_item, 
   OwnLifetimes own;
   own.borrow = free("ml");
   own.source = free("ml_inner");
+  if (item_lifetime) taken.push_back(tokens::Text::unowned(item_name));
   own.any = free("ml_any");
   return own;
 }
@@ -263,12 +213,19 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input,
   }
 
   const structure::VariantView view = variant_view(input);
+  // A refused field gets its error, beside an implementation that holds
+  // wherever the item's bounds do: without one, every use of the item
+  // would add an error of its own.
   const CompileError refused = refused_fields(view, param_map);
-  if (!refused.messages().empty()) return refused.to_compile_error();
-  return field_by_field_impl(FieldByFieldInputs{input, view, static_cast<tokens::Vector<syntax::GenericParam>&&>(impl_params),
-                                                static_cast<tokens::Vector<syntax::Ident>&&>(param_names),
-                                                static_cast<tokens::Vector<syntax::Ident>&&>(arg_names), lifetime_count,
-                                                param_map});
+  TokenStream implementation = field_by_field_impl(
+      FieldByFieldInputs{input, view, static_cast<tokens::Vector<syntax::GenericParam>&&>(impl_params),
+                         static_cast<tokens::Vector<syntax::Ident>&&>(param_names),
+                         static_cast<tokens::Vector<syntax::Ident>&&>(arg_names), lifetime_count, param_map,
+                         !refused.messages().empty()});
+  if (refused.messages().empty()) return implementation;
+  TokenStream out = refused.to_compile_error();
+  out.append(implementation);
+  return out;
 }
 
 }  // namespace mintlend::derive

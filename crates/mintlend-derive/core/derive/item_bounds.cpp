@@ -29,16 +29,44 @@ namespace {
 
 using Bounds = syntax::Punctuated<syntax::TypeParamBound>;
 
-// Token for token, spans and spacing aside.
-bool same_texts(const TokenStream& a, const TokenStream& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].kind != b[i].kind || a[i].text != b[i].text || a[i].delimiter != b[i].delimiter ||
-        a[i].group_size != b[i].group_size) {
-      return false;
+// A predicate's tokens as they are compared: texts, kinds and group
+// structure, spans and spacing aside, and without a `+` that ends a bound
+// list (followed by `>`, `,`, or the end of its group or of the
+// predicate). Iterative: the stack holds the ends of the open groups.
+tokens::Text comparison_key(const TokenStream& printed) {
+  tokens::String key;
+  tokens::Vector<std::size_t> group_ends;
+  const std::size_t n = printed.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    while (!group_ends.empty() && group_ends.back() == i) {
+      key += '\x02';
+      group_ends.pop_back();
     }
+    const Token& token = printed[i];
+    if (token.is_punct('+')) {
+      const std::size_t end = group_ends.empty() ? n : group_ends.back();
+      if (i + 1 == end || printed[i + 1].is_punct('>') || printed[i + 1].is_punct(',')) continue;
+    }
+    key += static_cast<char>('0' + static_cast<int>(token.kind));
+    if (token.is_group()) {
+      key += static_cast<char>('0' + static_cast<int>(token.delimiter));
+      group_ends.push_back(i + 1 + token.group_size);
+    } else {
+      key += token.text.view();
+    }
+    key += '\x01';
   }
-  return true;
+  return tokens::Text::copy(key);
+}
+
+// FNV-1a: keys are short, and their order never shows in the output.
+std::uint64_t key_hash(tokens::StringView key) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (char c : key) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
 }
 
 // The bounds for which `keep` holds. A kept bound keeps the `+` written
@@ -113,15 +141,6 @@ syntax::WherePredicate param_predicate(const syntax::TypeParam& param, const Bou
   return syntax::WherePredicate{typed};
 }
 
-// The printed predicate as already_written compares it: without the
-// trailing `+` of its bounds, which is its last token.
-TokenStream comparison_key(const syntax::WherePredicate& predicate, TokenStream printed) {
-  const auto* typed = predicate.node.get_if<syntax::PredicateType>();
-  const bool trailing = typed != nullptr ? typed->bounds.trailing() : predicate.node.as_Lifetime.bounds.trailing();
-  if (trailing) printed.tokens.truncate(printed.size() - 1);
-  return printed;
-}
-
 // The trait bound, higher-ranked over the item's lifetime.
 void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& params) {
   ReplaceLifetime to_any(params.own_lifetimes().any, params);
@@ -132,30 +151,46 @@ void make_bound_higher_ranked(syntax::TypeParamBound& bound, const ParamMap& par
 }  // namespace
 
 void WherePredicates::push_generated(TokenStream predicate) {
-  written_.push_back(predicate);  // shares the tokens
+  insert_key(predicate);
   predicates_.push_back(predicate);
 }
 
 void WherePredicates::push_restated(const tokens::Optional<syntax::WherePredicate>& predicate) {
   if (!predicate) return;
   TokenStream printed = syntax::to_tokens(*predicate);
-  TokenStream key = comparison_key(*predicate, printed);
-  if (already_written(key)) return;
-  written_.push_back(key);
-  predicates_.push_back(printed);
+  if (insert_key(printed)) predicates_.push_back(printed);
 }
 
 void WherePredicates::note_declared(const syntax::TypeParam& param) {
   if (param.bounds.empty()) return;
-  const syntax::WherePredicate declared = param_predicate(param, param.bounds);
-  written_.push_back(comparison_key(declared, syntax::to_tokens(declared)));
+  insert_key(syntax::to_tokens(param_predicate(param, param.bounds)));
 }
 
-bool WherePredicates::already_written(const TokenStream& key) const {
-  for (const TokenStream& written : written_) {
-    if (same_texts(written, key)) return true;
+bool WherePredicates::insert_key(const TokenStream& printed) {
+  const tokens::Text key = comparison_key(printed);
+  const std::uint64_t hash = key_hash(key.view());
+  if (2 * (keys_.size() + 1) > slots_.size()) grow_slots();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>(hash) & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::size_t k = slots_[slot] - 1;
+    if (hashes_[k] == hash && keys_[k] == key) return false;
   }
-  return false;
+  slots_[slot] = static_cast<std::uint32_t>(keys_.size() + 1);
+  keys_.push_back(key);
+  hashes_.push_back(hash);
+  return true;
+}
+
+void WherePredicates::grow_slots() {
+  const std::size_t size = slots_.empty() ? 16 : 2 * slots_.size();
+  slots_.clear();
+  slots_.resize(size, 0);
+  for (std::size_t k = 0; k < keys_.size(); ++k) {
+    std::size_t slot = static_cast<std::size_t>(hashes_[k]) & (size - 1);
+    while (slots_[slot] != 0) slot = (slot + 1) & (size - 1);
+    slots_[slot] = static_cast<std::uint32_t>(k + 1);
+  }
 }
 
 void WherePredicates::write_terminated(TokenStream& out) const { quote::join_into(out, predicates_, ',', true); }

@@ -23,7 +23,10 @@ bool is_relaxed_bound(const syntax::TypeParamBound& bound);
 // Generated predicates are always kept, duplicates included; a restated
 // bound that prints token for token like one already written (or like a
 // declaration in the parameter list) is left out. A trailing `+` takes no
-// part in that comparison: rustc reads `U: Clone +` as `U: Clone`.
+// part in that comparison, wherever it ends a bound list (`U: Clone +`,
+// `U: Tr<Box<dyn A +>>`): rustc reads it as if absent. The comparison keys
+// are hashed, so that a where clause of many predicates (as macros write)
+// is restated in time proportional to its size.
 class WherePredicates {
  public:
   // A predicate the derive writes itself.
@@ -41,11 +44,17 @@ class WherePredicates {
   tokens::TokenStream print_separated() const;
 
  private:
-  bool already_written(const tokens::TokenStream& key) const;
+  // Records the key; false when it was already there.
+  bool insert_key(const tokens::TokenStream& printed);
+  void grow_slots();
 
   tokens::Vector<tokens::TokenStream> predicates_;
-  // What the predicates and the declarations are compared by.
-  tokens::Vector<tokens::TokenStream> written_;
+  // What the predicates and the declarations are compared by: their
+  // texts, with their hashes, and an open-addressed table of indices into
+  // them (each slot the index plus one, zero when free).
+  tokens::Vector<tokens::Text> keys_;
+  tokens::Vector<std::uint64_t> hashes_;
+  tokens::Vector<std::uint32_t> slots_;
 };
 
 // One side's instance of a where-clause predicate (`rewrite` is that side's

@@ -53,6 +53,11 @@ void ReplaceLifetime::fold_type_macro(syntax::TypeMacro& node) {
   }
 }
 
+void ReplaceLifetime::fold_type_trait_object(syntax::TypeTraitObject& node) {
+  Fold::fold_type_trait_object(node);
+  if (!node.dyn_kw) node.dyn_kw = Token::ident("dyn");
+}
+
 Type replace_lifetime(const Type& ty, Lifetime lifetime, const ParamMap& params) {
   ReplaceLifetime rewriter(lifetime, params);
   Type copy = ty;

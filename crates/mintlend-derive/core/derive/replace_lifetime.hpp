@@ -34,6 +34,10 @@ class ReplaceLifetime : public syntax::Fold {
   // A macro's tokens stay as written, but for the item's lifetime (a
   // `'a` there can only be it: labels do not cross into a type macro).
   void fold_type_macro(syntax::TypeMacro& node) override;
+  // A bare trait object (`Send + 'a`, old code) is written with `dyn`: the
+  // tokens the derive writes read as its own edition's, in which a bare
+  // one is no type, and the type must mean what the item wrote.
+  void fold_type_trait_object(syntax::TypeTraitObject& node) override;
 
  protected:
   const ParamMap& params_;

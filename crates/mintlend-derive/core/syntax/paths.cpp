@@ -191,8 +191,13 @@ GenericArgument parse_generic_argument(Cursor& c) {
   auto guard = c.nest();
   GenericArgument arg;
   if (peek_lifetime(c)) {
-    arg.node = parse_lifetime(c);
-    return arg;
+    // `'a + Send` is a bare trait object (old code), not a lifetime.
+    Cursor after = c;
+    parse_lifetime(after);
+    if (!after.peek_punct('+')) {
+      arg.node = parse_lifetime(c);
+      return arg;
+    }
   }
   if (is_const_argument_start(c)) {
     arg.node = Ptr<Expr>(parse_const_argument(c));

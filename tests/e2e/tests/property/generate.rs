@@ -196,8 +196,12 @@ enum Ty {
     /// through a path.
     SelfTy(SelfPath),
     /// `other::Item<X>`: a type of another module with the item's name,
-    /// whose one parameter is may-borrow.
-    Other(Box<Ty>),
+    /// whose one parameter is may-borrow, reached from this module or,
+    /// as wrappers of a same-named type write it, from the crate's root
+    /// (`crate::item_N::other::Item<X>`, `super::item_N::other::Item<X>`).
+    Other(Box<Ty>, OtherPath),
+    /// A bare trait object (2015 crates): an index into `BARE_OBJECTS`.
+    Bare(usize),
     /// `Text<'a>` (Copy) or `Bytes<'a>`, aliases of the prelude.
     Alias(&'static str),
     /// `text_of!('a)`: a type macro that names the lifetime.
@@ -209,6 +213,18 @@ enum Ty {
     /// lifetime is `'static` rather than the item's.
     Earlier { index: usize, static_lifetime: bool },
 }
+
+/// How a field reaches the same-named type of the `other` module.
+#[derive(Clone, Copy, PartialEq)]
+enum OtherPath {
+    Module,
+    Crate,
+    Super,
+}
+
+/// Bare trait objects as 2015 crates write them (`%` is the item's
+/// lifetime): the derive writes them with `dyn`.
+const BARE_OBJECTS: &[&str] = &["&% (::std::fmt::Debug + Sync + %)", "&% Box<% + ::std::fmt::Debug>", "Option<&% (Send + Sync)>"];
 
 /// Types that do not coerce to a shorter lifetime (`%` is the item's), and
 /// the error rustc gives for them at the field.
@@ -233,6 +249,9 @@ pub enum Expect {
     NotCovariant,
     /// rustc's, on a field no conversion exists for (`&mut`).
     NoConversion,
+    /// rustc's, on the derive's check of a path from the crate's root that
+    /// is the item itself written in full.
+    WrittenInFull,
 }
 
 impl Expect {
@@ -244,7 +263,14 @@ impl Expect {
             Expect::NotCovariant => message == "lifetime may not live long enough",
             // The derive's lifetime may be `'ml2` (the item writes `'ml`).
             Expect::NoConversion => code == "E0277" && message.contains(" mut &") && message.contains("MintLend<"),
+            Expect::WrittenInFull => code == "E0119" && message.contains("WriteSelfWhereTheItemNamesItself"),
         }
+    }
+
+    /// The derive's own refusals, beside which it writes an implementation
+    /// that holds: the item still mints at its use site.
+    fn is_refusal(self) -> bool {
+        matches!(self, Expect::RefusedClone | Expect::RefusedReference)
     }
 }
 
@@ -278,7 +304,7 @@ pub struct Offer {
 
 /// Names of the derive's own generated parameters and of lifetimes users
 /// do write, so that clashes with the generated names are tried too.
-const LIFETIMES: &[&str] = &["'a", "'a", "'a", "'src", "'de", "'ml", "'ml_inner", "'life"];
+const LIFETIMES: &[&str] = &["'a", "'a", "'a", "'src", "'de", "'ml", "'ml_inner", "'ml_any", "'life"];
 const TYPE_NAMES: &[&str] = &["T", "U", "V", "W", "K"];
 const KEYWORD_NAMES_2015: &[&str] = &["async", "await", "try", "dyn"];
 
@@ -416,7 +442,15 @@ impl Render<'_> {
                 };
                 format!("{prefix}{}{}", self.item_name, self.item_args())
             }
-            Ty::Other(inner) => format!("other::{}<{}>", self.item_name, self.ty(inner)),
+            Ty::Other(inner, path) => {
+                let prefix = match path {
+                    OtherPath::Module => String::new(),
+                    OtherPath::Crate => format!("crate::{}::", self.ctx.module),
+                    OtherPath::Super => format!("super::{}::", self.ctx.module),
+                };
+                format!("{prefix}other::{}<{}>", self.item_name, self.ty(inner))
+            }
+            Ty::Bare(k) => BARE_OBJECTS[*k].replace('%', &self.lifetime()),
             Ty::Invariant(k) => NOT_COVARIANT[*k].0.replace('%', &self.lifetime()),
             Ty::Alias(name) => format!("{name}<{}>", self.lifetime()),
             Ty::Macro => format!("text_of!({})", self.lifetime()),
@@ -560,7 +594,8 @@ fn collect(ctx: &Ctx, ty: &Ty, f: &mut Facts) {
             f.clone &= ctx.clone_form;
         }
         // Converted through its own derive, which the baseline lacks.
-        Ty::Other(inner) => {
+        Ty::Bare(_) => f.mentions_lifetime = true,
+        Ty::Other(inner, _) => {
             let mut sub = facts(ctx, inner);
             sub.self_or_earlier = true;
             sub.copy = false;
@@ -753,10 +788,15 @@ fn element(ctx: &mut Ctx, rng: &mut Rng, depth: usize) -> Ty {
         }
         17 if depth == 0 && (ctx.self_used == 0 || (ctx.self_used == 1 && rng.percent(25))) && (!ctx.copy_form || ctx.clone_form) => {
             ctx.self_used += 1;
+            // From the crate's root the item is taken for another type where
+            // it is converted (cannot_be_lent tries that); the copy form
+            // converts nothing.
             let path = if rng.percent(30) {
                 SelfPath::SelfKw
-            } else {
+            } else if ctx.copy_form {
                 *rng.pick(&[SelfPath::Bare, SelfPath::Bare, SelfPath::SelfModule, SelfPath::Crate, SelfPath::Super])
+            } else {
+                *rng.pick(&[SelfPath::Bare, SelfPath::Bare, SelfPath::SelfModule])
             };
             let wrapped = Ty::SelfTy(path);
             match rng.below(3) {
@@ -773,7 +813,9 @@ fn element(ctx: &mut Ctx, rng: &mut Rng, depth: usize) -> Ty {
                 return plain_leaf(rng, depth == 0);
             }
             ctx.other_used = true;
-            Ty::Other(Box::new(Ty::Param(*rng.pick(&sized))))
+            let path = *rng.pick(&[OtherPath::Module, OtherPath::Crate, OtherPath::Super]);
+            ctx.features.insert(if path == OtherPath::Module { "same-named-in-module" } else { "same-named-from-root" });
+            Ty::Other(Box::new(Ty::Param(*rng.pick(&sized))), path)
         }
         // A may-borrow parameter behind a reference that names the
         // lifetime: it converts only to itself, so only for a pair of one
@@ -849,8 +891,8 @@ fn valid_field(ctx: &Ctx, ty: &Ty) -> bool {
             // Behind a reference it converts only to itself.
             Ty::Param(i) if ctx.behind_ref.contains(i) => true,
             Ty::Param(i) | Ty::Proj { param: i, .. } => !(behind_pointer && ctx.params[*i].role == Role::MayBorrow),
-            Ty::Ref(inner) | Ty::Slice(inner) | Ty::Other(inner) => {
-                may_borrow_only_elementwise(ctx, inner, behind_pointer || !matches!(ty, Ty::Other(_)))
+            Ty::Ref(inner) | Ty::Slice(inner) | Ty::Other(inner, _) => {
+                may_borrow_only_elementwise(ctx, inner, behind_pointer || !matches!(ty, Ty::Other(..)))
             }
             Ty::Wrap(w, inner) => may_borrow_only_elementwise(ctx, inner, behind_pointer || matches!(last_segment(w), "Rc" | "Arc")),
             Ty::Result(a, b) => may_borrow_only_elementwise(ctx, a, behind_pointer) && may_borrow_only_elementwise(ctx, b, behind_pointer),
@@ -875,7 +917,7 @@ fn valid_field(ctx: &Ctx, ty: &Ty) -> bool {
             }
             Ty::Result(a, b) => unsized_behind_pointer(ctx, a, false) && unsized_behind_pointer(ctx, b, false),
             Ty::Tuple(items) => items.iter().all(|t| unsized_behind_pointer(ctx, t, false)),
-            Ty::Array(inner, _) | Ty::Slice(inner) | Ty::Other(inner) => unsized_behind_pointer(ctx, inner, false),
+            Ty::Array(inner, _) | Ty::Slice(inner) | Ty::Other(inner, _) => unsized_behind_pointer(ctx, inner, false),
             _ => true,
         }
     }
@@ -983,7 +1025,37 @@ fn cannot_be_lent(ctx: &mut Ctx, rng: &mut Rng) -> Option<Field> {
         let k = rng.below(NOT_COVARIANT.len());
         return Some(field(Ty::Invariant(k), false, NOT_COVARIANT[k].1));
     }
+    if !ctx.copy_form && roll < 13 {
+        let path = *rng.pick(&[SelfPath::Crate, SelfPath::Super]);
+        ctx.features.insert("Self-written-in-full");
+        return Some(field(Ty::Wrap("Option", Box::new(Ty::Wrap("Box", Box::new(Ty::SelfTy(path))))), false, Expect::WrittenInFull));
+    }
     None
+}
+
+/// Fields of shapes that need no error: a clone-marked reference to the
+/// item (its bound names the source item type; the clone coerces to the
+/// shorter borrow only in an item covariant in its lifetime), and in a 2015
+/// crate a bare trait object.
+fn more_lendable_fields(ctx: &mut Ctx, rng: &mut Rng, edition_2015: bool, covariant: bool) -> Vec<Field> {
+    let mut fields = Vec::new();
+    let field = |ty: Ty, clone: bool| Field { name: None, ty, clone, attrs: vec![], expect: None };
+    let may_borrow = ctx.params.iter().any(|p| p.role == Role::MayBorrow);
+    if ctx.lifetime.is_some() && !may_borrow && covariant && rng.percent(5) {
+        let item = Ty::SelfTy(*rng.pick(&[SelfPath::SelfKw, SelfPath::Bare]));
+        let ty = match rng.below(3) {
+            0 => Ty::Ref(Box::new(item)),
+            1 => Ty::Ref(Box::new(Ty::Slice(Box::new(item)))),
+            _ => Ty::Wrap("Option", Box::new(Ty::Ref(Box::new(item)))),
+        };
+        ctx.features.insert("clone-of-Self-reference");
+        fields.push(field(ty, true));
+    }
+    if edition_2015 && ctx.lifetime.is_some() && rng.percent(10) {
+        ctx.features.insert("bare-trait-object");
+        fields.push(field(Ty::Bare(rng.below(BARE_OBJECTS.len())), false));
+    }
+    fields
 }
 
 fn choose_bounds(ctx: &Ctx, rng: &mut Rng, p: &Param, lifetime: Option<&str>) -> (Vec<String>, Vec<String>, BTreeSet<&'static str>) {
@@ -1249,10 +1321,17 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     mark_clones(&mut ctx, rng, &mut variants);
     if !is_unit {
         let target = variants.iter().position(|v| v.named.is_some()).unwrap_or(0);
+        let mut covariant = true;
         if let Some(field) = cannot_be_lent(&mut ctx, rng) {
             let mut field = field;
+            covariant = !matches!(field.expect, Some(Expect::NotCovariant | Expect::NoConversion));
             let named = variants[target].named == Some(true);
             field.name = named.then(|| format!("z{}", variants[target].fields.len()));
+            variants[target].fields.push(field);
+        }
+        for mut field in more_lendable_fields(&mut ctx, rng, edition_2015, covariant) {
+            let named = variants[target].named == Some(true);
+            field.name = named.then(|| format!("y{}", variants[target].fields.len()));
             variants[target].fields.push(field);
         }
     }
@@ -1280,6 +1359,16 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     }
     if rng.percent(4) {
         where_extra.push("u8: Copy".into());
+    }
+    // One predicate written twice, once with a trailing `+` inside.
+    if rng.percent(4) {
+        let bound = match &ctx.lifetime {
+            Some(l) if rng.percent(50) => format!("Send + {l}"),
+            _ => "Send".to_owned(),
+        };
+        where_extra.push(format!("Box<dyn {bound} +>: Sized"));
+        where_extra.push(format!("Box<dyn {bound}>: Sized"));
+        features.insert("nested-trailing-plus");
     }
     // `Self` predicates, naming the lifetime or not.
     if rng.percent(6) {
@@ -1331,7 +1420,7 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     }
     features.insert(if is_enum { "enum" } else if is_unit { "unit-struct" } else if shape < 4 { "named-struct" } else { "tuple-struct" });
     features.insert(if ctx.lifetime.is_some() { "lifetime" } else if copy_form { "copy-form" } else { "no-lifetime-may-borrow" });
-    if matches!(ctx.lifetime.as_deref(), Some("'ml" | "'ml_inner")) {
+    if matches!(ctx.lifetime.as_deref(), Some("'ml" | "'ml_inner" | "'ml_any")) {
         features.insert("lifetime-named-like-generated");
     }
     if edition_2015 {
@@ -1351,7 +1440,11 @@ pub fn item(rng: &mut Rng, index: usize, earlier: &[Offer], edition_2015: bool) 
     // only its errors, and one that does not coerce makes the item
     // invariant. So the use site only names the types.
     let expects: Vec<Expect> = variants.iter().flat_map(|v| v.fields.iter().filter_map(|f| f.expect)).collect();
-    let use_site = use_site(&ctx, item_name, index, source_lifetime, expects.is_empty());
+    let refused_only = !expects.is_empty() && expects.iter().all(|e| e.is_refusal());
+    if refused_only {
+        features.insert("refused-then-minted");
+    }
+    let use_site = use_site(&ctx, item_name, index, source_lifetime, expects.is_empty() || refused_only);
     let use_site_base = use_site_baseline(&ctx, &variants, item_name, index, source_lifetime);
 
     let derives = if ctx.copy_form {
@@ -1447,7 +1540,7 @@ fn ty_features(ctx: &Ctx, ty: &Ty, features: &mut BTreeSet<&'static str>) {
         Ty::SelfTy(SelfPath::SelfModule | SelfPath::Crate | SelfPath::Super) => {
             features.insert("path-to-self");
         }
-        Ty::Other(inner) => {
+        Ty::Other(inner, _) => {
             features.insert("same-named-elsewhere");
             ty_features(ctx, inner, features);
         }

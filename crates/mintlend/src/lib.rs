@@ -233,8 +233,9 @@ use core::ptr::NonNull;
 ///
 /// The derived implementation rebuilds a value from a borrowed source,
 /// field by field or as a whole, borrowing what the type lets it borrow.
-/// The generated code names the trait `mintlend::MintLend`, so the crate
-/// must be a dependency under its own name.
+/// The generated code names the trait `mintlend::MintLend`; a crate that
+/// reaches this one by another path says which with
+/// [`#[mintlend(crate = path)]`](#mintlendcrate--path-on-the-type).
 ///
 /// # The two forms
 ///
@@ -402,15 +403,42 @@ use core::ptr::NonNull;
 /// assert!(core::ptr::eq(lent.value, source.value.as_slice()));
 /// ```
 ///
+/// ## `#[mintlend(crate = path)]` on the type
+///
+/// The generated code names the trait `path::MintLend` instead of
+/// `mintlend::MintLend`: for a crate that depends on this one under another
+/// name (`ml = { package = "mintlend", ... }` in `Cargo.toml`), reaches it
+/// through a re-export, or has a `mintlend` of its own in scope (write
+/// `crate = ::mintlend` then). The path is written without quotes and
+/// without generic arguments, once; anything else is an error at the
+/// attribute. Only `#[mintlend(crate = ...)]` is read, so the `crate = ...`
+/// of another derive's attribute (`#[serde(crate = "...")]`) stays its own.
+///
+/// ```
+/// extern crate mintlend as ml; // in Cargo.toml: ml = { package = "mintlend", ... }
+///
+/// #[derive(ml::MintLend)]
+/// #[mintlend(crate = ml)]
+/// struct Word<'a> {
+///     text: &'a str,
+/// }
+///
+/// let source = Word { text: "lent" };
+/// let lent: Word = ml::MintLend::mint_lend(&source);
+/// assert!(core::ptr::eq(lent.text, source.text));
+/// ```
+///
 /// Other uses of the attribute (unknown words, `clone` on the type,
 /// `may_borrow` on a field, `#[mintlend(clone, may_borrow)]`) are accepted
 /// by the compiler and have no effect.
 ///
 /// # Errors
 ///
-/// The derive itself reports three errors (besides input its parser cannot
-/// read, such as types nested deeper than it allows); the others are
-/// rustc's errors on the generated code, which say what a field lacks.
+/// The derive itself reports these errors (besides input its parser cannot
+/// read, such as types nested deeper than it allows, a `crate = ...` that
+/// is not a path, and the fields it refuses to lend in a type with a
+/// may-borrow parameter); the others are rustc's errors on the generated
+/// code, which say what a field lacks.
 ///
 /// **A malformed `may_borrow` list**: "#\[mintlend(may_borrow)\] on the
 /// struct takes in a comma separated list of type parameters, like so:

@@ -285,6 +285,35 @@ fn malformed_may_borrow_lists() {
     check_all(cases);
 }
 
+/// A `crate = …` that is not a path, or is written twice, is refused at
+/// the `#` of its attribute (line 3), saying what to write.
+#[test]
+fn malformed_crate_paths() {
+    const QUOTED_OR_MISSING: &str = "#[mintlend(crate = ...)] takes the path by which this crate reaches mintlend, \
+                                     without quotes, like so: `#[mintlend(crate = ::ml)]`";
+    let attributes = [
+        ("quoted", "#[mintlend(crate = \"mintlend\")]", QUOTED_OR_MISSING, 1),
+        ("missing", "#[mintlend(crate)]", QUOTED_OR_MISSING, 1),
+        ("with_arguments", "#[mintlend(crate = mintlend::<u8>)]", QUOTED_OR_MISSING, 1),
+        (
+            "twice",
+            "#[mintlend(crate = mintlend)] #[mintlend(crate = mintlend)]",
+            "#[mintlend(crate = ...)] is written more than once",
+            31,
+        ),
+    ];
+    let cases = attributes
+        .iter()
+        .map(|(name, attribute, message, column)| {
+            let source = format!("use mintlend::MintLend;\n#[derive(MintLend)]\n{attribute}\npub struct S<'a> {{ pub a: &'a str }}\n");
+            let compiled = compile_source(tmp(), &format!("crate_path_{name}"), &source);
+            let case = Case { fixture: name, code: None, message, detail: "", line: 3, column: Column::Exactly(*column) };
+            (case, compiled)
+        })
+        .collect();
+    check_all(cases);
+}
+
 /// The shapes of fields the derive refuses, each with its own error at the
 /// field (line 5): the attribute's `#`, or the reference's `&`.
 #[test]

@@ -68,5 +68,16 @@ fn a_renamed_or_shadowed_runtime_is_named_through_the_given_path() {
     if !compiled.success || !compiled.errors().is_empty() {
         failures.push(format!("in a module:\n{}", compiled.rendered()));
     }
+    // From a macro that reaches the runtime through its own crate.
+    let in_a_macro = "pub mod deps { pub use ::ml; }\n\
+         macro_rules! lendable {\n    ($name:ident) => {\n        \
+             #[derive($crate::deps::ml::MintLend)]\n        #[mintlend(crate = $crate::deps::ml)]\n        \
+             pub struct $name<'a> { pub text: &'a str }\n    };\n}\n\
+         lendable!(Word);\n\
+         pub fn lend<'s>(word: &'s Word<'_>) -> Word<'s> { deps::ml::MintLend::mint_lend(word) }\n";
+    let compiled = compile_source_with_runtime_as(tmp(), "crate_path_in_a_macro", in_a_macro, "2021", "ml");
+    if !compiled.success || !compiled.errors().is_empty() {
+        failures.push(format!("in a macro:\n{}", compiled.rendered()));
+    }
     assert!(failures.is_empty(), "\n{}", failures.join("\n"));
 }

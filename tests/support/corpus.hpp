@@ -4,10 +4,7 @@
 // macro's name).
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,36 +12,6 @@
 #include <nlohmann/json.hpp>
 
 namespace mintlend::testing {
-
-// The corpus sits beside the repository (`../shared/corpus`) on the
-// project's machines and in CI, not in a contributor's clone: the tests that
-// read it skip without it, saying what they need. CI sets
-// MINTLEND_REQUIRE_CORPUS=1, so that there a missing corpus fails instead of
-// passing unread.
-inline std::string corpus_dir() {
-  return std::filesystem::path(MINTLEND_SHARED_DIR "/corpus").lexically_normal().string();
-}
-inline std::string corpus_file(const std::string& name) { return corpus_dir() + "/" + name; }
-
-inline bool corpus_required() {
-  const char* value = std::getenv("MINTLEND_REQUIRE_CORPUS");
-  return value != nullptr && std::string(value) == "1";
-}
-
-// Empty when every path (a file or a folder) exists; otherwise what is
-// missing and how to get it.
-inline std::string missing_inputs(std::initializer_list<std::string> paths) {
-  for (const std::string& path : paths) {
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) continue;
-    if (path.starts_with(corpus_dir())) {
-      return "needs " + path +
-             ": the project's shared corpus, which sits beside the repository as ../shared/corpus";
-    }
-    return "needs " + path + ": Debian's crate sources, installed by scripts/install-corpus-crates";
-  }
-  return {};
-}
 
 struct CorpusItem {
   std::string id;

@@ -152,9 +152,9 @@
 //!   `SplitN`, `Matches`, `MatchIndices` and their variants) and `Lines` and
 //!   `SplitWhitespace`, which are built on them, are invariant, since the
 //!   pattern's searcher is an associated type; the `Mut` iterators of
-//!   slices and their `SplitN` and `RSplitN` are not `Clone`. `ChunkBy`,
-//!   `Utf8Chunks` and `ArrayWindows` came after the crate's minimum Rust
-//!   (1.70).
+//!   slices and their `SplitN` and `RSplitN` are not `Clone`. `Utf8Chunks`
+//!   and `ArrayWindows` came after the crate's minimum Rust (1.78);
+//!   `ChunkBy` has no implementation yet.
 //!
 //! # What a may-borrow parameter can stand for
 //!
@@ -623,6 +623,18 @@ pub use mintlend_derive::MintLend;
 /// let views: Vec<&str> = MintLend::mint_lend(&words);
 /// assert!(core::ptr::eq(views[1], words[1].as_str()));
 /// ```
+// What rustc says when a conversion is missing, with what to write instead:
+// a field's type without an implementation is the common cause.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` cannot be minted from `{C}`",
+    label = "no `MintLend` conversion to `{Self}` from `{C}`",
+    note = "a field of a `#[derive(MintLend)]` type is minted through its own type's `MintLend`: derive `MintLend` on \
+            that type too, implement `MintLend<'ml, {C}>` for `{Self}`, or mark the field `#[mintlend(clone)]` to \
+            clone it",
+    note = "a `&'a mut T` is never minted, as a second one would alias the first: hold a `&'a T`",
+    note = "a `#[mintlend(may_borrow)]` parameter minted from another type needs the way back too: `Wrap<&str>` from \
+            `Wrap<String>` works (`String` is minted from `&str`), `Wrap<&u32>` from `Wrap<u32>` does not"
+)]
 pub trait MintLend<'ml, C: ?Sized>: 'ml {
     /// Rebuilds `this` as a `Self` that borrows from it for `'ml`.
     fn mint_lend(this: &'ml C) -> Self;

@@ -214,6 +214,11 @@
 #![no_std]
 #![deny(missing_docs)]
 
+// The registry page's example runs with the doctests.
+#[cfg(doctest)]
+#[doc = include_str!("../README.md")]
+struct ReadmeExample;
+
 #[cfg(feature = "alloc")]
 extern crate alloc;
 #[cfg(feature = "std")]

@@ -68,13 +68,17 @@ fn a_renamed_or_shadowed_runtime_is_named_through_the_given_path() {
     if !compiled.success || !compiled.errors().is_empty() {
         failures.push(format!("in a module:\n{}", compiled.rendered()));
     }
-    // From a macro that reaches the runtime through its own crate.
+    // From a macro: through `$crate`, and through a `$krate:path`
+    // fragment, which arrives in an invisible group.
     let in_a_macro = "pub mod deps { pub use ::ml; }\n\
-         macro_rules! lendable {\n    ($name:ident) => {\n        \
+         macro_rules! lendable {\n    ($name:ident, $other:ident, $krate:path) => {\n        \
              #[derive($crate::deps::ml::MintLend)]\n        #[mintlend(crate = $crate::deps::ml)]\n        \
-             pub struct $name<'a> { pub text: &'a str }\n    };\n}\n\
-         lendable!(Word);\n\
-         pub fn lend<'s>(word: &'s Word<'_>) -> Word<'s> { deps::ml::MintLend::mint_lend(word) }\n";
+             pub struct $name<'a> { pub text: &'a str }\n        \
+             #[derive($crate::deps::ml::MintLend)]\n        #[mintlend(crate = $krate)]\n        \
+             pub struct $other<'a> { pub text: &'a str }\n    };\n}\n\
+         lendable!(Word, Other, crate::deps::ml);\n\
+         pub fn lend<'s>(word: &'s Word<'_>, other: &'s Other<'_>) -> (Word<'s>, Other<'s>) {\n    \
+             (deps::ml::MintLend::mint_lend(word), deps::ml::MintLend::mint_lend(other))\n}\n";
     let compiled = compile_source_with_runtime_as(tmp(), "crate_path_in_a_macro", in_a_macro, "2021", "ml");
     if !compiled.success || !compiled.errors().is_empty() {
         failures.push(format!("in a macro:\n{}", compiled.rendered()));

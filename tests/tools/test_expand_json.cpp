@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "needs_files.hpp"
 #include "json_lines.hpp"
 
 namespace {
@@ -123,10 +124,11 @@ TEST(ExpandBatchReader, MeansWhatTheGeneralParserMeans) {
 // Every line of the shared corpus: the reader takes all of them, and reads
 // them as the general parser does.
 TEST(ExpandBatchReader, ReadsTheCorpusAsTheGeneralParserDoes) {
+  MINTLEND_NEEDS_FILES(mintlend::testing::corpus_file("items.jsonl"), mintlend::testing::corpus_file("tricky.jsonl"));
   RequestReader reader;
   for (const char* name : {"items.jsonl", "tricky.jsonl"}) {
-    std::ifstream in(std::string(MINTLEND_SHARED_DIR) + "/corpus/" + name);
-    if (!in) GTEST_SKIP() << "no shared corpus";
+    std::ifstream in(mintlend::testing::corpus_file(name));
+    ASSERT_TRUE(in) << "cannot read " << mintlend::testing::corpus_file(name);
     std::string line;
     std::size_t count = 0;
     while (std::getline(in, line)) {

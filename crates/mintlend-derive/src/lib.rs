@@ -64,7 +64,8 @@ pub fn ml_derive(input: TokenStream) -> TokenStream {
     let engine_done = Instant::now();
 
     let result = match output.status {
-        ffi::STATUS_OK => decode(output.bytes(), &encoded.spans).unwrap_or_else(|e| internal_error(&e)),
+        ffi::STATUS_OK => decode(output.bytes(), &encoded.spans, encoded.dollar_crate.as_ref())
+            .unwrap_or_else(|e| internal_error(&e)),
         ffi::STATUS_ABORT => {
             let message = String::from_utf8_lossy(output.bytes()).into_owned();
             drop(output);
@@ -143,6 +144,10 @@ struct Encoder {
     spans: Vec<Span>,
     count: usize,
     item_name: String,
+    /// A `$crate` of the input, which the output's are made from: older
+    /// rustc (1.85 among them) refuses `Ident::new("$crate")`, and the span
+    /// set on each output token says which crate it names.
+    dollar_crate: Option<Ident>,
 }
 
 impl Encoder {
@@ -153,6 +158,7 @@ impl Encoder {
             spans: Vec::with_capacity(256),
             count: 0,
             item_name: String::new(),
+            dollar_crate: None,
         };
         put_u32(&mut encoder.bytes, 0, MAGIC);
 
@@ -183,6 +189,9 @@ impl Encoder {
                     text.clear();
                     let _ = write!(text, "{ident}");
                     encoder.record(KIND_IDENT, 0, ident.span(), text.as_bytes());
+                    if text.as_bytes()[0] == b'$' && encoder.dollar_crate.is_none() {
+                        encoder.dollar_crate = Some(ident);
+                    }
                     if depth == 0 && !named {
                         if previous_keyword {
                             encoder.item_name.push_str(&text);
@@ -380,7 +389,7 @@ impl SpanTable<'_> {
 /// tokens of the innermost open group are collected in `trees`, the levels
 /// around it wait on `open`, and each group becomes a token stream with
 /// one call into the compiler when its last token has been read.
-fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
+fn decode(bytes: &[u8], spans: &[Span], dollar_crate: Option<&Ident>) -> Result<TokenStream, String> {
     if bytes.len() < HEADER_SIZE {
         return Err("output buffer shorter than its header".to_owned());
     }
@@ -460,7 +469,7 @@ fn decode(bytes: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
             KIND_PUNCT if detail <= 1 => return Err(punct_error(text_bytes)),
             KIND_IDENT if detail == 0 => {
                 let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
-                match make_ident(text, span) {
+                match make_ident(text, span, dollar_crate) {
                     Some(ident) => TokenTree::Ident(ident),
                     None => return Err(ident_error(text)),
                 }
@@ -524,7 +533,7 @@ fn is_punct_char(byte: u8) -> bool {
 /// Identifiers are checked before `Ident::new`, which would panic with a
 /// message that does not say where the identifier came from.
 #[inline(always)]
-fn make_ident(text: &str, span: Span) -> Option<Ident> {
+fn make_ident(text: &str, span: Span, dollar_crate: Option<&Ident>) -> Option<Ident> {
     let bytes = text.as_bytes();
     if bytes.len() >= 2 && bytes[0] == b'r' && bytes[1] == b'#' {
         let name = &text[2..];
@@ -533,11 +542,19 @@ fn make_ident(text: &str, span: Span) -> Option<Ident> {
         }
         return Some(Ident::new_raw(name, span));
     }
+    if is_identifier(text) {
+        return Some(Ident::new(text, span));
+    }
     // `$crate` comes from macro_rules! paths and goes back as it came.
-    if !is_identifier(text) && text != "$crate" {
+    if text != "$crate" {
         return None;
     }
-    Some(Ident::new(text, span))
+    let mut ident = match dollar_crate {
+        Some(input) => input.clone(),
+        None => Ident::new(text, span),
+    };
+    ident.set_span(span);
+    Some(ident)
 }
 
 #[cold]

@@ -152,9 +152,9 @@
 //!   `SplitN`, `Matches`, `MatchIndices` and their variants) and `Lines` and
 //!   `SplitWhitespace`, which are built on them, are invariant, since the
 //!   pattern's searcher is an associated type; the `Mut` iterators of
-//!   slices and their `SplitN` and `RSplitN` are not `Clone`. `ChunkBy`,
-//!   `Utf8Chunks` and `ArrayWindows` came after the crate's minimum Rust
-//!   (1.70).
+//!   slices and their `SplitN` and `RSplitN` are not `Clone`. `Utf8Chunks`
+//!   and `ArrayWindows` came after the crate's minimum Rust (1.78);
+//!   `ChunkBy` has no implementation yet.
 //!
 //! # What a may-borrow parameter can stand for
 //!
@@ -214,6 +214,11 @@
 #![no_std]
 #![deny(missing_docs)]
 
+// The registry page's example runs with the doctests.
+#[cfg(doctest)]
+#[doc = include_str!("../README.md")]
+struct ReadmeExample;
+
 #[cfg(feature = "alloc")]
 extern crate alloc;
 #[cfg(feature = "std")]
@@ -233,8 +238,9 @@ use core::ptr::NonNull;
 ///
 /// The derived implementation rebuilds a value from a borrowed source,
 /// field by field or as a whole, borrowing what the type lets it borrow.
-/// The generated code names the trait `mintlend::MintLend`, so the crate
-/// must be a dependency under its own name.
+/// The generated code names the trait `mintlend::MintLend`; a crate that
+/// reaches this one by another path says which with
+/// [`#[mintlend(crate = path)]`](#mintlendcrate--path-on-the-type).
 ///
 /// # The two forms
 ///
@@ -402,15 +408,42 @@ use core::ptr::NonNull;
 /// assert!(core::ptr::eq(lent.value, source.value.as_slice()));
 /// ```
 ///
+/// ## `#[mintlend(crate = path)]` on the type
+///
+/// The generated code names the trait `path::MintLend` instead of
+/// `mintlend::MintLend`: for a crate that depends on this one under another
+/// name (`ml = { package = "mintlend", ... }` in `Cargo.toml`), reaches it
+/// through a re-export, or has a `mintlend` of its own in scope (write
+/// `crate = ::mintlend` then). The path is written without quotes and
+/// without generic arguments, once; anything else is an error at the
+/// attribute. Only `#[mintlend(crate = ...)]` is read, so the `crate = ...`
+/// of another derive's attribute (`#[serde(crate = "...")]`) stays its own.
+///
+/// ```
+/// extern crate mintlend as ml; // in Cargo.toml: ml = { package = "mintlend", ... }
+///
+/// #[derive(ml::MintLend)]
+/// #[mintlend(crate = ml)]
+/// struct Word<'a> {
+///     text: &'a str,
+/// }
+///
+/// let source = Word { text: "lent" };
+/// let lent: Word = ml::MintLend::mint_lend(&source);
+/// assert!(core::ptr::eq(lent.text, source.text));
+/// ```
+///
 /// Other uses of the attribute (unknown words, `clone` on the type,
 /// `may_borrow` on a field, `#[mintlend(clone, may_borrow)]`) are accepted
 /// by the compiler and have no effect.
 ///
 /// # Errors
 ///
-/// The derive itself reports three errors (besides input its parser cannot
-/// read, such as types nested deeper than it allows); the others are
-/// rustc's errors on the generated code, which say what a field lacks.
+/// The derive itself reports these errors (besides input its parser cannot
+/// read, such as types nested deeper than it allows, a `crate = ...` that
+/// is not a path, and the fields it refuses to lend in a type with a
+/// may-borrow parameter); the others are rustc's errors on the generated
+/// code, which say what a field lacks.
 ///
 /// **A malformed `may_borrow` list**: "#\[mintlend(may_borrow)\] on the
 /// struct takes in a comma separated list of type parameters, like so:
@@ -595,6 +628,18 @@ pub use mintlend_derive::MintLend;
 /// let views: Vec<&str> = MintLend::mint_lend(&words);
 /// assert!(core::ptr::eq(views[1], words[1].as_str()));
 /// ```
+// What rustc says when a conversion is missing, with what to write instead:
+// a field's type without an implementation is the common cause.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` cannot be minted from `{C}`",
+    label = "no `MintLend` conversion to `{Self}` from `{C}`",
+    note = "a field of a `#[derive(MintLend)]` type is minted through its own type's `MintLend`: derive `MintLend` on \
+            that type too, implement `MintLend<'ml, {C}>` for `{Self}`, or mark the field `#[mintlend(clone)]` to \
+            clone it",
+    note = "a `&'a mut T` is never minted, as a second one would alias the first: hold a `&'a T`",
+    note = "a `#[mintlend(may_borrow)]` parameter minted from another type needs the way back too: `Wrap<&str>` from \
+            `Wrap<String>` works (`String` is minted from `&str`), `Wrap<&u32>` from `Wrap<u32>` does not"
+)]
 pub trait MintLend<'ml, C: ?Sized>: 'ml {
     /// Rebuilds `this` as a `Self` that borrows from it for `'ml`.
     fn mint_lend(this: &'ml C) -> Self;

@@ -250,6 +250,46 @@ INSTANTIATE_TEST_SUITE_P(
                    "&'ml_inner u8>>::mint_lend(__binding_0),) } } } }"}),
     case_name);
 
+// `#[mintlend(crate = path)]` names the trait through the path wherever
+// the implementation mentions it; read under the name `mintlend` only.
+INSTANTIATE_TEST_SUITE_P(
+    CratePath, Expand,
+    ::testing::Values(
+        ExpandCase{"CopyForm", "#[mintlend(crate = ::ml)] struct S<T> { a: T }",
+                   "impl<'ml, T> ::ml::MintLend<'ml, S<T>> for S<T> where T: Copy + 'static, S<T>: Copy "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"},
+        ExpandCase{"EveryMentionInTheFieldByFieldForm",
+                   "#[mintlend(crate = crate::reexports::ml)] #[mintlend(may_borrow(T))] "
+                   "struct S<'a, T> { a: &'a T, b: T }",
+                   "impl<'ml, 'ml_inner, T, TMLParamC> crate::reexports::ml::MintLend<'ml, S<'ml_inner, TMLParamC>> "
+                   "for S<'ml, T> where &'ml T: crate::reexports::ml::MintLend<'ml, &'ml_inner TMLParamC>, "
+                   "T: crate::reexports::ml::MintLend<'ml, TMLParamC>, "
+                   "TMLParamC: crate::reexports::ml::MintLend<'ml_inner, T>, "
+                   "{ fn mint_lend(this: &'ml S<'ml_inner, TMLParamC>) -> Self { match *this { "
+                   "S { a: ref __binding_0, b: ref __binding_1, } => { S { "
+                   "a: <&'ml T as crate::reexports::ml::MintLend<'ml, &'ml_inner TMLParamC>>::mint_lend(__binding_0), "
+                   "b: <T as crate::reexports::ml::MintLend<'ml, TMLParamC>>::mint_lend(__binding_1), } } } } }"},
+        ExpandCase{"OtherAttributesNamesAreNotRead",
+                   "#[serde(crate = \"x\")] #[other(crate = x)] #[mintlend(other = x)] struct S { a: u8 }",
+                   "impl<'ml,> mintlend::MintLend<'ml, S<>> for S<> where "
+                   "{ fn mint_lend(this: &'ml Self) -> Self { *this } }"}),
+    case_name);
+
+TEST(Expand, CratePathKeepsItsOwnSpans) {
+  // `$crate` and a renamed crate resolve where the user wrote them.
+  TokenStream input = lex("#[mintlend(crate = ml)] struct S<'a> { a: &'a u8 }");
+  TokenStream out = derive::ml_derive(input);
+  const Span written = input[find_token(input, "ml")].span;
+  std::size_t mentions = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (!out[i].is_ident("ml") || (i > 0 && out[i - 1].is_punct('\''))) continue;  // not the lifetime
+    EXPECT_EQ(out[i].span, written) << i;
+    EXPECT_TRUE(out[i + 3].is_ident("MintLend")) << shape(out);
+    ++mentions;
+  }
+  EXPECT_EQ(mentions, 2u) << shape(out);  // the header and the field's conversion
+}
+
 std::string repeated(std::string_view text, std::size_t count) {
   std::string out;
   for (std::size_t k = 0; k < count; ++k) out += text;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "needs_files.hpp"
 #include "derive/entry.hpp"
 #include "derive/generator.hpp"
 #include "syntax/file.hpp"
@@ -83,8 +84,8 @@ void check_item(const std::string& id, const std::string& src, std::size_t lifet
 }
 
 void run_corpus(const std::string& file_name, Tally& tally) {
-  std::ifstream in(std::string(MINTLEND_SHARED_DIR) + "/corpus/" + file_name);
-  if (!in) GTEST_SKIP() << "corpus not available: " << file_name;
+  std::ifstream in(corpus_file(file_name));
+  ASSERT_TRUE(in) << "cannot read " << corpus_file(file_name);
   std::string line;
   std::size_t count = 0;
   while (std::getline(in, line)) {
@@ -98,6 +99,7 @@ void run_corpus(const std::string& file_name, Tally& tally) {
 }
 
 TEST(ExpandCorpus, RealItems) {
+  MINTLEND_NEEDS_FILES(corpus_file("items.jsonl"));
   Tally tally;
   run_corpus("items.jsonl", tally);
   std::printf("corpus: %zu implementations, %zu multiple-lifetime errors, %zu unions, %zu inputs the parser refused\n",
@@ -106,6 +108,7 @@ TEST(ExpandCorpus, RealItems) {
 }
 
 TEST(ExpandCorpus, TrickyItems) {
+  MINTLEND_NEEDS_FILES(corpus_file("tricky.jsonl"));
   Tally tally;
   run_corpus("tricky.jsonl", tally);
   std::printf("tricky: %zu implementations, %zu multiple-lifetime errors, %zu unions, %zu inputs the parser refused\n",

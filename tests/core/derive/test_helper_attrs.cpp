@@ -104,6 +104,52 @@ TEST(HelperAttrs, MalformedListReportsTheAttributesPound) {
   }
 }
 
+struct CratePathCase {
+  const char* attrs;
+  const char* path;  // the path read, "" for none; ignored with an error
+  bool error;
+};
+
+class CratePath : public ::testing::TestWithParam<CratePathCase> {};
+
+TEST_P(CratePath, ReadsAModulePathUnderTheOwnNameOnly) {
+  const CratePathCase& c = GetParam();
+  TokenStream input = lex(std::string("#[doc = \"d\"] ") + c.attrs + " struct S;");
+  syntax::DeriveInput item = syntax::parse_derive_input(input);
+  derive::CratePathAttr result = derive::get_crate_path_attr(item.attrs);
+  ASSERT_EQ(result.error.has_value(), c.error) << c.attrs;
+  if (c.error) {
+    // At the `#` of the attribute that is wrong, the last one here.
+    std::size_t pounds = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) pounds += input[i].is_punct('#') ? 1 : 0;
+    EXPECT_EQ(*result.error, input[find_token(input, "#", pounds - 1)].span) << c.attrs;
+    EXPECT_FALSE(result.message.empty());
+    return;
+  }
+  EXPECT_TRUE(same_tokens(result.path, c.path)) << c.attrs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HelperAttrs, CratePath,
+    ::testing::Values(CratePathCase{"", "", false}, CratePathCase{"#[mintlend(crate = ml)]", "ml", false},
+                      CratePathCase{"#[mintlend(crate = ::ml)]", "::ml", false},
+                      CratePathCase{"#[mintlend[crate = crate::deps::ml]]", "crate::deps::ml", false},
+                      CratePathCase{"#[mintlend{crate = super::r#ml}]", "super::r#ml", false},
+                      CratePathCase{"#[mintlend(clone)] #[mintlend(crate = ml)]", "ml", false},
+                      // Other attributes' `crate` stays theirs.
+                      CratePathCase{"#[serde(crate = \"x\")]", "", false},
+                      CratePathCase{"#[other(crate = x)]", "", false},
+                      CratePathCase{"#[a::mintlend(crate = x)]", "", false},
+                      CratePathCase{"#[mintlend = \"crate\"]", "", false},
+                      CratePathCase{"#[mintlend(crate = \"ml\")]", "", true},
+                      CratePathCase{"#[mintlend(crate)]", "", true}, CratePathCase{"#[mintlend(crate =)]", "", true},
+                      CratePathCase{"#[mintlend(crate = ml::)]", "", true},
+                      CratePathCase{"#[mintlend(crate = ml::a<T>)]", "", true},
+                      CratePathCase{"#[mintlend(crate = ml, clone)]", "", true},
+                      CratePathCase{"#[mintlend(crate = a b)]", "", true},
+                      CratePathCase{"#[mintlend(crate(ml))]", "", true},
+                      CratePathCase{"#[mintlend(crate = ml)] #[mintlend(crate = ml)]", "", true}));
+
 struct EntryCase {
   const char* name;
   const char* params;        // the item's generic parameter list

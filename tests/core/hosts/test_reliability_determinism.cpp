@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "needs_files.hpp"
 #include "text_output.hpp"
 #include "test_reliability_support.hpp"
 #include "tokens/arena.hpp"
@@ -28,8 +29,8 @@ struct Item {
 
 std::vector<Item> corpus_items() {
   std::vector<Item> items;
-  for (const char* file : {"/corpus/items.jsonl", "/corpus/tricky.jsonl"}) {
-    for (const std::string& src : corpus_sources(std::string(MINTLEND_SHARED_DIR) + file)) {
+  for (const char* file : {"items.jsonl", "tricky.jsonl"}) {
+    for (const std::string& src : corpus_sources(corpus_file(file))) {
       tokens::LexResult lexed = tokens::lex(src);
       if (lexed.ok()) {
         items.push_back(Item{lexed.source.tokens, static_cast<std::uint32_t>(lexed.source.spans.size())});
@@ -64,6 +65,7 @@ std::vector<std::unique_ptr<std::uint8_t[]>> scramble_heap() {
 }
 
 TEST(ReliabilityDeterminism, CorpusOutputsAreIdenticalAcrossRunsAndHosts) {
+  MINTLEND_NEEDS_FILES(corpus_file("items.jsonl"), corpus_file("tricky.jsonl"));
   // The lexed items live through the test; each derive gets an arena of
   // its own, as a host gives it, and its result is taken out as bytes.
   tokens::ArenaScope corpus_arena;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "corpus.hpp"
+#include "needs_files.hpp"
 #include "test_syntax_support.hpp"
 #include "tokens/arena.hpp"
 
@@ -74,15 +74,17 @@ void report(const char* name, const Counts& c) {
 }
 
 TEST(CorpusItems, RealCratesParseAndRoundTrip) {
+  MINTLEND_NEEDS_FILES(testing::corpus_file("items.jsonl"));
   Counts counts;
-  run_file(fs::path(MINTLEND_SHARED_DIR) / "corpus" / "items.jsonl", counts);
+  run_file(testing::corpus_file("items.jsonl"), counts);
   EXPECT_GT(counts.total, 1000u);
   report("items", counts);
 }
 
 TEST(CorpusItems, TrickyItemsParseAndRoundTrip) {
+  MINTLEND_NEEDS_FILES(testing::corpus_file("tricky.jsonl"));
   Counts counts;
-  run_file(fs::path(MINTLEND_SHARED_DIR) / "corpus" / "tricky.jsonl", counts);
+  run_file(testing::corpus_file("tricky.jsonl"), counts);
   EXPECT_GT(counts.total, 100u);
   report("tricky", counts);
 }

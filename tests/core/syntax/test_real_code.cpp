@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "needs_files.hpp"
 #include "syntax/file.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/print.hpp"
@@ -169,11 +170,9 @@ FileResult run_file(const FileJob& job) {
 }
 
 TEST(RealCode, EveryCorpusFileRoundTrips) {
-  if (!fs::is_directory(kRegistry)) {
-    GTEST_SKIP() << kRegistry << " is not installed; run scripts/install-corpus-crates";
-  }
-  std::vector<std::string> crates = read_lines(fs::path(MINTLEND_SHARED_DIR) / "corpus" / "crates.txt");
-  ASSERT_FALSE(crates.empty()) << "no crate list at " << MINTLEND_SHARED_DIR "/corpus/crates.txt";
+  MINTLEND_NEEDS_FILES(mintlend::testing::corpus_file("crates.txt"), kRegistry);
+  std::vector<std::string> crates = read_lines(mintlend::testing::corpus_file("crates.txt"));
+  ASSERT_FALSE(crates.empty()) << "no crate list at " << mintlend::testing::corpus_file("crates.txt");
   std::map<std::string, Skip> skips =
       read_skips(fs::path(MINTLEND_SOURCE_DIR) / "tests" / "core" / "syntax" / "real_code_skips.txt");
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "needs_files.hpp"
 #include "token_description.hpp"
 #include "tokens/arena.hpp"
 #include "tokens/lexer.hpp"
@@ -60,10 +61,10 @@ TEST(RoundTrip, Table) {
 }
 
 TEST(RoundTrip, CorpusItems) {
-  std::size_t checked = 0;
-  for (const char* file : {"/corpus/tricky.jsonl", "/corpus/items.jsonl"}) {
-    std::ifstream in(std::string(MINTLEND_SHARED_DIR) + file);
-    if (!in) continue;
+  MINTLEND_NEEDS_FILES(mintlend::testing::corpus_file("tricky.jsonl"), mintlend::testing::corpus_file("items.jsonl"));
+  for (const char* file : {"tricky.jsonl", "items.jsonl"}) {
+    std::ifstream in(mintlend::testing::corpus_file(file));
+    ASSERT_TRUE(in) << "cannot read " << mintlend::testing::corpus_file(file);
     std::string line;
     while (std::getline(in, line)) {
       nlohmann::json item = nlohmann::json::parse(line);
@@ -71,10 +72,8 @@ TEST(RoundTrip, CorpusItems) {
       std::string source = item.at("src").get<std::string>();
       std::string failure = round_trip_failure(source);
       EXPECT_EQ(failure, "") << item.at("id").get<std::string>();
-      ++checked;
     }
   }
-  if (checked == 0) GTEST_SKIP() << "no corpus under " << MINTLEND_SHARED_DIR;
 }
 
 // Random text made of token fragments: the lexer either fails with a

@@ -359,6 +359,13 @@ pub fn compile_fixture(tmp: &Path, source: &Path) -> Compiled {
 
 /// `compile_fixture` for a crate of `edition` (`"2015"`, `"2018"`, …).
 pub fn compile_fixture_in_edition(tmp: &Path, source: &Path, edition: &str) -> Compiled {
+    compile_fixture_with_runtime_as(tmp, source, edition, "mintlend")
+}
+
+/// `compile_fixture_in_edition` with the runtime passed under the name
+/// `dependency`, as cargo passes a renamed dependency
+/// (`ml = { package = "mintlend" }` gives `--extern ml=…`).
+pub fn compile_fixture_with_runtime_as(tmp: &Path, source: &Path, edition: &str, dependency: &str) -> Compiled {
     let runtime = runtime(tmp);
     let stem = source.file_stem().and_then(|s| s.to_str()).unwrap_or("fixture").replace('-', "_");
     let out_dir = tmp.join("fixture-out");
@@ -371,7 +378,7 @@ pub fn compile_fixture_in_edition(tmp: &Path, source: &Path, edition: &str) -> C
         .arg("--out-dir")
         .arg(&out_dir)
         .arg("--extern")
-        .arg(format!("mintlend={}", runtime.rlib.display()))
+        .arg(format!("{dependency}={}", runtime.rlib.display()))
         .arg("-L")
         .arg(format!("dependency={}", runtime.deps.display()))
         .arg(source)
@@ -395,11 +402,17 @@ pub fn compile_source(tmp: &Path, name: &str, text: &str) -> Compiled {
 
 /// `compile_source` for a crate of `edition`.
 pub fn compile_source_in_edition(tmp: &Path, name: &str, text: &str, edition: &str) -> Compiled {
+    compile_source_with_runtime_as(tmp, name, text, edition, "mintlend")
+}
+
+/// `compile_source` for a crate of `edition` that depends on the runtime
+/// under the name `dependency`.
+pub fn compile_source_with_runtime_as(tmp: &Path, name: &str, text: &str, edition: &str, dependency: &str) -> Compiled {
     let dir = tmp.join("fixture-sources");
     std::fs::create_dir_all(&dir).expect("create the fixture source directory");
     let path = dir.join(format!("{name}.rs"));
     std::fs::write(&path, text).expect("write a fixture source");
-    compile_fixture_in_edition(tmp, &path, edition)
+    compile_fixture_with_runtime_as(tmp, &path, edition, dependency)
 }
 
 /// The directory of the fixture files.

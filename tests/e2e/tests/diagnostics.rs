@@ -64,7 +64,7 @@ fn problem(case: &Case, compiled: &Compiled) -> Option<String> {
             "error code {:?}, expected {:?}",
             error.code, case.code
         ))
-    } else if error.message != case.message {
+    } else if current_wording(&error.message) != case.message {
         Some(format!(
             "message {:?}, expected {:?}",
             error.message, case.message
@@ -78,6 +78,16 @@ fn problem(case: &Case, compiled: &Compiled) -> Option<String> {
         ))
     } else {
         None
+    }
+}
+
+/// rustc's message in today's words: older rustc (1.85 among them) says
+/// "cannot move out of `*x` which is behind a shared reference" for a move
+/// out of a reference, and these tests run on the oldest toolchains too.
+fn current_wording(message: &str) -> &str {
+    match message.strip_prefix("cannot move out of `") {
+        Some(rest) if rest.ends_with("` which is behind a shared reference") => "cannot move out of a shared reference",
+        _ => message,
     }
 }
 
@@ -217,15 +227,16 @@ fn errors_in_the_generated_code_say_what_the_field_lacks() {
         Case {
             fixture: "no_mintlend_impl.rs",
             code: Some("E0277"),
-            message: "the trait bound `Span<'ml>: MintLend<'ml, Span<'ml_inner>>` is not satisfied",
-            detail: "the trait `MintLend<'ml, Span<'ml_inner>>` is not implemented for `Span<'ml>`",
+            message: "`Span<'ml>` cannot be minted from `Span<'ml_inner>`",
+            detail: "derive `MintLend` on that type too, implement `MintLend<'ml, Span<'ml_inner>>` for `Span<'ml>`, \
+                     or mark the field `#[mintlend(clone)]` to clone it",
             line: 12,
             column: Column::Exactly(15),
         },
         Case {
             fixture: "parameter_unconvertible.rs",
             code: Some("E0277"),
-            message: "the trait bound `Slot<'_, Opaque>: MintLend<'_, Slot<'_, Opaque>>` is not satisfied",
+            message: "`Opaque` cannot be minted from `Opaque`",
             detail: "required for `Slot<'_, Opaque>` to implement `MintLend<'_, Slot<'_, Opaque>>`",
             line: 15,
             column: Column::Exactly(25),
@@ -242,8 +253,8 @@ fn errors_in_the_generated_code_say_what_the_field_lacks() {
         Case {
             fixture: "may_borrow_no_way_back.rs",
             code: Some("E0277"),
-            message: "the trait bound `u32: MintLend<'_, &u32>` is not satisfied",
-            detail: "required for `Wrap<&u32>` to implement `MintLend<'_, Wrap<u32>>`",
+            message: "`u32` cannot be minted from `&u32`",
+            detail: "parameter minted from another type needs the way back too",
             line: 13,
             column: Column::Exactly(25),
         },
@@ -296,6 +307,35 @@ fn malformed_may_borrow_lists() {
     check_all(cases);
 }
 
+/// A `crate = …` that is not a path, or is written twice, is refused at
+/// the `#` of its attribute (line 3), saying what to write.
+#[test]
+fn malformed_crate_paths() {
+    const QUOTED_OR_MISSING: &str = "#[mintlend(crate = ...)] takes the path by which this crate reaches mintlend, \
+                                     without quotes, like so: `#[mintlend(crate = ::ml)]`";
+    let attributes = [
+        ("quoted", "#[mintlend(crate = \"mintlend\")]", QUOTED_OR_MISSING, 1),
+        ("missing", "#[mintlend(crate)]", QUOTED_OR_MISSING, 1),
+        ("with_arguments", "#[mintlend(crate = mintlend::<u8>)]", QUOTED_OR_MISSING, 1),
+        (
+            "twice",
+            "#[mintlend(crate = mintlend)] #[mintlend(crate = mintlend)]",
+            "#[mintlend(crate = ...)] is written more than once",
+            31,
+        ),
+    ];
+    let cases = attributes
+        .iter()
+        .map(|(name, attribute, message, column)| {
+            let source = format!("use mintlend::MintLend;\n#[derive(MintLend)]\n{attribute}\npub struct S<'a> {{ pub a: &'a str }}\n");
+            let compiled = compile_source(tmp(), &format!("crate_path_{name}"), &source);
+            let case = Case { fixture: name, code: None, message, detail: "", line: 3, column: Column::Exactly(*column) };
+            (case, compiled)
+        })
+        .collect();
+    check_all(cases);
+}
+
 /// The shapes of fields the derive refuses, each with its own error at the
 /// field (line 5): the attribute's `#`, or the reference's `&`.
 #[test]
@@ -326,39 +366,62 @@ fn fields_the_derive_refuses() {
 /// Fields invariant or contravariant in the lifetime cannot be lent at a
 /// shorter one: rustc's error is at the field's type (line 6), whatever
 /// the field's place, as a reference in something else or in an enum's
-/// variant. A `&mut` has no conversion at all.
+/// variant. So does a type alias that hides a reference (the derive sees
+/// the alias), and a `Cow` whose borrowed type names the lifetime (a `Cow`
+/// is minted from a `Cow` of the same borrowed type). A `&mut` has no
+/// conversion at all.
 #[test]
 fn fields_that_do_not_coerce_to_the_shorter_borrow() {
     const NOT_LONG_ENOUGH: &str = "lifetime may not live long enough";
-    let shapes: [(&str, &str, Option<&'static str>, &'static str); 6] = [
-        ("visitor", "pub struct S<'a> {\n    pub v: &'a dyn Visitor<'a>,\n}", None, NOT_LONG_ENOUGH),
-        ("cell", "pub struct S<'a> {\n    pub c: &'a Cell<&'a str>,\n}", None, NOT_LONG_ENOUGH),
-        ("fn_argument", "pub struct S<'a> {\n    pub f: &'a fn(&'a u8),\n}", None, NOT_LONG_ENOUGH),
+    let shapes: [(&str, &str, Option<&'static str>, &'static str, &'static str); 8] = [
+        ("visitor", "pub struct S<'a> {\n    pub v: &'a dyn Visitor<'a>,\n}", None, NOT_LONG_ENOUGH, ""),
+        ("cell", "pub struct S<'a> {\n    pub c: &'a Cell<&'a str>,\n}", None, NOT_LONG_ENOUGH, ""),
+        ("fn_argument", "pub struct S<'a> {\n    pub f: &'a fn(&'a u8),\n}", None, NOT_LONG_ENOUGH, ""),
         (
             "in_option_in_a_variant",
             "pub enum E<'x> {\n    A(u8, Option<&'x Cell<&'x str>>),\n}",
             None,
             NOT_LONG_ENOUGH,
+            "",
         ),
-        ("of_a_parameter", "pub struct S<'a, T> {\n    pub c: &'a Cell<&'a T>,\n}", None, NOT_LONG_ENOUGH),
+        ("of_a_parameter", "pub struct S<'a, T> {\n    pub c: &'a Cell<&'a T>,\n}", None, NOT_LONG_ENOUGH, ""),
+        // The derive sees the alias, not the reference it hides.
+        (
+            "alias_hiding_a_reference",
+            "pub struct S<'a> {\n    pub e: EncodingOverride<'a>,\n}\n\
+             pub type EncodingOverride<'a> = Option<&'a dyn Fn(&str) -> Cow<'_, [u8]>>;",
+            None,
+            NOT_LONG_ENOUGH,
+            "",
+        ),
+        // A `Cow` is minted only from a `Cow` of the same borrowed type.
+        (
+            "cow_of_a_borrowing_slice",
+            "pub struct S<'a> {\n    pub c: Cow<'a, [Tok<'a>]>,\n}\n#[derive(Clone)]\npub struct Tok<'a>(pub &'a str);",
+            None,
+            NOT_LONG_ENOUGH,
+            "",
+        ),
         (
             "mut",
             "pub struct S<'a> {\n    pub m: &'a mut &'a str,\n}",
             Some("E0277"),
-            "the trait bound `&'ml mut &'ml str: MintLend<'ml, &'ml_inner mut &'ml_inner str>` is not satisfied",
+            "`&'ml mut &'ml str` cannot be minted from `&'ml_inner mut &'ml_inner str`",
+            "a `&'a mut T` is never minted, as a second one would alias the first: hold a `&'a T`",
         ),
     ];
     let cases = shapes
         .iter()
-        .map(|(name, item, code, message)| {
+        .map(|(name, item, code, message, detail)| {
             let source = format!(
-                "use mintlend::MintLend;\nuse std::cell::Cell;\npub trait Visitor<'a> {{ fn visit(&self, _: &'a str); }}\n\
+                "use mintlend::MintLend;\nuse std::{{borrow::Cow, cell::Cell}};\npub trait Visitor<'a> {{ fn visit(&self, _: &'a str); }}\n\
                  #[derive(MintLend)]\n{item}\n"
             );
             let field = source.lines().nth(5).expect("the field is on line 6");
-            let column = field.find(|c| c == '&' || c == 'O').expect("the field's type") + 1;
+            // The field's type follows its name, or in a tuple variant the field before it.
+            let column = field.find(": ").or_else(|| field.find(", ")).expect("the field's type") + 3;
             let compiled = compile_source(tmp(), &format!("not_covariant_{name}"), &source);
-            let case = Case { fixture: name, code: *code, message, detail: "", line: 6, column: Column::Exactly(column) };
+            let case = Case { fixture: name, code: *code, message, detail, line: 6, column: Column::Exactly(column) };
             (case, compiled)
         })
         .collect();

@@ -132,12 +132,13 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
     }
   };
   static const quote::Template kImpl(
-      "impl<#ml, #ml_inner, #params> mintlend::MintLend<#ml, #name<#inner #source_args>>"
+      "impl<#ml, #ml_inner, #params> #trait_path<#ml, #name<#inner #source_args>>"
       "for #name<#outer #args> where #predicates {"
       "  fn mint_lend(this: &#ml #name<#inner #source_args>) -> Self { #body }"
       "}");
   TokenStream out = kImpl.expand({{"ml", own.borrow},
                                   {"ml_inner", own.source},
+                                  {"trait_path", params.trait_path()},
                                   {"params", param_list},
                                   {"name", inputs.input.ident},
                                   {"inner", inner},
@@ -165,12 +166,16 @@ TokenStream field_by_field_impl(FieldByFieldInputs inputs) {
   // Each may-borrow parameter: its companion stands in the source type's
   // arguments, is declared after the item's parameters, and must convert
   // into the parameter it stands for.
-  static const quote::Template kCompanionBound("#fresh: mintlend::MintLend<#ml_inner, #param>");
+  static const quote::Template kCompanionBound("#fresh: #trait_path<#ml_inner, #param>");
+  const TokenStream trait_path = params.trait_path();
   for (const syntax::Ident& param : inputs.param_names) {
     const syntax::Ident* fresh = inputs.param_map.fresh_for(param.text);
     if (fresh == nullptr) continue;
     borrow_bounds.push_back(BorrowBound{
-        kCompanionBound.expand({{"fresh", *fresh}, {"ml_inner", own.source}, {"param", param}}), {}, {}});
+        kCompanionBound.expand(
+            {{"fresh", *fresh}, {"trait_path", trait_path}, {"ml_inner", own.source}, {"param", param}}),
+        {},
+        {}});
   }
 
   WherePredicates predicates;

@@ -222,10 +222,12 @@ class NamedParams : public syntax::Visit {
 void push_predicate(const WrittenType& target, const WrittenType& argument,
                     const tokens::List<syntax::Ident>& companions_at_borrow, const ParamMap& params,
                     BorrowBounds& borrow_bounds) {
-  static const quote::Template kPredicate("#target: mintlend::MintLend<#ml, #argument>");
+  static const quote::Template kPredicate("#target: #trait_path<#ml, #argument>");
   BorrowBound bound{
-      kPredicate.expand(
-          {{"target", target.tokens}, {"ml", params.own_lifetimes().borrow}, {"argument", argument.tokens}}),
+      kPredicate.expand({{"target", target.tokens},
+                         {"trait_path", params.trait_path()},
+                         {"ml", params.own_lifetimes().borrow},
+                         {"argument", argument.tokens}}),
       {},
       companions_at_borrow};
   NamedParams named(params, bound.named_params);
@@ -308,8 +310,9 @@ TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding
   }
   if (saw_type_param || saw_borrow) {
     static const quote::Template kConvert(
-        "<#target as mintlend::MintLend<#ml, #source>>::mint_lend(#binding)");
+        "<#target as #trait_path<#ml, #source>>::mint_lend(#binding)");
     return located_at_type(kConvert.expand({{"target", target.tokens},
+                                            {"trait_path", param_map.trait_path()},
                                             {"ml", param_map.own_lifetimes().borrow},
                                             {"source", source.tokens},
                                             {"binding", binding}}),

@@ -84,10 +84,11 @@ TokenStream copy_or_clone_impl(const syntax::DeriveInput& input,
   static const quote::Template kCloneBody("this.clone()");
   static const quote::Template kCopyBody("*this");
   static const quote::Template kImpl(
-      "impl<#ml, #params> mintlend::MintLend<#ml, #name<#args>> for #name<#args> where #bounds {"
+      "impl<#ml, #params> #trait_path<#ml, #name<#args>> for #name<#args> where #bounds {"
       "  fn mint_lend(this: &#ml Self) -> Self { #body }"
       "}");
   return kImpl.expand({{"ml", param_map.own_lifetimes().borrow},
+                       {"trait_path", param_map.trait_path()},
                        {"params", impl_param_list(impl_params)},
                        {"name", input.ident},
                        {"args", args},
@@ -178,8 +179,11 @@ TokenStream ml_derive_impl(const syntax::DeriveInput& input,
   if (may_borrow.error) {
     return CompileError(*may_borrow.error, kMayBorrowListMessage).to_compile_error();
   }
+  CratePathAttr crate_path = get_crate_path_attr(input.attrs);
+  if (crate_path.error) return CompileError(*crate_path.error, crate_path.message).to_compile_error();
 
   ParamMap param_map;
+  param_map.set_crate_path(crate_path.path);
   if (lifetime_count == 1) {
     for (const syntax::GenericParam& param : input.generics.params.items) {
       if (const auto* lifetime = param.node.get_if<syntax::LifetimeParam>()) {

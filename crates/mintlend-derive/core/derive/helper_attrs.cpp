@@ -1,5 +1,6 @@
 #include "derive/helper_attrs.hpp"
 
+#include "quote/quote.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/keywords.hpp"
 
@@ -33,6 +34,25 @@ bool read_ident_list(const TokenStream& contents, tokens::Vector<syntax::Ident>&
 }
 
 bool is_delimited_group(const Token& token) { return token.is_group() && token.delimiter != Delimiter::None; }
+
+bool is_path_sep(const TokenStream& tokens, std::size_t i) {
+  return i + 1 < tokens.size() && tokens[i].is_punct(':') && tokens[i].is_joint() && tokens[i + 1].is_punct(':');
+}
+
+// `a::b`, `::a`, `crate::a`, `$crate`: names joined by `::`, without
+// arguments. Rust keywords stay, as `crate`, `self` and `super` start paths;
+// a name that does not resolve is rustc's to report, at its own span.
+bool is_module_path(const TokenStream& tokens) {
+  std::size_t i = 0;
+  if (is_path_sep(tokens, i)) i += 2;
+  while (true) {
+    if (i >= tokens.size() || !tokens[i].is_ident()) return false;
+    ++i;
+    if (i == tokens.size()) return true;
+    if (!is_path_sep(tokens, i)) return false;
+    i += 2;
+  }
+}
 
 bool is_unqualified_sized(const syntax::TypeParamBound& bound) {
   const auto* trait = bound.node.get_if<syntax::TraitBound>();
@@ -75,6 +95,42 @@ MayBorrowAttr get_may_borrow_attr(const tokens::List<syntax::Attribute>& attrs) 
     for (const syntax::Ident& name : names) result.set.insert(name);
   }
   return result;
+}
+
+CratePathAttr get_crate_path_attr(const tokens::List<syntax::Attribute>& attrs) {
+  CratePathAttr result;
+  for (const syntax::Attribute& attr : attrs) {
+    const syntax::Ident* name = attr.path.as_bare_ident();
+    if (attr.kind != syntax::AttrKind::List || name == nullptr || *name != "mintlend") continue;
+    const TokenStream& contents = attr.tokens;
+    if (contents.empty() || !contents[0].is_ident("crate")) continue;
+    if (!result.path.empty()) {
+      result.error = attr.pound.span;
+      result.message = kCratePathTwiceMessage;
+      return result;
+    }
+    TokenStream path;
+    if (contents.size() > 2 && contents[1].is_punct('=')) {
+      path.tokens = contents.tokens.slice(2, contents.size() - 2);
+      // A `$path:path` fragment of macro_rules! arrives in an invisible group.
+      if (path.size() > 0 && path[0].is_group(Delimiter::None) && path.next_sibling(0) == path.size()) {
+        path = path.group_contents(0);
+      }
+    }
+    if (!is_module_path(path)) {
+      result.error = attr.pound.span;
+      result.message = kCratePathMessage;
+      return result;
+    }
+    result.path = path;
+  }
+  return result;
+}
+
+tokens::TokenStream ParamMap::trait_path() const {
+  static const quote::Template kDefault("mintlend::MintLend");
+  static const quote::Template kInCrate("#crate::MintLend");
+  return crate_path_.empty() ? kDefault.expand({}) : kInCrate.expand({{"crate", crate_path_}});
 }
 
 syntax::Ident companion_ident(const syntax::Ident& param) {

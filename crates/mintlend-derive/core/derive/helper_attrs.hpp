@@ -2,7 +2,9 @@
 // `may_borrow` on type parameters and `may_borrow(A, B)` lists on the item.
 // Only an attribute's list contents are read, never its name, so
 // `#[other(clone)]` counts like `#[mintlend(clone)]`; every use the derive
-// gives no meaning to is passed over silently.
+// gives no meaning to is passed over silently. `crate = path` on the item is
+// the exception: it is read under the name `mintlend` only, since other
+// derives (serde's) take a `crate = ...` of their own.
 #pragma once
 
 
@@ -46,6 +48,20 @@ const syntax::Attribute* find_attr(const tokens::List<syntax::Attribute>& attrs,
 
 // Reads the item's `may_borrow(...)` lists; stops at the first malformed one.
 MayBorrowAttr get_may_borrow_attr(const tokens::List<syntax::Attribute>& attrs);
+
+// The item's `#[mintlend(crate = path)]`: the path, with its own spans, or
+// nothing when no such attribute is written; or, for a malformed or repeated
+// one, the span of its `#` and what to write instead.
+struct CratePathAttr {
+  tokens::TokenStream path;
+  tokens::Optional<tokens::Span> error;
+  tokens::StringView message;
+};
+inline constexpr tokens::StringView kCratePathMessage =
+    "#[mintlend(crate = ...)] takes the path by which this crate reaches mintlend, without quotes, like so: "
+    "`#[mintlend(crate = ::ml)]`";
+inline constexpr tokens::StringView kCratePathTwiceMessage = "#[mintlend(crate = ...)] is written more than once";
+CratePathAttr get_crate_path_attr(const tokens::List<syntax::Attribute>& attrs);
 
 // For a may-borrow parameter: rebuilds its bounds in reverse without
 // `?Sized` (new `+` at the call site between them) and returns its entry

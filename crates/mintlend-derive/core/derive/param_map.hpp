@@ -84,6 +84,12 @@ class ParamMap {
   void set_source_self(const syntax::Type* ty) { source_self_ = ty; }
   const syntax::Type* source_self() const { return source_self_; }
 
+  // The item's `#[mintlend(crate = path)]`, empty when it has none.
+  void set_crate_path(const tokens::TokenStream& path) { crate_path_ = path; }
+  // The trait as the generated code names it: `mintlend::MintLend`, or
+  // `path::MintLend`. Every mention of the trait is written from here.
+  tokens::TokenStream trait_path() const;
+
   const tokens::List<ParamMapEntry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -96,6 +102,7 @@ class ParamMap {
   tokens::Optional<tokens::Text> item_lifetime_;
   OwnLifetimes own_;
   const syntax::Type* source_self_ = nullptr;
+  tokens::TokenStream crate_path_;
 };
 
 }  // namespace mintlend::derive

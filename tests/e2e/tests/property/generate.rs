@@ -262,7 +262,7 @@ impl Expect {
             Expect::RefusedReference => message.starts_with("a reference to the item's own type cannot be lent"),
             Expect::NotCovariant => message == "lifetime may not live long enough",
             // The derive's lifetime may be `'ml2` (the item writes `'ml`).
-            Expect::NoConversion => code == "E0277" && message.contains(" mut &") && message.contains("MintLend<"),
+            Expect::NoConversion => code == "E0277" && message.contains(" mut &") && message.contains(" cannot be minted from "),
             Expect::WrittenInFull => code == "E0119" && message.contains("WriteSelfWhereTheItemNamesItself"),
         }
     }

@@ -28,15 +28,37 @@ const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "
 const TEXT_HOST_SOURCES: [&str; 4] =
     ["syntax/file.cpp", "tokens/lexer.cpp", "tokens/print.cpp", "tokens/unicode.cpp"];
 
-/// The class "cold": parsers that the derive rarely reaches. Compiled
-/// without optimisation at cargo's default `OPT_LEVEL` 0, they cost the
-/// engine nothing measurable (the derive over 12,541 real items: 0.14 s
-/// against 0.13 s with Clang, 0.20 s against 0.21 s with GCC) and compile
-/// in a fraction of the time: with Clang, 0.44 s at -O0 against some 4.8 s
-/// of the core's 10.5 s at -O1; with GCC, 0.74 s against 0.9 s at -Og.
-/// Every other source is "hot". Retune with the cost table below.
-const COLD_SOURCES: [&str; 4] =
-    ["syntax/expressions.cpp", "syntax/items.cpp", "syntax/patterns.cpp", "syntax/statements.cpp"];
+/// The class "cold": what the derive rarely reaches, the parsers of
+/// expressions, items, patterns and statements, of generics (a derive
+/// meets a few parameters per item) and the generic descents `Fold` and
+/// `Visit`. Compiled without optimisation at cargo's default `OPT_LEVEL`
+/// 0, they cost the engine little and compile in a fraction of the time.
+/// Every other source is "hot". The core's compile at 2 jobs as this
+/// script runs it, and the derive over 12,541 real items with the archive
+/// it makes (`scripts/bench-build-variants --engine`, medians of 5 rounds,
+/// a 15-core machine under a load of 1 to 2; compiler CPU s / core wall s /
+/// engine against the four parsers alone):
+///
+/// | cold set                         | g++ 12             | clang 14           |
+/// |----------------------------------|--------------------|--------------------|
+/// | the four parsers                 | 2.02 / 1.03 / 1    | 2.89 / 1.47 / 1    |
+/// | + fold, visit                    | 1.87 / 0.99 / 1.01 | 2.71 / 1.45 / 0.97 |
+/// | + fold, visit, generics          | 1.82 / 0.96 / 0.99 | 2.47 / 1.29 / 0.96 |
+/// | + those, the small derive passes | 1.71 / 0.89 / 0.97 | 2.24 / 1.34 / 0.87 |
+///
+/// The small passes (field_by_field, helper_attrs, structure, …) each take
+/// under 1% of the engine's time optimised, but together they cost Clang's
+/// engine 10%, so they stay hot. `scripts/bench-opt-split` has each
+/// source's share of the engine's time; retune with it.
+const COLD_SOURCES: [&str; 7] = [
+    "syntax/expressions.cpp",
+    "syntax/fold.cpp",
+    "syntax/generics.cpp",
+    "syntax/items.cpp",
+    "syntax/patterns.cpp",
+    "syntax/statements.cpp",
+    "syntax/visit.cpp",
+];
 
 /// How many unity chunks the hot class is compiled as, for the job count
 /// cargo gives this script: one per job, up to `MAX_CHUNKS`. At most as

@@ -46,10 +46,17 @@ const TEXT_HOST_SOURCES: [&str; 4] =
 /// | + fold, visit, generics          | 1.82 / 0.96 / 0.99 | 2.47 / 1.29 / 0.96 |
 /// | + those, the small derive passes | 1.71 / 0.89 / 0.97 | 2.24 / 1.34 / 0.87 |
 ///
-/// The small passes (field_by_field, helper_attrs, structure, …) each take
-/// under 1% of the engine's time optimised, but together they cost Clang's
-/// engine 10%, so they stay hot. `scripts/bench-opt-split` has each
-/// source's share of the engine's time; retune with it.
+/// In the derive's own run over the 2,000 types of `scripts/bench-cold-build
+/// --check-types 2000` (the least of 3 rounds), the set of this list
+/// against the four parsers alone: g++ 94.9 ms against 95.3 (the engine
+/// 27.4 against 25.9, the token conversion the rest), clang 85.9 against
+/// 83.9 (the engine 18.5 against 15.4: Fold and Visit are most of that).
+/// The small derive passes (field_by_field, helper_attrs, structure, …)
+/// each take under 1% of the engine's time over the corpus, but together
+/// they cost Clang's engine about 10% there, and GCC's derive run over the 2,000
+/// types 6% (100.4 ms against 94.6), so they stay hot.
+/// `scripts/bench-opt-split` has each source's share of the engine's time;
+/// retune with it.
 const COLD_SOURCES: [&str; 7] = [
     "syntax/expressions.cpp",
     "syntax/fold.cpp",
@@ -77,6 +84,13 @@ const COLD_SOURCES: [&str; 7] = [
 /// | g++ 12    | 2 + 1             | 1.16        | 2.26           |
 /// | clang 14  | 1 + 1             | 3.45        | 3.69           |
 /// | clang 14  | 2 + 1             | 1.86        | 3.57           |
+///
+/// Measured again with today's core (`scripts/bench-build-variants`, 5
+/// rounds, load 1 to 2, the four parsers cold): 1 + 1 saves g++ 5% of its
+/// CPU (1.91 s against 2.02) for 44% more wall (1.45 s against 1.01), and
+/// Clang nothing (2.95 s) for 79% more (2.68 s against 1.50); compiling
+/// the cold sources at -Og with the rest in 2 chunks costs g++ more of both
+/// (2.10 s, 1.07 s), as its -Og costs little more than -O0 on them.
 fn chunk_count(jobs: usize) -> usize {
     jobs.min(MAX_CHUNKS)
 }

@@ -28,15 +28,44 @@ const LAYERS: [&str; 6] = ["tokens", "syntax", "quote", "structure", "derive", "
 const TEXT_HOST_SOURCES: [&str; 4] =
     ["syntax/file.cpp", "tokens/lexer.cpp", "tokens/print.cpp", "tokens/unicode.cpp"];
 
-/// The class "cold": parsers that the derive rarely reaches. Compiled
-/// without optimisation at cargo's default `OPT_LEVEL` 0, they cost the
-/// engine nothing measurable (the derive over 12,541 real items: 0.14 s
-/// against 0.13 s with Clang, 0.20 s against 0.21 s with GCC) and compile
-/// in a fraction of the time: with Clang, 0.44 s at -O0 against some 4.8 s
-/// of the core's 10.5 s at -O1; with GCC, 0.74 s against 0.9 s at -Og.
-/// Every other source is "hot". Retune with the cost table below.
-const COLD_SOURCES: [&str; 4] =
-    ["syntax/expressions.cpp", "syntax/items.cpp", "syntax/patterns.cpp", "syntax/statements.cpp"];
+/// The class "cold": what the derive rarely reaches, the parsers of
+/// expressions, items, patterns and statements, of generics (a derive
+/// meets a few parameters per item) and the generic descents `Fold` and
+/// `Visit`. Compiled without optimisation at cargo's default `OPT_LEVEL`
+/// 0, they cost the engine little and compile in a fraction of the time.
+/// Every other source is "hot". The core's compile at 2 jobs as this
+/// script runs it, and the derive over 12,541 real items with the archive
+/// it makes (`scripts/bench-build-variants --engine`, medians of 5 rounds,
+/// a 15-core machine under a load of 1 to 2; compiler CPU s / core wall s /
+/// engine against the four parsers alone):
+///
+/// | cold set                         | g++ 12             | clang 14           |
+/// |----------------------------------|--------------------|--------------------|
+/// | the four parsers                 | 2.02 / 1.03 / 1    | 2.89 / 1.47 / 1    |
+/// | + fold, visit                    | 1.87 / 0.99 / 1.01 | 2.71 / 1.45 / 0.97 |
+/// | + fold, visit, generics          | 1.82 / 0.96 / 0.99 | 2.47 / 1.29 / 0.96 |
+/// | + those, the small derive passes | 1.71 / 0.89 / 0.97 | 2.24 / 1.34 / 0.87 |
+///
+/// In the derive's own run over the 2,000 types of `scripts/bench-cold-build
+/// --check-types 2000` (the least of 3 rounds), the set of this list
+/// against the four parsers alone: g++ 94.9 ms against 95.3 (the engine
+/// 27.4 against 25.9, the token conversion the rest), clang 85.9 against
+/// 83.9 (the engine 18.5 against 15.4: Fold and Visit are most of that).
+/// The small derive passes (field_by_field, helper_attrs, structure, …)
+/// each take under 1% of the engine's time over the corpus, but together
+/// they cost Clang's engine about 10% there, and GCC's derive run over the 2,000
+/// types 6% (100.4 ms against 94.6), so they stay hot.
+/// `scripts/bench-opt-split` has each source's share of the engine's time;
+/// retune with it.
+const COLD_SOURCES: [&str; 7] = [
+    "syntax/expressions.cpp",
+    "syntax/fold.cpp",
+    "syntax/generics.cpp",
+    "syntax/items.cpp",
+    "syntax/patterns.cpp",
+    "syntax/statements.cpp",
+    "syntax/visit.cpp",
+];
 
 /// How many unity chunks the hot class is compiled as, for the job count
 /// cargo gives this script: one per job, up to `MAX_CHUNKS`. At most as
@@ -55,6 +84,13 @@ const COLD_SOURCES: [&str; 4] =
 /// | g++ 12    | 2 + 1             | 1.16        | 2.26           |
 /// | clang 14  | 1 + 1             | 3.45        | 3.69           |
 /// | clang 14  | 2 + 1             | 1.86        | 3.57           |
+///
+/// Measured again with today's core (`scripts/bench-build-variants`, 5
+/// rounds, load 1 to 2, the four parsers cold): 1 + 1 saves g++ 5% of its
+/// CPU (1.91 s against 2.02) for 44% more wall (1.45 s against 1.01), and
+/// Clang nothing (2.95 s) for 79% more (2.68 s against 1.50); compiling
+/// the cold sources at -Og with the rest in 2 chunks costs g++ more of both
+/// (2.10 s, 1.07 s), as its -Og costs little more than -O0 on them.
 fn chunk_count(jobs: usize) -> usize {
     jobs.min(MAX_CHUNKS)
 }

@@ -16,7 +16,26 @@ use crate::{cat, command, fail, has, join, keep, last_part, words, Text};
 const LAUNCHERS: [&str; 5] = ["ccache", "sccache", "distcc", "icecc", "buildcache"];
 
 /// Flags of every GCC-style compile (GCC and Clang), before the
-/// optimisation level, `-I<core>` and `CXXFLAGS`.
+/// optimisation level, `-I<core>` and `CXXFLAGS`. Flags that could only
+/// make the compile cheaper were measured and left out, as none saves 5%
+/// of it: the core's compile at 2 jobs, compiler CPU s and the engine's
+/// speed over the corpus with the archive made, against none added
+/// (`scripts/bench-build-variants --engine`, medians of 3 rounds; g++ 12 and
+/// clang 14 on Debian 12, whose compilers protect no stack by default):
+///
+/// | added flags                                                  | g++        | clang      |
+/// |--------------------------------------------------------------|------------|------------|
+/// | none                                                         | 2.10, 1    | 3.04, 1    |
+/// | -fvisibility=hidden                                          | 2.12, 1.01 | 2.88, 0.99 |
+/// | that, -fno-semantic-interposition -fno-plt -g0               | 2.06, 1.03 | 2.93, 1.03 |
+/// | -fstack-protector-strong -fstack-clash-protection (Ubuntu's) | 2.08, 1.01 | 3.06, 0.98 |
+///
+/// and in another run (5 rounds), `-pipe`: g++ 2.06 s against 2.02, clang
+/// 2.89 s against 2.95, the engine unchanged.
+///
+/// So the distributions that turn stack protection on by default would
+/// save about 1% with `-fno-stack-protector`: not worth weakening the
+/// hardening a user's system chose.
 const GNU_FLAGS: &[&str] = &["-std=c++20", "-DNDEBUG"];
 
 /// Position-independent code, as the proc-macro is a shared library; not
@@ -41,7 +60,11 @@ const MSVC_FLAGS: &[&str] = &["/nologo", "/std:c++20", "/EHsc", "/utf-8", "/DNDE
 /// no measurable cost to the engine; the others with the cheapest level
 /// that still optimises, GCC's `-Og` (about the compile time of `-O0`, the
 /// engine 3 to 10 times faster than at `-O0`) and Clang's `-O1` (its `-Og`
-/// is the same), MSVC's `/O1`. Any other level is the user asking for a
+/// is the same), MSVC's `/O1`. GCC's `-O1` for the hot sources would make
+/// the engine 1.65 times as fast as `-Og` does, for 40% more compiler CPU
+/// and 50% more wall time at 2 jobs (2.92 s against 2.10, 1.54 s against
+/// 1.06; `scripts/bench-build-variants --engine`): every user's cold build
+/// would pay for what only a large derive notices. Any other level is the user asking for a
 /// fast proc-macro and applies to every source, as the `cc` crate maps it.
 pub fn opt_flag(family: Family, level: Text, cold: bool) -> Text {
     if family.msvc_style() {

@@ -182,16 +182,18 @@ pub fn list_files(core_dir: Text, headers: bool) -> Vec<Text> {
 /// beyond them. Size alone misjudges sources: Clang's -O1 costs 1.2 to 1.6
 /// times its -O0 on the derive's small sources, 3 to 5 on the big parsers
 /// (items.cpp, expressions.cpp), whose inlining it works through.
-const MEASURED_COSTS: [(&str, [u64; 4], u64); 29] = [
+const MEASURED_COSTS: [(&str, [u64; 4], u64); 31] = [
     ("derive/compile_error.cpp", [40, 40, 40, 60], 2022),
     ("derive/entry.cpp", [70, 80, 70, 110], 3518),
     ("derive/field_by_field.cpp", [100, 120, 90, 160], 9890),
     ("derive/field_conversion.cpp", [120, 150, 100, 200], 20137),
     ("derive/generator.cpp", [110, 130, 100, 190], 11209),
     ("derive/helper_attrs.cpp", [90, 100, 80, 160], 4063),
+    ("derive/impl_params.cpp", [60, 60, 70, 90], 2014),
     ("derive/item_bounds.cpp", [110, 130, 90, 180], 12803),
     ("derive/refused_fields.cpp", [70, 80, 80, 100], 2853),
     ("derive/replace_lifetime.cpp", [80, 80, 70, 110], 3707),
+    ("derive/same_named_types.cpp", [80, 90, 80, 130], 6576),
     ("derive/type_visitor.cpp", [70, 70, 70, 90], 2915),
     ("hosts/bridge.cpp", [70, 80, 60, 120], 11305),
     ("hosts/c_abi.cpp", [30, 30, 40, 50], 1442),

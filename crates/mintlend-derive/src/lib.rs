@@ -342,6 +342,8 @@ struct Frame {
 struct SpanTable<'s> {
     spans: &'s [Span],
     call_site: Span,
+    /// Read once: `Span::mixed_site()` reaches the bridge's state each time.
+    mixed_site: Span,
     /// Call-site spans located at an input span, made so far, by handle
     /// index; empty until the first one is asked for.
     located: Vec<Option<Span>>,
@@ -358,7 +360,7 @@ impl SpanTable<'_> {
             return Some(self.call_site);
         }
         if raw == MIXED_BIT {
-            return Some(Span::mixed_site());
+            return Some(self.mixed_site);
         }
         let index = (raw & INDEX_MASK) as usize;
         if index == 0 || index > self.spans.len() {
@@ -367,7 +369,7 @@ impl SpanTable<'_> {
         let (made, site) = match raw & !INDEX_MASK {
             0 => return Some(self.spans[index - 1]),
             LOCATED_BIT => (&mut self.located, self.call_site),
-            MIXED_BIT => (&mut self.mixed, Span::mixed_site()),
+            MIXED_BIT => (&mut self.mixed, self.mixed_site),
             _ => return None,
         };
         if made.is_empty() {
@@ -401,7 +403,13 @@ fn decode(bytes: &[u8], spans: &[Span], dollar_crate: Option<&Ident>) -> Result<
         return Err("token count larger than the output buffer".to_owned());
     }
 
-    let mut table = SpanTable { spans, call_site: Span::call_site(), located: Vec::new(), mixed: Vec::new() };
+    let mut table = SpanTable {
+        spans,
+        call_site: Span::call_site(),
+        mixed_site: Span::mixed_site(),
+        located: Vec::new(),
+        mixed: Vec::new(),
+    };
     let mut pos = HEADER_SIZE;
     let mut trees: Vec<TokenTree> = Vec::with_capacity(count);
     let mut open: Vec<Frame> = Vec::new();
@@ -445,7 +453,10 @@ fn decode(bytes: &[u8], spans: &[Span], dollar_crate: Option<&Ident>) -> Result<
             if size > end - index - 1 {
                 return Err("group reaches past its enclosing group".to_owned());
             }
-            let outer = std::mem::replace(&mut trees, Vec::new());
+            // Room for a typical group's tokens, so that most never grow;
+            // not `size`, which counts nested tokens too and, summed over
+            // deeply nested groups, would grow with the square of the depth.
+            let outer = std::mem::replace(&mut trees, Vec::with_capacity(size.min(16)));
             open.push(Frame { outer, delimiter, span, end });
             end = index + 1 + size;
             index += 1;

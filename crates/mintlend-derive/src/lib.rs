@@ -478,13 +478,10 @@ fn decode(bytes: &[u8], spans: &[Span], dollar_crate: Option<&Ident>) -> Result<
         let text_bytes = &bytes[at..pos];
         let tree = match kind {
             KIND_PUNCT if detail <= 1 => return Err(punct_error(text_bytes)),
-            KIND_IDENT if detail == 0 => {
-                let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
-                match make_ident(text, span, dollar_crate) {
-                    Some(ident) => TokenTree::Ident(ident),
-                    None => return Err(ident_error(text)),
-                }
-            }
+            KIND_IDENT if detail == 0 => match make_ident(text_bytes, span, dollar_crate) {
+                Some(ident) => TokenTree::Ident(ident),
+                None => return Err(ident_error(text_bytes)),
+            },
             KIND_LITERAL if detail == 0 => {
                 let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
                 // Parsing the text keeps every form: suffixes, raw strings,
@@ -542,10 +539,21 @@ fn is_punct_char(byte: u8) -> bool {
 }
 
 /// Identifiers are checked before `Ident::new`, which would panic with a
-/// message that does not say where the identifier came from.
+/// message that does not say where the identifier came from. Plain ASCII
+/// names, nearly all of them, are checked byte by byte, which also shows
+/// them to be UTF-8.
 #[inline(always)]
-fn make_ident(text: &str, span: Span, dollar_crate: Option<&Ident>) -> Option<Ident> {
-    let bytes = text.as_bytes();
+fn make_ident(bytes: &[u8], span: Span, dollar_crate: Option<&Ident>) -> Option<Ident> {
+    if is_ascii_identifier(bytes) {
+        // SAFETY: every byte is ASCII.
+        return Some(Ident::new(unsafe { std::str::from_utf8_unchecked(bytes) }, span));
+    }
+    make_other_ident(bytes, span, dollar_crate)
+}
+
+/// Raw identifiers, non-ASCII names and `$crate`.
+fn make_other_ident(bytes: &[u8], span: Span, dollar_crate: Option<&Ident>) -> Option<Ident> {
+    let text = std::str::from_utf8(bytes).ok()?;
     if bytes.len() >= 2 && bytes[0] == b'r' && bytes[1] == b'#' {
         let name = &text[2..];
         if !is_identifier(name) || matches!(name, "_" | "crate" | "self" | "super" | "Self") {
@@ -569,12 +577,30 @@ fn make_ident(text: &str, span: Span, dollar_crate: Option<&Ident>) -> Option<Id
 }
 
 #[cold]
-fn ident_error(text: &str) -> String {
+fn ident_error(text: &[u8]) -> String {
+    let Ok(text) = std::str::from_utf8(text) else { return utf8_error() };
     if text.starts_with("r#") {
         format!("invalid raw identifier `{text}`")
     } else {
         format!("invalid identifier `{text}`")
     }
+}
+
+/// Whether `bytes` is an identifier of ASCII letters, digits and `_` that
+/// does not start with a digit.
+#[inline(always)]
+fn is_ascii_identifier(bytes: &[u8]) -> bool {
+    if bytes.is_empty() || !matches!(bytes[0], b'a'..=b'z' | b'A'..=b'Z' | b'_') {
+        return false;
+    }
+    let mut i = 1;
+    while i < bytes.len() {
+        if !matches!(bytes[i], b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_') {
+            return false;
+        }
+        i += 1;
+    }
+    true
 }
 
 /// ASCII names byte by byte; the `char` walk only for the rare name with

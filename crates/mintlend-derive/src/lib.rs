@@ -342,6 +342,8 @@ struct Frame {
 struct SpanTable<'s> {
     spans: &'s [Span],
     call_site: Span,
+    /// Read once: `Span::mixed_site()` reaches the bridge's state each time.
+    mixed_site: Span,
     /// Call-site spans located at an input span, made so far, by handle
     /// index; empty until the first one is asked for.
     located: Vec<Option<Span>>,
@@ -358,7 +360,7 @@ impl SpanTable<'_> {
             return Some(self.call_site);
         }
         if raw == MIXED_BIT {
-            return Some(Span::mixed_site());
+            return Some(self.mixed_site);
         }
         let index = (raw & INDEX_MASK) as usize;
         if index == 0 || index > self.spans.len() {
@@ -367,7 +369,7 @@ impl SpanTable<'_> {
         let (made, site) = match raw & !INDEX_MASK {
             0 => return Some(self.spans[index - 1]),
             LOCATED_BIT => (&mut self.located, self.call_site),
-            MIXED_BIT => (&mut self.mixed, Span::mixed_site()),
+            MIXED_BIT => (&mut self.mixed, self.mixed_site),
             _ => return None,
         };
         if made.is_empty() {
@@ -401,7 +403,13 @@ fn decode(bytes: &[u8], spans: &[Span], dollar_crate: Option<&Ident>) -> Result<
         return Err("token count larger than the output buffer".to_owned());
     }
 
-    let mut table = SpanTable { spans, call_site: Span::call_site(), located: Vec::new(), mixed: Vec::new() };
+    let mut table = SpanTable {
+        spans,
+        call_site: Span::call_site(),
+        mixed_site: Span::mixed_site(),
+        located: Vec::new(),
+        mixed: Vec::new(),
+    };
     let mut pos = HEADER_SIZE;
     let mut trees: Vec<TokenTree> = Vec::with_capacity(count);
     let mut open: Vec<Frame> = Vec::new();
@@ -445,7 +453,10 @@ fn decode(bytes: &[u8], spans: &[Span], dollar_crate: Option<&Ident>) -> Result<
             if size > end - index - 1 {
                 return Err("group reaches past its enclosing group".to_owned());
             }
-            let outer = std::mem::replace(&mut trees, Vec::new());
+            // Room for a typical group's tokens, so that most never grow;
+            // not `size`, which counts nested tokens too and, summed over
+            // deeply nested groups, would grow with the square of the depth.
+            let outer = std::mem::replace(&mut trees, Vec::with_capacity(size.min(16)));
             open.push(Frame { outer, delimiter, span, end });
             end = index + 1 + size;
             index += 1;
@@ -467,13 +478,10 @@ fn decode(bytes: &[u8], spans: &[Span], dollar_crate: Option<&Ident>) -> Result<
         let text_bytes = &bytes[at..pos];
         let tree = match kind {
             KIND_PUNCT if detail <= 1 => return Err(punct_error(text_bytes)),
-            KIND_IDENT if detail == 0 => {
-                let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
-                match make_ident(text, span, dollar_crate) {
-                    Some(ident) => TokenTree::Ident(ident),
-                    None => return Err(ident_error(text)),
-                }
-            }
+            KIND_IDENT if detail == 0 => match make_ident(text_bytes, span, dollar_crate) {
+                Some(ident) => TokenTree::Ident(ident),
+                None => return Err(ident_error(text_bytes)),
+            },
             KIND_LITERAL if detail == 0 => {
                 let Ok(text) = std::str::from_utf8(text_bytes) else { return Err(utf8_error()) };
                 // Parsing the text keeps every form: suffixes, raw strings,
@@ -531,10 +539,21 @@ fn is_punct_char(byte: u8) -> bool {
 }
 
 /// Identifiers are checked before `Ident::new`, which would panic with a
-/// message that does not say where the identifier came from.
+/// message that does not say where the identifier came from. Plain ASCII
+/// names, nearly all of them, are checked byte by byte, which also shows
+/// them to be UTF-8.
 #[inline(always)]
-fn make_ident(text: &str, span: Span, dollar_crate: Option<&Ident>) -> Option<Ident> {
-    let bytes = text.as_bytes();
+fn make_ident(bytes: &[u8], span: Span, dollar_crate: Option<&Ident>) -> Option<Ident> {
+    if is_ascii_identifier(bytes) {
+        // SAFETY: every byte is ASCII.
+        return Some(Ident::new(unsafe { std::str::from_utf8_unchecked(bytes) }, span));
+    }
+    make_other_ident(bytes, span, dollar_crate)
+}
+
+/// Raw identifiers, non-ASCII names and `$crate`.
+fn make_other_ident(bytes: &[u8], span: Span, dollar_crate: Option<&Ident>) -> Option<Ident> {
+    let text = std::str::from_utf8(bytes).ok()?;
     if bytes.len() >= 2 && bytes[0] == b'r' && bytes[1] == b'#' {
         let name = &text[2..];
         if !is_identifier(name) || matches!(name, "_" | "crate" | "self" | "super" | "Self") {
@@ -558,12 +577,30 @@ fn make_ident(text: &str, span: Span, dollar_crate: Option<&Ident>) -> Option<Id
 }
 
 #[cold]
-fn ident_error(text: &str) -> String {
+fn ident_error(text: &[u8]) -> String {
+    let Ok(text) = std::str::from_utf8(text) else { return utf8_error() };
     if text.starts_with("r#") {
         format!("invalid raw identifier `{text}`")
     } else {
         format!("invalid identifier `{text}`")
     }
+}
+
+/// Whether `bytes` is an identifier of ASCII letters, digits and `_` that
+/// does not start with a digit.
+#[inline(always)]
+fn is_ascii_identifier(bytes: &[u8]) -> bool {
+    if bytes.is_empty() || !matches!(bytes[0], b'a'..=b'z' | b'A'..=b'Z' | b'_') {
+        return false;
+    }
+    let mut i = 1;
+    while i < bytes.len() {
+        if !matches!(bytes[i], b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_') {
+            return false;
+        }
+        i += 1;
+    }
+    true
 }
 
 /// ASCII names byte by byte; the `char` walk only for the rare name with

@@ -267,18 +267,9 @@ void push_recursive_field_predicates(const syntax::Type& ty, const syntax::Ident
 // not `Clone`, a conversion from a field that is invariant or
 // contravariant in the lifetime (`&'a Cell<&'a str>`), which does not
 // coerce to the shorter borrow. The tokens it writes itself are located at
-// the field's type, so that rustc reports the field rather than the
-// derive; the type's own tokens keep their spans. Hygiene stays the call
-// site's, so the binding still resolves to the pattern's.
-TokenStream located_at_type(TokenStream tokens, const syntax::Field& field) {
-  const Span at = Span::call_site_located_at(structure::field_type_span(field));
-  tokens::Token* edited = tokens.tokens.edit();
-  for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (edited[k].span.is_call_site()) edited[k].span = at;
-  }
-  return tokens;
-}
-
+// the field's type (`located_at_field_type`), so that rustc reports the
+// field rather than the derive. Hygiene stays the call site's, so the
+// binding still resolves to the pattern's.
 TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding, const syntax::Ident& item_name,
                         const ParamMap& param_map, BorrowBounds& borrow_bounds) {
   if (has_attr(field.attrs, "clone")) {
@@ -292,7 +283,7 @@ TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding
       borrow_bounds.push_back(BorrowBound{kCloneBound.expand({{"source", source}}), {}, {}});
     }
     static const quote::Template kClone("#binding.clone()");
-    return located_at_type(kClone.expand({{"binding", binding}}), field);
+    return structure::located_at_field_type(kClone.expand({{"binding", binding}}), field);
   }
 
   const WrittenType target(replace_lifetime(field.ty, param_map.own_lifetimes().borrow, param_map));
@@ -311,7 +302,7 @@ TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding
   if (saw_type_param || saw_borrow) {
     static const quote::Template kConvert(
         "<#target as #trait_path<#ml, #source>>::mint_lend(#binding)");
-    return located_at_type(kConvert.expand({{"target", target.tokens},
+    return structure::located_at_field_type(kConvert.expand({{"target", target.tokens},
                                             {"trait_path", param_map.trait_path()},
                                             {"ml", param_map.own_lifetimes().borrow},
                                             {"source", source.tokens},
@@ -319,7 +310,7 @@ TokenStream field_value(const syntax::Field& field, const syntax::Ident& binding
                            field);
   }
   static const quote::Template kCopy("*#binding");
-  return located_at_type(kCopy.expand({{"binding", binding}}), field);
+  return structure::located_at_field_type(kCopy.expand({{"binding", binding}}), field);
 }
 
 // The list's elements in a list of their own, of their size, in the

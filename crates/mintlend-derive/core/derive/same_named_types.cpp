@@ -73,17 +73,6 @@ class SameNamedPaths : public syntax::Visit {
   const syntax::Field* field_ = nullptr;
 };
 
-// The generated tokens of `tokens` located at the field's type, so that
-// rustc reports the overlap there; the path's own tokens keep their spans.
-TokenStream located_at_field(TokenStream tokens, const syntax::Field& field) {
-  const Span at = Span::call_site_located_at(structure::field_type_span(field));
-  Token* edited = tokens.tokens.edit();
-  for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (edited[k].span.is_call_site()) edited[k].span = at;
-  }
-  return tokens;
-}
-
 }  // namespace
 
 bool is_item_type_path(const syntax::TypePath& node, const syntax::Ident& item_name) {
@@ -151,7 +140,7 @@ void write_same_named_checks(const syntax::DeriveInput& input, const structure::
   static const quote::Template kOther(
       "impl<#params> WriteSelfWhereTheItemNamesItself<#name<#item_args> > for #path #where {}");
   for (const SameNamedPaths::Found& found : paths.found) {
-    const TokenStream other = located_at_field(kOther.expand({{"params", params},
+    const TokenStream other = structure::located_at_field_type(kOther.expand({{"params", params},
                                                               {"name", input.ident},
                                                               {"item_args", item_args},
                                                               {"path", found.printed},

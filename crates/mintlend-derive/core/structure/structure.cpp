@@ -56,6 +56,15 @@ Span field_type_span(const syntax::Field& field) {
   return ty.empty() ? Span::call_site() : ty[0].span;
 }
 
+TokenStream located_at_field_type(TokenStream tokens, const syntax::Field& field) {
+  const Span at = Span::call_site_located_at(field_type_span(field));
+  tokens::Token* edited = tokens.tokens.edit();
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (edited[k].span.is_call_site()) edited[k].span = at;
+  }
+  return tokens;
+}
+
 namespace {
 
 FieldKind kind_of(const syntax::Fields& fields) {

@@ -95,4 +95,10 @@ tokens::Text binding_text(std::size_t index);
 // The span of the first token of a field's type.
 Span field_type_span(const syntax::Field& field);
 
+// `tokens` with the tokens written at the call site located at the field's
+// type, so that rustc reports an error of theirs at the field rather than
+// at the derive; tokens taken from the input keep their spans, and hygiene
+// stays the call site's.
+TokenStream located_at_field_type(TokenStream tokens, const syntax::Field& field);
+
 }  // namespace mintlend::structure
